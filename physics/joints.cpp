@@ -1,0 +1,333 @@
+// Joints with the 2.3 definitions: springs by frequency and damping ratio, rigid distance
+// joints, rope joints, and checked creation.
+//
+// The installed library states soft constraints as stiffness and damping. They are computed
+// here from the frequency and damping ratio with the bodies' masses at creation (as
+// b2LinearStiffness and b2AngularStiffness do), and turned back the same way when read.
+// A rope is a distance joint with no spring whose lengths run from 0 to the rope length;
+// a distance joint with frequency 0 has both lengths at its rest length, which makes it rigid.
+#include <cmath>
+
+#include "physics/physics.h"
+
+namespace physics {
+
+namespace {
+
+// The installed library's "no upper limit" for a distance joint.
+const float k_unlimitedLength = b2_maxFloat;
+
+// The effective mass b2LinearStiffness uses.
+float LinearMass(const b2Joint* joint) {
+    const b2Body* a = const_cast<b2Joint*>(joint)->GetBodyA();
+    const b2Body* b = const_cast<b2Joint*>(joint)->GetBodyB();
+    float massA = a->GetMass();
+    float massB = b->GetMass();
+    if (massA > 0.0f && massB > 0.0f) {
+        return massA * massB / (massA + massB);
+    }
+    return massA > 0.0f ? massA : massB;
+}
+
+// The effective inertia b2AngularStiffness uses.
+float AngularMass(const b2Joint* joint) {
+    const b2Body* a = const_cast<b2Joint*>(joint)->GetBodyA();
+    const b2Body* b = const_cast<b2Joint*>(joint)->GetBodyB();
+    float inertiaA = a->GetInertia();
+    float inertiaB = b->GetInertia();
+    if (inertiaA > 0.0f && inertiaB > 0.0f) {
+        return inertiaA * inertiaB / (inertiaA + inertiaB);
+    }
+    return inertiaA > 0.0f ? inertiaA : inertiaB;
+}
+
+Spring SpringFrom(float stiffness, float damping, float mass) {
+    Spring spring;
+    if (!(stiffness > 0.0f) || !(mass > 0.0f)) {
+        return spring;
+    }
+    float omega = std::sqrt(stiffness / mass);
+    spring.frequencyHz = omega / (2.0f * b2_pi);
+    spring.dampingRatio = damping / (2.0f * mass * omega);
+    return spring;
+}
+
+bool BodiesAreValid(const b2World* world, const b2JointDef& def) {
+    return def.bodyA != nullptr && def.bodyB != nullptr && def.bodyA != def.bodyB &&
+           def.bodyA->GetWorld() == world && def.bodyB->GetWorld() == world;
+}
+
+bool IsRevoluteOrPrismatic(const b2Joint* joint) {
+    return joint != nullptr && (joint->GetType() == e_revoluteJoint ||
+                                joint->GetType() == e_prismaticJoint);
+}
+
+// The numbers of a definition the library asserts on or cannot integrate.
+bool DefinitionIsValid(const b2World* world, const b2JointDef& def) {
+    switch (def.type) {
+        case e_revoluteJoint: {
+            auto& d = static_cast<const b2RevoluteJointDef&>(def);
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
+                   IsFinite(d.referenceAngle) && IsFinite(d.lowerAngle) &&
+                   IsFinite(d.upperAngle) && IsFinite(d.motorSpeed) &&
+                   IsFinite(d.maxMotorTorque);
+        }
+        case e_prismaticJoint: {
+            auto& d = static_cast<const b2PrismaticJointDef&>(def);
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
+                   IsFinite(d.localAxisA) && IsFinite(d.referenceAngle) &&
+                   IsFinite(d.lowerTranslation) && IsFinite(d.upperTranslation) &&
+                   IsFinite(d.motorSpeed) && IsFinite(d.maxMotorForce);
+        }
+        case e_distanceJoint: {
+            auto& d = static_cast<const b2DistanceJointDef&>(def);
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) && IsFinite(d.length) &&
+                   IsFinite(d.minLength) && !std::isnan(d.maxLength) &&
+                   IsFinite(d.stiffness) && d.stiffness >= 0.0f && IsFinite(d.damping) &&
+                   d.damping >= 0.0f;
+        }
+        case e_pulleyJoint: {
+            auto& d = static_cast<const b2PulleyJointDef&>(def);
+            return IsFinite(d.groundAnchorA) && IsFinite(d.groundAnchorB) &&
+                   IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
+                   IsFinite(d.lengthA) && IsFinite(d.lengthB) && IsFinite(d.ratio) &&
+                   d.ratio > b2_epsilon;
+        }
+        case e_mouseJoint: {
+            auto& d = static_cast<const b2MouseJointDef&>(def);
+            return IsFinite(d.target) && IsFinite(d.maxForce) && d.maxForce >= 0.0f &&
+                   IsFinite(d.stiffness) && d.stiffness >= 0.0f && IsFinite(d.damping) &&
+                   d.damping >= 0.0f;
+        }
+        case e_gearJoint: {
+            auto& d = static_cast<const b2GearJointDef&>(def);
+            if (!IsRevoluteOrPrismatic(d.joint1) || !IsRevoluteOrPrismatic(d.joint2) ||
+                d.joint1 == d.joint2 || !IsFinite(d.ratio)) {
+                return false;
+            }
+            // The gear couples the second bodies of its two joints; they must differ.
+            return d.joint1->GetBodyB() != d.joint2->GetBodyB() &&
+                   d.joint1->GetBodyA()->GetWorld() == world &&
+                   d.joint2->GetBodyA()->GetWorld() == world;
+        }
+        case e_wheelJoint: {
+            auto& d = static_cast<const b2WheelJointDef&>(def);
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
+                   IsFinite(d.localAxisA) && IsFinite(d.lowerTranslation) &&
+                   IsFinite(d.upperTranslation) && IsFinite(d.maxMotorTorque) &&
+                   IsFinite(d.motorSpeed) && IsFinite(d.stiffness) && d.stiffness >= 0.0f &&
+                   IsFinite(d.damping) && d.damping >= 0.0f;
+        }
+        case e_weldJoint: {
+            auto& d = static_cast<const b2WeldJointDef&>(def);
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
+                   IsFinite(d.referenceAngle) && IsFinite(d.stiffness) && d.stiffness >= 0.0f &&
+                   IsFinite(d.damping) && d.damping >= 0.0f;
+        }
+        case e_frictionJoint: {
+            auto& d = static_cast<const b2FrictionJointDef&>(def);
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
+                   IsFinite(d.maxForce) && d.maxForce >= 0.0f && IsFinite(d.maxTorque) &&
+                   d.maxTorque >= 0.0f;
+        }
+        case e_motorJoint: {
+            auto& d = static_cast<const b2MotorJointDef&>(def);
+            return IsFinite(d.linearOffset) && IsFinite(d.angularOffset) &&
+                   IsFinite(d.maxForce) && d.maxForce >= 0.0f && IsFinite(d.maxTorque) &&
+                   d.maxTorque >= 0.0f && IsFinite(d.correctionFactor);
+        }
+        default:
+            return false;  // unknown kinds, and rope definitions outside their own overload
+    }
+}
+
+template <typename Joint>
+Joint* CreateChecked(b2World* world, const b2JointDef& def) {
+    if (world == nullptr || world->IsLocked()) {
+        return nullptr;
+    }
+    bool bodiesOk = def.type == e_gearJoint ? def.bodyA != def.bodyB && def.bodyA != nullptr &&
+                                                  def.bodyB != nullptr
+                                            : BodiesAreValid(world, def);
+    if (!bodiesOk || !DefinitionIsValid(world, def)) {
+        return nullptr;
+    }
+    return static_cast<Joint*>(world->CreateJoint(&def));
+}
+
+bool SpringIsValid(float frequencyHz, float dampingRatio) {
+    return IsFinite(frequencyHz) && frequencyHz >= 0.0f && IsFinite(dampingRatio) &&
+           dampingRatio >= 0.0f;
+}
+
+}  // namespace
+
+b2Joint* CreateJoint(b2World* world, const b2JointDef& def) {
+    return CreateChecked<b2Joint>(world, def);
+}
+
+b2DistanceJoint* CreateJoint(b2World* world, const DistanceJointDef& def) {
+    if (!SpringIsValid(def.frequencyHz, def.dampingRatio) || !BodiesAreValid(world, def)) {
+        return nullptr;
+    }
+    b2DistanceJointDef jd = def;
+    if (def.frequencyHz > 0.0f) {
+        // A 2.3 spring has no length limits.
+        jd.minLength = 0.0f;
+        jd.maxLength = k_unlimitedLength;
+        b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio,
+                          def.bodyA, def.bodyB);
+    } else {
+        jd.minLength = def.length;
+        jd.maxLength = def.length;
+        jd.stiffness = 0.0f;
+        jd.damping = 0.0f;
+    }
+    return CreateChecked<b2DistanceJoint>(world, jd);
+}
+
+b2DistanceJoint* CreateJoint(b2World* world, const RopeJointDef& def) {
+    if (!IsFinite(def.maxLength) || def.maxLength < 0.0f) {
+        return nullptr;
+    }
+    b2DistanceJointDef jd;
+    jd.bodyA = def.bodyA;
+    jd.bodyB = def.bodyB;
+    jd.collideConnected = def.collideConnected;
+    jd.userData = def.userData;
+    jd.localAnchorA = def.localAnchorA;
+    jd.localAnchorB = def.localAnchorB;
+    jd.length = def.maxLength;
+    jd.minLength = 0.0f;
+    jd.maxLength = def.maxLength;
+    jd.stiffness = 0.0f;
+    jd.damping = 0.0f;
+    return CreateChecked<b2DistanceJoint>(world, jd);
+}
+
+b2WeldJoint* CreateJoint(b2World* world, const WeldJointDef& def) {
+    if (!SpringIsValid(def.frequencyHz, def.dampingRatio) || !BodiesAreValid(world, def)) {
+        return nullptr;
+    }
+    b2WeldJointDef jd = def;
+    jd.stiffness = 0.0f;
+    jd.damping = 0.0f;
+    if (def.frequencyHz > 0.0f) {
+        b2AngularStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio,
+                           def.bodyA, def.bodyB);
+    }
+    return CreateChecked<b2WeldJoint>(world, jd);
+}
+
+b2WheelJoint* CreateJoint(b2World* world, const WheelJointDef& def) {
+    if (!SpringIsValid(def.frequencyHz, def.dampingRatio) || !BodiesAreValid(world, def)) {
+        return nullptr;
+    }
+    b2WheelJointDef jd = def;
+    jd.stiffness = 0.0f;
+    jd.damping = 0.0f;
+    if (def.frequencyHz > 0.0f) {
+        b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio,
+                          def.bodyA, def.bodyB);
+    }
+    return CreateChecked<b2WheelJoint>(world, jd);
+}
+
+b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def) {
+    if (!SpringIsValid(def.frequencyHz, def.dampingRatio) || !BodiesAreValid(world, def)) {
+        return nullptr;
+    }
+    b2MouseJointDef jd = def;
+    b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
+                      def.bodyB);
+    return CreateChecked<b2MouseJoint>(world, jd);
+}
+
+bool IsRopeJoint(const b2Joint* joint) {
+    if (joint == nullptr || joint->GetType() != e_distanceJoint) {
+        return false;
+    }
+    auto* distance = static_cast<const b2DistanceJoint*>(joint);
+    return distance->GetStiffness() == 0.0f && distance->GetMinLength() < distance->GetMaxLength() &&
+           distance->GetMaxLength() < k_unlimitedLength;
+}
+
+b2JointType GetJointType(const b2Joint* joint) {
+    return IsRopeJoint(joint) ? e_ropeJoint : joint->GetType();
+}
+
+float GetRopeMaxLength(const b2Joint* rope) {
+    return static_cast<const b2DistanceJoint*>(rope)->GetMaxLength();
+}
+
+Spring GetSpring(const b2DistanceJoint* joint) {
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
+                      LinearMass(joint));
+}
+
+Spring GetSpring(const b2WeldJoint* joint) {
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
+                      AngularMass(joint));
+}
+
+Spring GetSpring(const b2WheelJoint* joint) {
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
+                      LinearMass(joint));
+}
+
+Spring GetSpring(const b2MouseJoint* joint) {
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
+                      LinearMass(joint));
+}
+
+void SetSpring(b2DistanceJoint* joint, float frequencyHz, float dampingRatio) {
+    if (!SpringIsValid(frequencyHz, dampingRatio)) {
+        return;
+    }
+    if (frequencyHz > 0.0f) {
+        float stiffness = 0.0f;
+        float damping = 0.0f;
+        b2LinearStiffness(stiffness, damping, frequencyHz, dampingRatio, joint->GetBodyA(),
+                          joint->GetBodyB());
+        joint->SetMinLength(0.0f);
+        joint->SetMaxLength(k_unlimitedLength);
+        joint->SetStiffness(stiffness);
+        joint->SetDamping(damping);
+    } else {
+        joint->SetStiffness(0.0f);
+        joint->SetDamping(0.0f);
+        joint->SetMinLength(joint->GetLength());
+        joint->SetMaxLength(joint->GetLength());
+    }
+}
+
+void SetSpring(b2WheelJoint* joint, float frequencyHz, float dampingRatio) {
+    if (!SpringIsValid(frequencyHz, dampingRatio)) {
+        return;
+    }
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    if (frequencyHz > 0.0f) {
+        b2LinearStiffness(stiffness, damping, frequencyHz, dampingRatio, joint->GetBodyA(),
+                          joint->GetBodyB());
+    }
+    joint->SetStiffness(stiffness);
+    joint->SetDamping(damping);
+}
+
+void SetSpring(b2MouseJoint* joint, float frequencyHz, float dampingRatio) {
+    if (!SpringIsValid(frequencyHz, dampingRatio)) {
+        return;
+    }
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    b2LinearStiffness(stiffness, damping, frequencyHz, dampingRatio, joint->GetBodyA(),
+                      joint->GetBodyB());
+    joint->SetStiffness(stiffness);
+    joint->SetDamping(damping);
+}
+
+float GetPulleyLengthA(const b2PulleyJoint* joint) { return joint->GetCurrentLengthA(); }
+float GetPulleyLengthB(const b2PulleyJoint* joint) { return joint->GetCurrentLengthB(); }
+
+}  // namespace physics

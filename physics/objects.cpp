@@ -1,0 +1,252 @@
+// Checked creation of bodies and fixtures, and the hidden back sides of two-sided chains.
+//
+// The installed library's chains, and edges with neighbour vertices, collide only on the
+// right-hand side of their direction. A 2.3 chain collides on both. Every such fixture here
+// gets a back side: a second fixture on the same body with the same shape reversed, the
+// same material and filter. Each side is smooth across its joins on its own face, so
+// together they behave as one two-sided chain. The back side is marked twice over, so that
+// no ordinary fixture can pass for one: its shape radius is one ulp above the library's
+// skin, and its user data holds the address of its visible fixture with the low bit set.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "physics/physics.h"
+
+namespace physics {
+
+namespace {
+
+const float k_backSideRadius = std::nextafter(b2_polygonRadius, 1.0f);
+
+bool IsChainOrOneSidedEdge(const b2Shape* shape) {
+    if (shape->GetType() == b2Shape::e_chain) {
+        return true;
+    }
+    return shape->GetType() == b2Shape::e_edge &&
+           static_cast<const b2EdgeShape*>(shape)->m_oneSided;
+}
+
+bool ShapeIsValid(const b2Shape* shape) {
+    if (shape == nullptr || !IsFinite(shape->m_radius) || shape->m_radius < 0.0f) {
+        return false;
+    }
+    switch (shape->GetType()) {
+        case b2Shape::e_circle:
+            return IsFinite(static_cast<const b2CircleShape*>(shape)->m_p);
+        case b2Shape::e_edge: {
+            auto* edge = static_cast<const b2EdgeShape*>(shape);
+            return IsFinite(edge->m_vertex0) && IsFinite(edge->m_vertex1) &&
+                   IsFinite(edge->m_vertex2) && IsFinite(edge->m_vertex3);
+        }
+        case b2Shape::e_polygon: {
+            auto* polygon = static_cast<const b2PolygonShape*>(shape);
+            if (polygon->m_count < 3 || polygon->m_count > b2_maxPolygonVertices ||
+                !IsFinite(polygon->m_centroid)) {
+                return false;
+            }
+            for (int32 i = 0; i < polygon->m_count; ++i) {
+                if (!IsFinite(polygon->m_vertices[i]) || !IsFinite(polygon->m_normals[i])) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        case b2Shape::e_chain: {
+            auto* chain = static_cast<const b2ChainShape*>(shape);
+            if (chain->m_count < 2 || chain->m_vertices == nullptr) {
+                return false;
+            }
+            for (int32 i = 0; i < chain->m_count; ++i) {
+                if (!IsFinite(chain->m_vertices[i])) {
+                    return false;
+                }
+            }
+            return IsFinite(chain->m_prevVertex) && IsFinite(chain->m_nextVertex);
+        }
+        default:
+            return false;
+    }
+}
+
+bool FixtureDefIsValid(const b2FixtureDef& def) {
+    return ShapeIsValid(def.shape) && IsFinite(def.density) && def.density >= 0.0f &&
+           IsFinite(def.friction) && def.friction >= 0.0f && IsFinite(def.restitution) &&
+           IsFinite(def.restitutionThreshold);
+}
+
+// A loop is stored as a chain whose last vertex repeats the first, with the neighbours of a
+// closed ring.
+bool IsStoredLoop(const b2ChainShape& chain) {
+    int32 n = chain.m_count;
+    return n >= 4 && chain.m_vertices[0] == chain.m_vertices[n - 1] &&
+           chain.m_prevVertex == chain.m_vertices[n - 2] &&
+           chain.m_nextVertex == chain.m_vertices[1];
+}
+
+b2Fixture* CreateBackSide(b2Body* body, const b2FixtureDef& def, b2Fixture* front) {
+    b2FixtureDef backDef = def;
+    backDef.density = 0.0f;
+    backDef.userData.pointer = reinterpret_cast<uintptr_t>(front) | 1u;
+
+    if (def.shape->GetType() == b2Shape::e_edge) {
+        const b2EdgeShape& edge = *static_cast<const b2EdgeShape*>(def.shape);
+        b2EdgeShape back;
+        back.SetOneSided(edge.m_vertex3, edge.m_vertex2, edge.m_vertex1, edge.m_vertex0);
+        back.m_radius = k_backSideRadius;
+        backDef.shape = &back;
+        return body->CreateFixture(&backDef);
+    }
+
+    const b2ChainShape& chain = *static_cast<const b2ChainShape*>(def.shape);
+    std::vector<b2Vec2> reversed(chain.m_vertices, chain.m_vertices + chain.m_count);
+    std::reverse(reversed.begin(), reversed.end());
+    b2ChainShape back;
+    if (IsStoredLoop(chain)) {
+        back.CreateLoop(reversed.data(), chain.m_count - 1);
+    } else {
+        back.CreateChain(reversed.data(), chain.m_count, chain.m_nextVertex, chain.m_prevVertex);
+    }
+    back.m_radius = k_backSideRadius;
+    backDef.shape = &back;
+    return body->CreateFixture(&backDef);
+}
+
+template <typename Visit>
+void ForEachBackSideOf(b2Body* body, const b2Fixture* front, Visit visit) {
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr;) {
+        b2Fixture* next = f->GetNext();
+        if (IsBackSide(f) && VisibleFixture(f) == front) {
+            visit(f);
+        }
+        f = next;
+    }
+}
+
+}  // namespace
+
+b2Version LibraryVersion() { return b2_version; }
+
+// ---------------------------------------------------------------------------------------
+// Bodies
+
+b2Body* CreateBody(b2World* world, const b2BodyDef& def) {
+    if (world == nullptr || world->IsLocked()) {
+        return nullptr;
+    }
+    bool knownType = def.type == b2_staticBody || def.type == b2_kinematicBody ||
+                     def.type == b2_dynamicBody;
+    if (!knownType || !IsFinite(def.position) || !IsFinite(def.angle) ||
+        !IsFinite(def.linearVelocity) || !IsFinite(def.angularVelocity) ||
+        !IsFinite(def.linearDamping) || def.linearDamping < 0.0f ||
+        !IsFinite(def.angularDamping) || def.angularDamping < 0.0f ||
+        !IsFinite(def.gravityScale)) {
+        return nullptr;
+    }
+    return world->CreateBody(&def);
+}
+
+bool SetMassData(b2Body* body, const b2MassData& massData) {
+    if (body == nullptr || body->GetWorld()->IsLocked()) {
+        return false;
+    }
+    if (!IsFinite(massData.mass) || !IsFinite(massData.center) || !IsFinite(massData.I)) {
+        return false;
+    }
+    if (body->GetType() != b2_dynamicBody) {
+        return true;  // the library ignores mass data of other bodies
+    }
+    // The same arithmetic the library asserts on.
+    float mass = massData.mass > 0.0f ? massData.mass : 1.0f;
+    if (massData.I > 0.0f && !body->IsFixedRotation()) {
+        float centralInertia = massData.I - mass * b2Dot(massData.center, massData.center);
+        if (!(centralInertia > 0.0f)) {
+            return false;
+        }
+    }
+    body->SetMassData(&massData);
+    return true;
+}
+
+void SetActive(b2Body* body, bool active) { body->SetEnabled(active); }
+bool IsActive(const b2Body* body) { return body->IsEnabled(); }
+
+// ---------------------------------------------------------------------------------------
+// Fixtures
+
+b2Fixture* CreateFixture(b2Body* body, const b2FixtureDef& def) {
+    if (body == nullptr || body->GetWorld()->IsLocked() || !FixtureDefIsValid(def)) {
+        return nullptr;
+    }
+    b2Fixture* front = body->CreateFixture(&def);
+    if (IsChainOrOneSidedEdge(def.shape)) {
+        CreateBackSide(body, def, front);
+    }
+    return front;
+}
+
+b2Fixture* CreateFixture(b2Body* body, const b2Shape* shape, float density) {
+    b2FixtureDef def;
+    def.shape = shape;
+    def.density = density;
+    return CreateFixture(body, def);
+}
+
+void DestroyFixture(b2Body* body, b2Fixture* fixture) {
+    if (body == nullptr || fixture == nullptr || body->GetWorld()->IsLocked()) {
+        return;
+    }
+    ForEachBackSideOf(body, fixture, [body](b2Fixture* back) { body->DestroyFixture(back); });
+    body->DestroyFixture(fixture);
+}
+
+bool IsBackSide(const b2Fixture* fixture) {
+    const b2Shape* shape = fixture->GetShape();
+    auto type = shape->GetType();
+    if (type != b2Shape::e_chain && type != b2Shape::e_edge) {
+        return false;
+    }
+    uintptr_t data = const_cast<b2Fixture*>(fixture)->GetUserData().pointer;
+    return shape->m_radius == k_backSideRadius && (data & 1u) != 0;
+}
+
+b2Fixture* VisibleFixture(b2Fixture* fixture) {
+    if (fixture == nullptr || !IsBackSide(fixture)) {
+        return fixture;
+    }
+    return reinterpret_cast<b2Fixture*>(fixture->GetUserData().pointer & ~uintptr_t(1));
+}
+
+const b2Fixture* VisibleFixture(const b2Fixture* fixture) {
+    return VisibleFixture(const_cast<b2Fixture*>(fixture));
+}
+
+int32 VisibleFixtureCount(const b2Body* body) {
+    int32 count = 0;
+    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        count += IsBackSide(f) ? 0 : 1;
+    }
+    return count;
+}
+
+int32 VisibleFixtureCount(const b2World* world) {
+    int32 count = 0;
+    for (const b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        count += VisibleFixtureCount(b);
+    }
+    return count;
+}
+
+void SetFilterData(b2Fixture* fixture, const b2Filter& filter) {
+    fixture->SetFilterData(filter);
+    ForEachBackSideOf(fixture->GetBody(), fixture,
+                      [&filter](b2Fixture* back) { back->SetFilterData(filter); });
+}
+
+void SetSensor(b2Fixture* fixture, bool sensor) {
+    fixture->SetSensor(sensor);
+    ForEachBackSideOf(fixture->GetBody(), fixture,
+                      [sensor](b2Fixture* back) { back->SetSensor(sensor); });
+}
+
+}  // namespace physics

@@ -1,0 +1,260 @@
+// The physics layer: the one place that knows which Box2D release is installed.
+//
+// Everything above this layer (framework, scenes, serializer) is written against the
+// behaviour of the 2.3-series interface: two-sided chains, springs given by frequency and
+// damping ratio, rigid distance joints, rope joints, user data as plain pointers. The
+// installed library (2.4) differs on each of these; the functions here give the old
+// behaviour on top of it. They also check input the library would assert on, so that a
+// document from outside or a random point set can never bring the process down.
+//
+// See physics/README.md for what each function gives and why it exists.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+
+// The library's narrow-phase statistics counters. libbox2d exports them, but the 2.4
+// headers no longer declare them.
+extern B2_API int32 b2_gjkCalls, b2_gjkIters, b2_gjkMaxIters;
+extern B2_API int32 b2_toiCalls, b2_toiIters, b2_toiMaxIters;
+extern B2_API int32 b2_toiRootIters, b2_toiMaxRootIters;
+
+namespace physics {
+
+// ---------------------------------------------------------------------------------------
+// Library version
+
+// The version record of the linked library (major, minor, revision).
+b2Version LibraryVersion();
+
+// ---------------------------------------------------------------------------------------
+// Numbers the library asserts on
+
+bool IsFinite(float value);
+bool IsFinite(const b2Vec2& v);
+
+// ---------------------------------------------------------------------------------------
+// Shapes
+
+// A polygon from a point set, as b2PolygonShape::Set builds it: the convex hull of the
+// points, starting at the rightmost point and going counter-clockwise. Returns false and
+// leaves `shape` untouched when the points cannot make a polygon (fewer than 3 or more than
+// b2_maxPolygonVertices points, non-finite coordinates, fewer than 3 distinct points on the
+// hull, or no area).
+bool SetPolygon(b2PolygonShape* shape, const b2Vec2* points, int32 count);
+
+// An edge. Without neighbour vertices it is a plain two-sided segment. With either neighbour
+// (ghost) vertex it collides on both sides and uses the given neighbours for smooth collision
+// across joins, like a 2.3 edge with m_hasVertex0 / m_hasVertex3. Pass nullptr for a missing
+// neighbour. Returns false (shape untouched) for non-finite input or a zero-length edge.
+bool SetEdge(b2EdgeShape* shape, const b2Vec2& v1, const b2Vec2& v2,
+             const b2Vec2* vertex0 = nullptr, const b2Vec2* vertex3 = nullptr);
+
+// The neighbour vertices of an edge, as the 2.3 interface reports them.
+struct EdgeNeighbours {
+    bool hasVertex0 = false;
+    bool hasVertex3 = false;
+    b2Vec2 vertex0{0.0f, 0.0f};
+    b2Vec2 vertex3{0.0f, 0.0f};
+};
+EdgeNeighbours GetEdgeNeighbours(const b2EdgeShape& shape);
+
+// An open chain over `count` points, colliding on both sides, with optional neighbour
+// (ghost) vertices before the first and after the last point (nullptr: none). Returns false
+// (shape cleared) when there are fewer than 2 points, a non-finite coordinate, or two
+// consecutive points closer than b2_linearSlop.
+bool CreateChain(b2ChainShape* shape, const b2Vec2* points, int32 count,
+                 const b2Vec2* prevVertex = nullptr, const b2Vec2* nextVertex = nullptr);
+
+// A closed chain (loop) over `count` points, the closing point not repeated. Returns false
+// (shape cleared) for fewer than 3 points or points the library would reject.
+bool CreateLoop(b2ChainShape* shape, const b2Vec2* points, int32 count);
+
+// The neighbour vertices of a chain, as the 2.3 interface reports them. A loop has both.
+struct ChainNeighbours {
+    bool hasPrevVertex = false;
+    bool hasNextVertex = false;
+    b2Vec2 prevVertex{0.0f, 0.0f};
+    b2Vec2 nextVertex{0.0f, 0.0f};
+};
+ChainNeighbours GetChainNeighbours(const b2ChainShape& shape);
+
+// ---------------------------------------------------------------------------------------
+// Bodies
+
+// Creates a body after checking the definition (finite numbers, non-negative damping, a
+// known body type). Returns nullptr instead of letting the library assert.
+b2Body* CreateBody(b2World* world, const b2BodyDef& def);
+
+// Sets mass data after checking it the way the library would (finite values; for a dynamic
+// body without fixed rotation, a positive inertia about the centre of mass). Returns false
+// and leaves the body unchanged when the library would reject it.
+bool SetMassData(b2Body* body, const b2MassData& massData);
+
+// The 2.3 names for a body's enabled state.
+void SetActive(b2Body* body, bool active);
+bool IsActive(const b2Body* body);
+
+// ---------------------------------------------------------------------------------------
+// Fixtures
+
+// Creates a fixture after checking its definition and shape (finite, non-negative density,
+// friction and radius; a chain with vertices). Chains and edges with neighbour vertices get a
+// hidden back side so that they collide from both sides: a second fixture with the same
+// shape reversed. Returns the visible fixture, or nullptr when the definition is invalid.
+b2Fixture* CreateFixture(b2Body* body, const b2FixtureDef& def);
+b2Fixture* CreateFixture(b2Body* body, const b2Shape* shape, float density);
+
+// Destroys a fixture together with its hidden back side.
+void DestroyFixture(b2Body* body, b2Fixture* fixture);
+
+// True for the hidden back side of a two-sided chain or edge. Code that lists a body's
+// fixtures (the serializer, scene logic) skips these; they share the visible fixture's
+// user data, material and filter.
+bool IsBackSide(const b2Fixture* fixture);
+
+// The visible fixture: `fixture` itself, or the front of a hidden back side.
+b2Fixture* VisibleFixture(b2Fixture* fixture);
+const b2Fixture* VisibleFixture(const b2Fixture* fixture);
+
+// Number of visible fixtures on a body.
+int32 VisibleFixtureCount(const b2Body* body);
+
+// Changes a visible fixture's filter and sensor flag on both of its sides.
+void SetFilterData(b2Fixture* fixture, const b2Filter& filter);
+void SetSensor(b2Fixture* fixture, bool sensor);
+
+// ---------------------------------------------------------------------------------------
+// User data: plain pointers, as in the 2.3 interface. Fixtures' back sides report the user
+// data of their visible fixture.
+
+template <typename T>
+void SetUserData(b2Body* body, T* data) {
+    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(data);
+}
+template <typename T>
+T* GetUserData(const b2Body* body) {
+    return reinterpret_cast<T*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+}
+template <typename T>
+void SetUserData(b2BodyDef& def, T* data) {
+    def.userData.pointer = reinterpret_cast<uintptr_t>(data);
+}
+
+template <typename T>
+void SetUserData(b2Fixture* fixture, T* data) {
+    VisibleFixture(fixture)->GetUserData().pointer = reinterpret_cast<uintptr_t>(data);
+}
+template <typename T>
+T* GetUserData(const b2Fixture* fixture) {
+    const b2Fixture* visible = VisibleFixture(fixture);
+    return reinterpret_cast<T*>(const_cast<b2Fixture*>(visible)->GetUserData().pointer);
+}
+template <typename T>
+void SetUserData(b2FixtureDef& def, T* data) {
+    def.userData.pointer = reinterpret_cast<uintptr_t>(data);
+}
+
+template <typename T>
+void SetUserData(b2Joint* joint, T* data) {
+    joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(data);
+}
+template <typename T>
+T* GetUserData(const b2Joint* joint) {
+    return reinterpret_cast<T*>(const_cast<b2Joint*>(joint)->GetUserData().pointer);
+}
+template <typename T>
+void SetUserData(b2JointDef& def, T* data) {
+    def.userData.pointer = reinterpret_cast<uintptr_t>(data);
+}
+
+// ---------------------------------------------------------------------------------------
+// Joints with the 2.3 definitions
+
+// Soft constraints are given by frequency (Hz) and damping ratio; frequency 0 means rigid.
+
+// A distance joint: rigid at `length` when frequencyHz is 0, otherwise a spring around it.
+struct DistanceJointDef : b2DistanceJointDef {
+    float frequencyHz = 0.0f;
+    float dampingRatio = 0.0f;
+};
+
+// A rope: the two anchors stay at most `maxLength` apart.
+struct RopeJointDef : b2JointDef {
+    RopeJointDef() { type = e_ropeJoint; }
+    b2Vec2 localAnchorA{-1.0f, 0.0f};
+    b2Vec2 localAnchorB{1.0f, 0.0f};
+    float maxLength = 0.0f;
+};
+
+// A weld joint, rigid when frequencyHz is 0, otherwise angularly soft.
+struct WeldJointDef : b2WeldJointDef {
+    float frequencyHz = 0.0f;
+    float dampingRatio = 0.0f;
+};
+
+// A wheel joint whose suspension spring is given by frequency and damping ratio.
+struct WheelJointDef : b2WheelJointDef {
+    float frequencyHz = 2.0f;
+    float dampingRatio = 0.7f;
+};
+
+// A mouse joint with its response given by frequency and damping ratio.
+struct MouseJointDef : b2MouseJointDef {
+    float frequencyHz = 5.0f;
+    float dampingRatio = 0.7f;
+};
+
+// Checked joint creation: returns nullptr instead of letting the library assert (missing
+// bodies or the same body twice, bodies of another world, non-finite numbers, a pulley
+// ratio of 0, a gear joint over joints that are not revolute or prismatic, a negative mouse
+// force). The general form takes any of the library's own definitions that the 2.3
+// interface shares (revolute, prismatic, pulley, gear, friction, motor); a distance, weld,
+// wheel or mouse definition given to it keeps the installed library's meaning.
+b2Joint* CreateJoint(b2World* world, const b2JointDef& def);
+b2DistanceJoint* CreateJoint(b2World* world, const DistanceJointDef& def);
+b2DistanceJoint* CreateJoint(b2World* world, const RopeJointDef& def);
+b2WeldJoint* CreateJoint(b2World* world, const WeldJointDef& def);
+b2WheelJoint* CreateJoint(b2World* world, const WheelJointDef& def);
+b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def);
+
+// The joint's kind as the 2.3 interface names it: a distance joint that works as a rope
+// reports e_ropeJoint.
+b2JointType GetJointType(const b2Joint* joint);
+bool IsRopeJoint(const b2Joint* joint);
+
+// Rope readouts.
+float GetRopeMaxLength(const b2Joint* rope);
+
+// Frequency and damping ratio of a soft joint, derived from the installed library's
+// stiffness and damping with the bodies' current masses. 0 and 0 for a rigid joint.
+struct Spring {
+    float frequencyHz = 0.0f;
+    float dampingRatio = 0.0f;
+};
+Spring GetSpring(const b2DistanceJoint* joint);
+Spring GetSpring(const b2WeldJoint* joint);
+Spring GetSpring(const b2WheelJoint* joint);
+Spring GetSpring(const b2MouseJoint* joint);
+
+// Changes a live joint's spring by frequency and damping ratio (the car's suspension keys).
+void SetSpring(b2DistanceJoint* joint, float frequencyHz, float dampingRatio);
+void SetSpring(b2WheelJoint* joint, float frequencyHz, float dampingRatio);
+void SetSpring(b2MouseJoint* joint, float frequencyHz, float dampingRatio);
+
+// Pulley lengths: the current distance between each body anchor and its ground anchor.
+float GetPulleyLengthA(const b2PulleyJoint* joint);
+float GetPulleyLengthB(const b2PulleyJoint* joint);
+
+// ---------------------------------------------------------------------------------------
+// World
+
+// Counts that leave out the hidden back sides of two-sided chains and edges.
+int32 VisibleFixtureCount(const b2World* world);
+
+// Draws the world through the drawer set with b2World::SetDebugDraw, according to its flags
+// (b2World::DrawDebugData in the 2.3 interface).
+void DrawDebugData(b2World* world);
+
+}  // namespace physics

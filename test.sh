@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite, under a virtual
+# X display when there is none.
+#   ./test.sh             the suite
+#   ./test.sh --sanitize  the suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./test.sh --fuzz      a short fuzz run of the JSON reader (clang, sanitizers)
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/setup.sh
+
+mode="${1:-}"
+jobs="$(nproc)"
+case "$mode" in
+    "")
+        dir=build
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        labels=(-LE fuzz)
+        ;;
+    --sanitize)
+        dir=build-sanitize
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESTBED_SANITIZE=ON \
+            -DTESTBED_BUILD_BENCH=OFF >/dev/null
+        labels=(-LE fuzz)
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
+        ;;
+    --fuzz)
+        dir=build-fuzz
+        CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DTESTBED_FUZZ=ON -DTESTBED_SANITIZE=ON -DTESTBED_BUILD_BENCH=OFF >/dev/null
+        labels=(-L fuzz)
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        ;;
+    *)
+        echo "usage: $0 [--sanitize | --fuzz]" >&2
+        exit 2
+        ;;
+esac
+
+cmake --build "$dir" -j "$jobs"
+
+# Tests that open windows need an X display: start a virtual one when there is none.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${labels[@]}"
+fi
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${labels[@]}"

@@ -1,0 +1,25 @@
+// A real OpenGL context for tests: freeglut is initialised once by the test main, which opens
+// one double-buffered 640 x 480 window on the display (the virtual one under the test script).
+#pragma once
+
+#include <array>
+
+namespace testsupport {
+
+// The freeglut id of the test window; it is the current window when a test starts.
+int TestWindow();
+
+// Sets an orthographic world projection over the whole window, as the program does.
+void SetWorldProjection(float left, float right, float bottom, float top);
+
+// Clears the back buffer to black.
+void ClearWindow();
+
+// The colour of a pixel of the back buffer (x, y from the window's lower-left corner),
+// each channel in [0, 1]. Call after drawing and before swapping.
+std::array<float, 3> ReadPixel(int x, int y);
+
+// Lets freeglut deliver pending window events.
+void ProcessEvents();
+
+}  // namespace testsupport

@@ -1,0 +1,60 @@
+// Test main for tests that need a GL context: initialises freeglut and opens the test window
+// before any test runs.
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/gl_context.h"
+
+namespace {
+int testWindow = 0;
+void DisplayNothing() {}
+}  // namespace
+
+namespace testsupport {
+
+int TestWindow() { return testWindow; }
+
+void SetWorldProjection(float left, float right, float bottom, float top) {
+    glutSetWindow(testWindow);
+    glViewport(0, 0, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(left, right, bottom, top);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void ClearWindow() {
+    glutSetWindow(testWindow);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+std::array<float, 3> ReadPixel(int x, int y) {
+    glFinish();
+    glReadBuffer(GL_BACK);
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_FLOAT, rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+void ProcessEvents() {
+    for (int i = 0; i < 10; ++i) {
+        glutMainLoopEvent();
+    }
+}
+
+}  // namespace testsupport
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    glutInit(&argc, argv);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitWindowSize(640, 480);
+    testWindow = glutCreateWindow("tests");
+    glutDisplayFunc(DisplayNothing);
+    testsupport::ProcessEvents();
+    return RUN_ALL_TESTS();
+}
