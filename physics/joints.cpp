@@ -58,8 +58,8 @@ bool BodiesAreValid(const b2World* world, const b2JointDef& def) {
 }
 
 bool IsRevoluteOrPrismatic(const b2Joint* joint) {
-    return joint != nullptr && (joint->GetType() == e_revoluteJoint ||
-                                joint->GetType() == e_prismaticJoint);
+    return joint != nullptr &&
+           (joint->GetType() == e_revoluteJoint || joint->GetType() == e_prismaticJoint);
 }
 
 // The numbers of a definition the library asserts on or cannot integrate.
@@ -68,30 +68,27 @@ bool DefinitionIsValid(const b2World* world, const b2JointDef& def) {
         case e_revoluteJoint: {
             auto& d = static_cast<const b2RevoluteJointDef&>(def);
             return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
-                   IsFinite(d.referenceAngle) && IsFinite(d.lowerAngle) &&
-                   IsFinite(d.upperAngle) && IsFinite(d.motorSpeed) &&
-                   IsFinite(d.maxMotorTorque);
+                   IsFinite(d.referenceAngle) && IsFinite(d.lowerAngle) && IsFinite(d.upperAngle) &&
+                   IsFinite(d.motorSpeed) && IsFinite(d.maxMotorTorque);
         }
         case e_prismaticJoint: {
             auto& d = static_cast<const b2PrismaticJointDef&>(def);
-            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
-                   IsFinite(d.localAxisA) && IsFinite(d.referenceAngle) &&
-                   IsFinite(d.lowerTranslation) && IsFinite(d.upperTranslation) &&
-                   IsFinite(d.motorSpeed) && IsFinite(d.maxMotorForce);
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) && IsFinite(d.localAxisA) &&
+                   IsFinite(d.referenceAngle) && IsFinite(d.lowerTranslation) &&
+                   IsFinite(d.upperTranslation) && IsFinite(d.motorSpeed) &&
+                   IsFinite(d.maxMotorForce);
         }
         case e_distanceJoint: {
             auto& d = static_cast<const b2DistanceJointDef&>(def);
             return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) && IsFinite(d.length) &&
-                   IsFinite(d.minLength) && !std::isnan(d.maxLength) &&
-                   IsFinite(d.stiffness) && d.stiffness >= 0.0f && IsFinite(d.damping) &&
-                   d.damping >= 0.0f;
+                   IsFinite(d.minLength) && !std::isnan(d.maxLength) && IsFinite(d.stiffness) &&
+                   d.stiffness >= 0.0f && IsFinite(d.damping) && d.damping >= 0.0f;
         }
         case e_pulleyJoint: {
             auto& d = static_cast<const b2PulleyJointDef&>(def);
             return IsFinite(d.groundAnchorA) && IsFinite(d.groundAnchorB) &&
-                   IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
-                   IsFinite(d.lengthA) && IsFinite(d.lengthB) && IsFinite(d.ratio) &&
-                   d.ratio > b2_epsilon;
+                   IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) && IsFinite(d.lengthA) &&
+                   IsFinite(d.lengthB) && IsFinite(d.ratio) && d.ratio > b2_epsilon;
         }
         case e_mouseJoint: {
             auto& d = static_cast<const b2MouseJointDef&>(def);
@@ -112,11 +109,10 @@ bool DefinitionIsValid(const b2World* world, const b2JointDef& def) {
         }
         case e_wheelJoint: {
             auto& d = static_cast<const b2WheelJointDef&>(def);
-            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
-                   IsFinite(d.localAxisA) && IsFinite(d.lowerTranslation) &&
-                   IsFinite(d.upperTranslation) && IsFinite(d.maxMotorTorque) &&
-                   IsFinite(d.motorSpeed) && IsFinite(d.stiffness) && d.stiffness >= 0.0f &&
-                   IsFinite(d.damping) && d.damping >= 0.0f;
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) && IsFinite(d.localAxisA) &&
+                   IsFinite(d.lowerTranslation) && IsFinite(d.upperTranslation) &&
+                   IsFinite(d.maxMotorTorque) && IsFinite(d.motorSpeed) && IsFinite(d.stiffness) &&
+                   d.stiffness >= 0.0f && IsFinite(d.damping) && d.damping >= 0.0f;
         }
         case e_weldJoint: {
             auto& d = static_cast<const b2WeldJointDef&>(def);
@@ -126,15 +122,14 @@ bool DefinitionIsValid(const b2World* world, const b2JointDef& def) {
         }
         case e_frictionJoint: {
             auto& d = static_cast<const b2FrictionJointDef&>(def);
-            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) &&
-                   IsFinite(d.maxForce) && d.maxForce >= 0.0f && IsFinite(d.maxTorque) &&
-                   d.maxTorque >= 0.0f;
+            return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) && IsFinite(d.maxForce) &&
+                   d.maxForce >= 0.0f && IsFinite(d.maxTorque) && d.maxTorque >= 0.0f;
         }
         case e_motorJoint: {
             auto& d = static_cast<const b2MotorJointDef&>(def);
-            return IsFinite(d.linearOffset) && IsFinite(d.angularOffset) &&
-                   IsFinite(d.maxForce) && d.maxForce >= 0.0f && IsFinite(d.maxTorque) &&
-                   d.maxTorque >= 0.0f && IsFinite(d.correctionFactor);
+            return IsFinite(d.linearOffset) && IsFinite(d.angularOffset) && IsFinite(d.maxForce) &&
+                   d.maxForce >= 0.0f && IsFinite(d.maxTorque) && d.maxTorque >= 0.0f &&
+                   IsFinite(d.correctionFactor);
         }
         default:
             return false;  // unknown kinds, and rope definitions outside their own overload
@@ -146,9 +141,9 @@ Joint* CreateChecked(b2World* world, const b2JointDef& def) {
     if (world == nullptr || world->IsLocked()) {
         return nullptr;
     }
-    bool bodiesOk = def.type == e_gearJoint ? def.bodyA != def.bodyB && def.bodyA != nullptr &&
-                                                  def.bodyB != nullptr
-                                            : BodiesAreValid(world, def);
+    bool bodiesOk = def.type == e_gearJoint
+                        ? def.bodyA != def.bodyB && def.bodyA != nullptr && def.bodyB != nullptr
+                        : BodiesAreValid(world, def);
     if (!bodiesOk || !DefinitionIsValid(world, def)) {
         return nullptr;
     }
@@ -175,8 +170,8 @@ b2DistanceJoint* CreateJoint(b2World* world, const DistanceJointDef& def) {
         // A 2.3 spring has no length limits.
         jd.minLength = 0.0f;
         jd.maxLength = k_unlimitedLength;
-        b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio,
-                          def.bodyA, def.bodyB);
+        b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
+                          def.bodyB);
     } else {
         jd.minLength = def.length;
         jd.maxLength = def.length;
@@ -213,8 +208,8 @@ b2WeldJoint* CreateJoint(b2World* world, const WeldJointDef& def) {
     jd.stiffness = 0.0f;
     jd.damping = 0.0f;
     if (def.frequencyHz > 0.0f) {
-        b2AngularStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio,
-                           def.bodyA, def.bodyB);
+        b2AngularStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
+                           def.bodyB);
     }
     return CreateChecked<b2WeldJoint>(world, jd);
 }
@@ -227,8 +222,8 @@ b2WheelJoint* CreateJoint(b2World* world, const WheelJointDef& def) {
     jd.stiffness = 0.0f;
     jd.damping = 0.0f;
     if (def.frequencyHz > 0.0f) {
-        b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio,
-                          def.bodyA, def.bodyB);
+        b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
+                          def.bodyB);
     }
     return CreateChecked<b2WheelJoint>(world, jd);
 }
@@ -248,7 +243,8 @@ bool IsRopeJoint(const b2Joint* joint) {
         return false;
     }
     auto* distance = static_cast<const b2DistanceJoint*>(joint);
-    return distance->GetStiffness() == 0.0f && distance->GetMinLength() < distance->GetMaxLength() &&
+    return distance->GetStiffness() == 0.0f &&
+           distance->GetMinLength() < distance->GetMaxLength() &&
            distance->GetMaxLength() < k_unlimitedLength;
 }
 
@@ -261,23 +257,19 @@ float GetRopeMaxLength(const b2Joint* rope) {
 }
 
 Spring GetSpring(const b2DistanceJoint* joint) {
-    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
-                      LinearMass(joint));
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(), LinearMass(joint));
 }
 
 Spring GetSpring(const b2WeldJoint* joint) {
-    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
-                      AngularMass(joint));
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(), AngularMass(joint));
 }
 
 Spring GetSpring(const b2WheelJoint* joint) {
-    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
-                      LinearMass(joint));
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(), LinearMass(joint));
 }
 
 Spring GetSpring(const b2MouseJoint* joint) {
-    return SpringFrom(joint->GetStiffness(), joint->GetDamping(),
-                      LinearMass(joint));
+    return SpringFrom(joint->GetStiffness(), joint->GetDamping(), LinearMass(joint));
 }
 
 void SetSpring(b2DistanceJoint* joint, float frequencyHz, float dampingRatio) {
@@ -327,7 +319,11 @@ void SetSpring(b2MouseJoint* joint, float frequencyHz, float dampingRatio) {
     joint->SetDamping(damping);
 }
 
-float GetPulleyLengthA(const b2PulleyJoint* joint) { return joint->GetCurrentLengthA(); }
-float GetPulleyLengthB(const b2PulleyJoint* joint) { return joint->GetCurrentLengthB(); }
+float GetPulleyLengthA(const b2PulleyJoint* joint) {
+    return joint->GetCurrentLengthA();
+}
+float GetPulleyLengthB(const b2PulleyJoint* joint) {
+    return joint->GetCurrentLengthB();
+}
 
 }  // namespace physics

@@ -84,6 +84,12 @@ bool IsStoredLoop(const b2ChainShape& chain) {
            chain.m_nextVertex == chain.m_vertices[1];
 }
 
+// Set on the fixture's own copy of the shape: the library's chain copy resets the radius.
+b2Fixture* MarkBackSide(b2Fixture* back) {
+    back->GetShape()->m_radius = k_backSideRadius;
+    return back;
+}
+
 b2Fixture* CreateBackSide(b2Body* body, const b2FixtureDef& def, b2Fixture* front) {
     b2FixtureDef backDef = def;
     backDef.density = 0.0f;
@@ -93,9 +99,8 @@ b2Fixture* CreateBackSide(b2Body* body, const b2FixtureDef& def, b2Fixture* fron
         const b2EdgeShape& edge = *static_cast<const b2EdgeShape*>(def.shape);
         b2EdgeShape back;
         back.SetOneSided(edge.m_vertex3, edge.m_vertex2, edge.m_vertex1, edge.m_vertex0);
-        back.m_radius = k_backSideRadius;
         backDef.shape = &back;
-        return body->CreateFixture(&backDef);
+        return MarkBackSide(body->CreateFixture(&backDef));
     }
 
     const b2ChainShape& chain = *static_cast<const b2ChainShape*>(def.shape);
@@ -107,9 +112,8 @@ b2Fixture* CreateBackSide(b2Body* body, const b2FixtureDef& def, b2Fixture* fron
     } else {
         back.CreateChain(reversed.data(), chain.m_count, chain.m_nextVertex, chain.m_prevVertex);
     }
-    back.m_radius = k_backSideRadius;
     backDef.shape = &back;
-    return body->CreateFixture(&backDef);
+    return MarkBackSide(body->CreateFixture(&backDef));
 }
 
 template <typename Visit>
@@ -125,7 +129,9 @@ void ForEachBackSideOf(b2Body* body, const b2Fixture* front, Visit visit) {
 
 }  // namespace
 
-b2Version LibraryVersion() { return b2_version; }
+b2Version LibraryVersion() {
+    return b2_version;
+}
 
 // ---------------------------------------------------------------------------------------
 // Bodies
@@ -134,13 +140,12 @@ b2Body* CreateBody(b2World* world, const b2BodyDef& def) {
     if (world == nullptr || world->IsLocked()) {
         return nullptr;
     }
-    bool knownType = def.type == b2_staticBody || def.type == b2_kinematicBody ||
-                     def.type == b2_dynamicBody;
+    bool knownType =
+        def.type == b2_staticBody || def.type == b2_kinematicBody || def.type == b2_dynamicBody;
     if (!knownType || !IsFinite(def.position) || !IsFinite(def.angle) ||
         !IsFinite(def.linearVelocity) || !IsFinite(def.angularVelocity) ||
-        !IsFinite(def.linearDamping) || def.linearDamping < 0.0f ||
-        !IsFinite(def.angularDamping) || def.angularDamping < 0.0f ||
-        !IsFinite(def.gravityScale)) {
+        !IsFinite(def.linearDamping) || def.linearDamping < 0.0f || !IsFinite(def.angularDamping) ||
+        def.angularDamping < 0.0f || !IsFinite(def.gravityScale)) {
         return nullptr;
     }
     return world->CreateBody(&def);
@@ -168,8 +173,12 @@ bool SetMassData(b2Body* body, const b2MassData& massData) {
     return true;
 }
 
-void SetActive(b2Body* body, bool active) { body->SetEnabled(active); }
-bool IsActive(const b2Body* body) { return body->IsEnabled(); }
+void SetActive(b2Body* body, bool active) {
+    body->SetEnabled(active);
+}
+bool IsActive(const b2Body* body) {
+    return body->IsEnabled();
+}
 
 // ---------------------------------------------------------------------------------------
 // Fixtures

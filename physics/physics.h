@@ -10,6 +10,10 @@
 // See physics/README.md for what each function gives and why it exists.
 #pragma once
 
+#include <box2d/b2_distance.h>
+#include <box2d/b2_dynamic_tree.h>
+#include <box2d/b2_time_of_impact.h>
+#include <box2d/b2_timer.h>
 #include <box2d/box2d.h>
 
 #include <cstdint>

@@ -11,8 +11,12 @@
 
 namespace physics {
 
-bool IsFinite(float value) { return std::isfinite(value); }
-bool IsFinite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool IsFinite(float value) {
+    return std::isfinite(value);
+}
+bool IsFinite(const b2Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 namespace physics {
 
-void DrawDebugData(b2World* world) { world->DebugDraw(); }
+void DrawDebugData(b2World* world) {
+    world->DebugDraw();
+}
 
 }  // namespace physics

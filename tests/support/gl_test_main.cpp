@@ -13,7 +13,9 @@ void DisplayNothing() {}
 
 namespace testsupport {
 
-int TestWindow() { return testWindow; }
+int TestWindow() {
+    return testWindow;
+}
 
 void SetWorldProjection(float left, float right, float bottom, float top) {
     glutSetWindow(testWindow);
