@@ -254,6 +254,12 @@ float GetPulleyLengthB(const b2PulleyJoint* joint);
 // ---------------------------------------------------------------------------------------
 // World
 
+// Ray casts and region queries that see each two-sided chain or edge once: hidden back sides
+// are passed over, so a callback meets exactly the fixtures the 2.3 interface would report.
+void RayCast(const b2World* world, b2RayCastCallback* callback, const b2Vec2& point1,
+             const b2Vec2& point2);
+void QueryAABB(const b2World* world, b2QueryCallback* callback, const b2AABB& aabb);
+
 // Counts that leave out the hidden back sides of two-sided chains and edges.
 int32 VisibleFixtureCount(const b2World* world);
 

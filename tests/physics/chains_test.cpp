@@ -242,3 +242,49 @@ TEST(Neighbours, EdgeReportsEachNeighbourOnItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AllHits : b2RayCastCallback {
+    std::vector<b2Fixture*> fixtures;
+    float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override {
+        fixtures.push_back(fixture);
+        return 1.0f;  // keep going: collect every hit
+    }
+};
+
+// A ray meets a two-sided chain once from either side: the visible fixture.
+TEST_F(WorldFixture, RayMeetsTheChainOnceFromEitherSide) {
+    b2ChainShape chain;
+    ASSERT_TRUE(physics::CreateChain(&chain, k_flatChain.data(), int32(k_flatChain.size())));
+    b2Fixture* visible = physics::CreateFixture(ground, &chain, 0.0f);
+    for (float from : {5.0f, -5.0f}) {
+        AllHits hits;
+        physics::RayCast(&world, &hits, b2Vec2(3.0f, from), b2Vec2(3.0f, -from));
+        ASSERT_EQ(hits.fixtures.size(), 1u) << "ray from y = " << from;
+        EXPECT_EQ(hits.fixtures[0], visible);
+    }
+}
+
+struct AllFixtures : b2QueryCallback {
+    std::vector<b2Fixture*> fixtures;
+    bool ReportFixture(b2Fixture* fixture) override {
+        fixtures.push_back(fixture);
+        return true;
+    }
+};
+
+TEST_F(WorldFixture, RegionQueryMeetsTheChainOnce) {
+    b2ChainShape chain;
+    ASSERT_TRUE(physics::CreateChain(&chain, k_flatChain.data(), int32(k_flatChain.size())));
+    b2Fixture* visible = physics::CreateFixture(ground, &chain, 0.0f);
+    AllFixtures found;
+    b2AABB box;
+    box.lowerBound.Set(2.5f, -1.0f);
+    box.upperBound.Set(3.5f, 1.0f);
+    physics::QueryAABB(&world, &found, box);
+    ASSERT_EQ(found.fixtures.size(), 1u);
+    EXPECT_EQ(found.fixtures[0], visible);
+}
+
+}  // namespace
