@@ -22,8 +22,8 @@ case "$mode" in
             -DTESTBED_BUILD_BENCH=OFF >/dev/null
         labels=(-LE fuzz)
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         ;;
     --fuzz)
         dir=build-fuzz

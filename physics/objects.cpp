@@ -9,6 +9,8 @@
 // skin, and its user data holds the address of its visible fixture with the low bit set.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "physics/physics.h"
@@ -140,8 +142,10 @@ b2Body* CreateBody(b2World* world, const b2BodyDef& def) {
     if (world == nullptr || world->IsLocked()) {
         return nullptr;
     }
-    bool knownType =
-        def.type == b2_staticBody || def.type == b2_kinematicBody || def.type == b2_dynamicBody;
+    // Read the type's bits as stored: a value outside the enumeration is not safe to load.
+    std::underlying_type_t<b2BodyType> type;
+    std::memcpy(&type, &def.type, sizeof type);
+    bool knownType = type == b2_staticBody || type == b2_kinematicBody || type == b2_dynamicBody;
     if (!knownType || !IsFinite(def.position) || !IsFinite(def.angle) ||
         !IsFinite(def.linearVelocity) || !IsFinite(def.angularVelocity) ||
         !IsFinite(def.linearDamping) || def.linearDamping < 0.0f || !IsFinite(def.angularDamping) ||

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -121,7 +122,8 @@ TEST_F(GuardWorld, BodyDefinitionsTheLibraryAssertsOnAreRefused) {
     b2BodyDef negativeDamping;
     negativeDamping.linearDamping = -1.0f;
     b2BodyDef unknownType;
-    unknownType.type = static_cast<b2BodyType>(7);
+    const int seven = 7;  // as a caller casting an unchecked number would store it
+    std::memcpy(&unknownType.type, &seven, sizeof seven);
     b2BodyDef infiniteSpin;
     infiniteSpin.angularVelocity = k_inf;
     for (const b2BodyDef* def : {&nanPosition, &negativeDamping, &unknownType, &infiniteSpin}) {
