@@ -1,0 +1,118 @@
+// The scene base: the settings record, the contact-point buffer, the destruction listener
+// and `Test`, which owns a world, steps and draws it, reports on it, and lets the user drag
+// bodies and fire bombs with the mouse.
+#pragma once
+
+#include "physics/physics.h"
+#include "render/DebugDraw.h"
+
+class Test;
+
+// Solver and drawing options; one instance lives in the shell and is edited in place by the
+// control panel and the keys. Integer fields are switches (0 or 1) unless they are counts.
+struct Settings {
+    b2Vec2 viewCenter{0.0f, 20.0f};  // world point at the centre of the drawing area
+    float hz = 60.0f;                // time step is 1/hz, 0 when hz <= 0
+    int32 velocityIterations = 8;
+    int32 positionIterations = 3;
+    int32 drawShapes = 1;
+    int32 drawJoints = 1;
+    int32 drawAABBs = 0;
+    int32 drawPairs = 0;
+    int32 drawContactPoints = 0;
+    int32 drawContactNormals = 0;  // only together with drawContactPoints
+    int32 drawContactForces = 0;   // a panel switch; the base step draws nothing for it
+    int32 drawFrictionForces = 0;  // a panel switch; the base step draws nothing for it
+    int32 drawCenterOfMasses = 0;
+    int32 drawStatistics = 0;
+    int32 drawProfile = 0;
+    int32 enableWarmStarting = 1;
+    int32 enableTimeOfImpact = 1;
+    int32 enableSubStepping = 0;
+    int32 pause = 0;
+    int32 singleStep = 0;  // one step while paused; cleared by the step that takes it
+};
+
+// Capacity of the per-step contact-point buffer.
+constexpr int32 k_maxContactPoints = 2048;
+
+// One contact point recorded during the last world step.
+struct ContactPoint {
+    b2Fixture* fixtureA;
+    b2Fixture* fixtureB;
+    b2Vec2 normal;    // world normal, shared by all points of the contact
+    b2Vec2 position;  // world position of this point
+    b2PointState state;
+};
+
+// Keeps the owner's mouse joint pointer valid when the world destroys joints implicitly and
+// reports every other implicitly destroyed joint to the scene.
+class DestructionListener : public b2DestructionListener {
+public:
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture* fixture) override;
+
+    Test* owner = nullptr;
+};
+
+// Random numbers on the process-wide rand() generator, which is never seeded here.
+float RandomFloat();                    // in [-1, 1]
+float RandomFloat(float lo, float hi);  // in [lo, hi]
+
+// Draw flags selected by the settings' drawing switches.
+uint32 DrawFlagsFromSettings(const Settings& settings);
+
+class Test : public b2ContactListener {
+public:
+    Test();
+    ~Test() override;
+
+    // Contact listener hooks, called by the world during its step.
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+
+    // One frame: apply the settings, advance the world by 1/hz (none while paused), draw it,
+    // print the pause, statistics and profile lines, draw the overlays.
+    virtual void Step(Settings* settings);
+    virtual void Keyboard(unsigned char key);
+    virtual void KeyboardUp(unsigned char key);
+
+    // Mouse operations, all with world coordinates.
+    virtual void MouseDown(const b2Vec2& p);  // picking: starts a drag of a dynamic body
+    virtual void MouseUp(const b2Vec2& p);    // ends a drag, fires an aimed bomb
+
+    // Called for every joint the world destroys implicitly, except the mouse joint.
+    virtual void JointDestroyed(b2Joint* joint);
+
+    void DrawTitle(int x, int y, const char* text);
+
+    void ShiftMouseDown(const b2Vec2& p);  // starts aiming a bomb at p
+    void MouseMove(const b2Vec2& p);       // moves the drag target
+    void SpawnBomb(const b2Vec2& p);
+    void CompleteBombSpawn(const b2Vec2& p);
+    void LaunchBomb();  // from a random point above the scene
+    void LaunchBomb(const b2Vec2& position, const b2Vec2& velocity);
+
+    Test(const Test&) = delete;
+    Test& operator=(const Test&) = delete;
+
+    // The members are open to the shell (which resets m_textLine before every step), to the
+    // scenes and to tests that inspect a scene's state.
+    b2Body* m_groundBody;
+    ContactPoint m_points[k_maxContactPoints];
+    int32 m_pointCount;
+    DestructionListener m_destructionListener;
+    DebugDraw m_debugDraw;
+    int32 m_textLine;
+    b2World* m_world;
+    b2Body* m_bomb;
+    b2MouseJoint* m_mouseJoint;
+    b2Vec2 m_bombSpawnPoint;
+    bool m_bombSpawning;
+    b2Vec2 m_mouseWorld;
+    int32 m_stepCount;
+    b2Profile m_maxProfile;
+    b2Profile m_totalProfile;
+};

@@ -1,0 +1,61 @@
+// The program's drawer: the physics library's drawing interface on immediate-mode OpenGL,
+// plus points, bounding boxes and bitmap text. Geometry is drawn in world coordinates under
+// the projection the caller has set up; screen text sets up its own pixel projection.
+// Every operation sets its own colour and begins and ends its own primitive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "physics/physics.h"
+
+#if defined(__GNUC__)
+#define DEBUGDRAW_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
+#else
+#define DEBUGDRAW_PRINTF_FORMAT(fmt, first)
+#endif
+
+class DebugDraw : public b2Draw {
+public:
+    // Formatted text is cut to this many bytes, the terminating null included.
+    static constexpr int k_textBufferSize = 128;
+
+    // Number of segments of every drawn circle.
+    static constexpr int k_circleSegments = 16;
+
+    // Length in world units of the two axes drawn by DrawTransform.
+    static constexpr float k_axisScale = 0.4f;
+
+    DebugDraw() = default;
+    ~DebugDraw() override = default;
+
+    // The drawing interface the world calls for shapes, joints, pairs and centres of mass.
+    void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
+    void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
+    void DrawCircle(const b2Vec2& center, float radius, const b2Color& color) override;
+    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
+                         const b2Color& color) override;
+    void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override;
+    void DrawTransform(const b2Transform& xf) override;
+
+    // A point of `size` pixels; the point size is 1 again afterwards.
+    void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
+
+    // Status text at pixel (x, y) from the window's top-left corner (y is the baseline).
+    void DrawString(int x, int y, const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(4, 5);
+
+    // Text anchored at a world point, under the current world projection.
+    void DrawString(const b2Vec2& p, const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(3, 4);
+
+    void DrawAABB(b2AABB* aabb, const b2Color& color);
+
+    // Optional collection of the screen text lines (the DrawString with a pixel position):
+    // every line drawn is also appended, as formatted, to `lines`. nullptr turns it off.
+    // The caller keeps the vector alive while it is set. Text is collected even when
+    // freeglut was never initialised (no window), in which case nothing is drawn for it.
+    void SetTextSink(std::vector<std::string>* lines) { m_textSink = lines; }
+    std::vector<std::string>* GetTextSink() const { return m_textSink; }
+
+private:
+    std::vector<std::string>* m_textSink = nullptr;
+};
