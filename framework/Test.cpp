@@ -1,0 +1,371 @@
+#include "framework/Test.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Finds the first dynamic fixture whose shape contains the query point.
+class QueryCallback : public b2QueryCallback {
+public:
+    explicit QueryCallback(const b2Vec2& point) : m_queryPoint(point) {}
+
+    bool ReportFixture(b2Fixture* fixture) override {
+        if (fixture->GetBody()->GetType() == b2_dynamicBody && fixture->TestPoint(m_queryPoint)) {
+            m_hitFixture = fixture;
+            return false;  // found one: end the query
+        }
+        return true;
+    }
+
+    b2Vec2 m_queryPoint;
+    b2Fixture* m_hitFixture = nullptr;
+};
+
+// The eight phases of a step profile, in the order the profile lines are printed.
+struct ProfilePhase {
+    const char* format;
+    float b2Profile::*field;
+};
+
+constexpr ProfilePhase k_profilePhases[] = {
+    {"step [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::step},
+    {"collide [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::collide},
+    {"solve [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::solve},
+    {"solve init [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::solveInit},
+    {"solve velocity [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::solveVelocity},
+    {"solve position [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::solvePosition},
+    {"solveTOI [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::solveTOI},
+    {"broad-phase [ave] (max) = %5.2f [%6.2f] (%6.2f)", &b2Profile::broadphase},
+};
+
+b2Profile ZeroProfile() {
+    b2Profile profile;
+    for (const ProfilePhase& phase : k_profilePhases) {
+        profile.*phase.field = 0.0f;
+    }
+    return profile;
+}
+
+constexpr float k_bombRadius = 0.3f;
+constexpr float k_bombDensity = 20.0f;
+constexpr float k_pickHalfExtent = 0.001f;
+constexpr float k_pickForcePerMass = 1000.0f;
+
+}  // namespace
+
+void DestructionListener::SayGoodbye(b2Joint* joint) {
+    if (owner->m_mouseJoint == joint) {
+        owner->m_mouseJoint = nullptr;
+    } else {
+        owner->JointDestroyed(joint);
+    }
+}
+
+void DestructionListener::SayGoodbye(b2Fixture* fixture) {
+    // A scene that destroys the bomb's body (a contact handler that removes bodies, say)
+    // would otherwise leave m_bomb dangling, and the next launch would destroy it twice.
+    if (owner->m_bomb != nullptr && fixture->GetBody() == owner->m_bomb) {
+        owner->m_bomb = nullptr;
+    }
+}
+
+float RandomFloat() {
+    float r = static_cast<float>(std::rand() & 32767) / 32767.0f;
+    return 2.0f * r - 1.0f;
+}
+
+float RandomFloat(float lo, float hi) {
+    float r = static_cast<float>(std::rand() & 32767) / 32767.0f;
+    return (hi - lo) * r + lo;
+}
+
+uint32 DrawFlagsFromSettings(const Settings& settings) {
+    uint32 flags = 0;
+    flags += settings.drawShapes * b2Draw::e_shapeBit;
+    flags += settings.drawJoints * b2Draw::e_jointBit;
+    flags += settings.drawAABBs * b2Draw::e_aabbBit;
+    flags += settings.drawPairs * b2Draw::e_pairBit;
+    flags += settings.drawCenterOfMasses * b2Draw::e_centerOfMassBit;
+    return flags;
+}
+
+Test::Test() {
+    const b2Vec2 gravity(0.0f, -10.0f);
+    m_world = new b2World(gravity);
+
+    m_bomb = nullptr;
+    m_textLine = 30;
+    m_mouseJoint = nullptr;
+    m_pointCount = 0;
+    m_destructionListener.owner = this;
+
+    m_world->SetDestructionListener(&m_destructionListener);
+    m_world->SetContactListener(this);
+    m_world->SetDebugDraw(&m_debugDraw);
+
+    m_bombSpawning = false;
+    m_bombSpawnPoint.SetZero();
+    m_mouseWorld.SetZero();
+    m_stepCount = 0;
+
+    b2BodyDef bodyDef;
+    m_groundBody = m_world->CreateBody(&bodyDef);
+
+    m_maxProfile = ZeroProfile();
+    m_totalProfile = ZeroProfile();
+}
+
+Test::~Test() {
+    // The world owns every body, fixture and joint, the bomb and the mouse joint included.
+    delete m_world;
+    m_world = nullptr;
+}
+
+void Test::BeginContact(b2Contact*) {}
+
+void Test::EndContact(b2Contact*) {}
+
+void Test::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
+    const b2Manifold* manifold = contact->GetManifold();
+    if (manifold->pointCount == 0) {
+        return;
+    }
+
+    b2PointState state1[b2_maxManifoldPoints];
+    b2PointState state2[b2_maxManifoldPoints];
+    b2GetPointStates(state1, state2, oldManifold, manifold);
+
+    b2WorldManifold worldManifold;
+    contact->GetWorldManifold(&worldManifold);
+
+    // The hidden back side of a two-sided chain is recorded as the fixture it belongs to.
+    b2Fixture* fixtureA = physics::VisibleFixture(contact->GetFixtureA());
+    b2Fixture* fixtureB = physics::VisibleFixture(contact->GetFixtureB());
+    for (int32 i = 0; i < manifold->pointCount && m_pointCount < k_maxContactPoints; ++i) {
+        ContactPoint* cp = m_points + m_pointCount;
+        cp->fixtureA = fixtureA;
+        cp->fixtureB = fixtureB;
+        cp->normal = worldManifold.normal;
+        cp->position = worldManifold.points[i];
+        cp->state = state2[i];
+        ++m_pointCount;
+    }
+}
+
+void Test::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
+    b2ContactListener::PostSolve(contact, impulse);
+}
+
+void Test::DrawTitle(int x, int y, const char* text) {
+    m_debugDraw.DrawString(x, y, "%s", text);
+}
+
+void Test::Step(Settings* settings) {
+    float timeStep = settings->hz > 0.0f ? 1.0f / settings->hz : 0.0f;
+
+    if (settings->pause) {
+        if (settings->singleStep) {
+            settings->singleStep = 0;
+        } else {
+            timeStep = 0.0f;
+        }
+        m_debugDraw.DrawString(5, m_textLine, "****PAUSED****");
+        m_textLine += 15;
+    }
+
+    m_debugDraw.SetFlags(DrawFlagsFromSettings(*settings));
+
+    m_world->SetWarmStarting(settings->enableWarmStarting > 0);
+    m_world->SetContinuousPhysics(settings->enableTimeOfImpact > 0);
+    m_world->SetSubStepping(settings->enableSubStepping > 0);
+
+    m_pointCount = 0;
+
+    m_world->Step(timeStep, settings->velocityIterations, settings->positionIterations);
+
+    physics::DrawDebugData(m_world);
+
+    if (timeStep > 0.0f) {
+        ++m_stepCount;
+    }
+
+    if (settings->drawStatistics) {
+        m_debugDraw.DrawString(5, m_textLine, "bodies/contacts/joints = %d/%d/%d",
+                               m_world->GetBodyCount(), m_world->GetContactCount(),
+                               m_world->GetJointCount());
+        m_textLine += 15;
+        m_debugDraw.DrawString(5, m_textLine, "proxies/height/balance/quality = %d/%d/%d/%g",
+                               m_world->GetProxyCount(), m_world->GetTreeHeight(),
+                               m_world->GetTreeBalance(),
+                               static_cast<double>(m_world->GetTreeQuality()));
+        m_textLine += 15;
+    }
+
+    // The timing record follows every step, including zero-length ones.
+    const b2Profile& profile = m_world->GetProfile();
+    for (const ProfilePhase& phase : k_profilePhases) {
+        m_maxProfile.*phase.field = std::max(m_maxProfile.*phase.field, profile.*phase.field);
+        m_totalProfile.*phase.field += profile.*phase.field;
+    }
+
+    if (settings->drawProfile) {
+        b2Profile average = ZeroProfile();
+        if (m_stepCount > 0) {
+            const float scale = 1.0f / m_stepCount;
+            for (const ProfilePhase& phase : k_profilePhases) {
+                average.*phase.field = scale * m_totalProfile.*phase.field;
+            }
+        }
+        for (const ProfilePhase& phase : k_profilePhases) {
+            m_debugDraw.DrawString(5, m_textLine, phase.format,
+                                   static_cast<double>(profile.*phase.field),
+                                   static_cast<double>(average.*phase.field),
+                                   static_cast<double>(m_maxProfile.*phase.field));
+            m_textLine += 15;
+        }
+    }
+
+    if (m_mouseJoint != nullptr) {
+        const b2Vec2 p1 = m_mouseJoint->GetAnchorB();
+        const b2Vec2 p2 = m_mouseJoint->GetTarget();
+        const b2Color green(0.0f, 1.0f, 0.0f);
+        m_debugDraw.DrawPoint(p1, 4.0f, green);
+        m_debugDraw.DrawPoint(p2, 4.0f, green);
+        m_debugDraw.DrawSegment(p1, p2, b2Color(0.8f, 0.8f, 0.8f));
+    }
+
+    if (m_bombSpawning) {
+        m_debugDraw.DrawPoint(m_bombSpawnPoint, 4.0f, b2Color(0.0f, 0.0f, 1.0f));
+        m_debugDraw.DrawSegment(m_mouseWorld, m_bombSpawnPoint, b2Color(0.8f, 0.8f, 0.8f));
+    }
+
+    if (settings->drawContactPoints) {
+        const float normalLength = 0.3f;
+        for (int32 i = 0; i < m_pointCount; ++i) {
+            const ContactPoint& point = m_points[i];
+            if (point.state == b2_addState) {
+                m_debugDraw.DrawPoint(point.position, 10.0f, b2Color(0.3f, 0.95f, 0.3f));
+            } else if (point.state == b2_persistState) {
+                m_debugDraw.DrawPoint(point.position, 5.0f, b2Color(0.3f, 0.3f, 0.95f));
+            }
+            if (settings->drawContactNormals == 1) {
+                const b2Vec2 p1 = point.position;
+                const b2Vec2 p2 = p1 + normalLength * point.normal;
+                m_debugDraw.DrawSegment(p1, p2, b2Color(0.9f, 0.9f, 0.9f));
+            }
+        }
+    }
+}
+
+void Test::Keyboard(unsigned char) {}
+
+void Test::KeyboardUp(unsigned char) {}
+
+void Test::JointDestroyed(b2Joint*) {}
+
+void Test::MouseDown(const b2Vec2& p) {
+    m_mouseWorld = p;
+
+    if (m_mouseJoint != nullptr) {
+        return;
+    }
+
+    const b2Vec2 d(k_pickHalfExtent, k_pickHalfExtent);
+    b2AABB aabb;
+    aabb.lowerBound = p - d;
+    aabb.upperBound = p + d;
+
+    QueryCallback callback(p);
+    physics::QueryAABB(m_world, &callback, aabb);
+    if (callback.m_hitFixture == nullptr) {
+        return;
+    }
+
+    b2Body* body = callback.m_hitFixture->GetBody();
+    physics::MouseJointDef md;
+    md.bodyA = m_groundBody;
+    md.bodyB = body;
+    md.target = p;
+    md.maxForce = k_pickForcePerMass * body->GetMass();
+    md.frequencyHz = 5.0f;
+    md.dampingRatio = 0.7f;
+    md.collideConnected = false;
+    m_mouseJoint = physics::CreateJoint(m_world, md);
+    body->SetAwake(true);
+}
+
+void Test::ShiftMouseDown(const b2Vec2& p) {
+    m_mouseWorld = p;
+    if (m_mouseJoint != nullptr) {
+        return;
+    }
+    SpawnBomb(p);
+}
+
+void Test::MouseUp(const b2Vec2& p) {
+    if (m_mouseJoint != nullptr) {
+        m_world->DestroyJoint(m_mouseJoint);
+        m_mouseJoint = nullptr;
+    }
+    if (m_bombSpawning) {
+        CompleteBombSpawn(p);
+    }
+}
+
+void Test::MouseMove(const b2Vec2& p) {
+    m_mouseWorld = p;
+    if (m_mouseJoint != nullptr && physics::IsFinite(p)) {
+        m_mouseJoint->SetTarget(p);
+    }
+}
+
+void Test::SpawnBomb(const b2Vec2& p) {
+    m_bombSpawnPoint = p;
+    m_bombSpawning = true;
+}
+
+void Test::CompleteBombSpawn(const b2Vec2& p) {
+    if (!m_bombSpawning) {
+        return;
+    }
+    const float multiplier = 30.0f;
+    b2Vec2 velocity = m_bombSpawnPoint - p;
+    velocity *= multiplier;
+    LaunchBomb(m_bombSpawnPoint, velocity);
+    m_bombSpawning = false;
+}
+
+void Test::LaunchBomb() {
+    const b2Vec2 position(RandomFloat(-15.0f, 15.0f), 30.0f);
+    const b2Vec2 velocity = -5.0f * position;
+    LaunchBomb(position, velocity);
+}
+
+void Test::LaunchBomb(const b2Vec2& position, const b2Vec2& velocity) {
+    if (m_bomb != nullptr) {
+        m_world->DestroyBody(m_bomb);
+        m_bomb = nullptr;
+    }
+
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = position;
+    bd.bullet = true;
+    m_bomb = physics::CreateBody(m_world, bd);
+    if (m_bomb == nullptr) {
+        return;  // a position the library cannot take
+    }
+    if (physics::IsFinite(velocity)) {
+        m_bomb->SetLinearVelocity(velocity);
+    }
+
+    b2CircleShape circle;
+    circle.m_radius = k_bombRadius;
+
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.density = k_bombDensity;
+    fd.restitution = 0.0f;
+    m_bomb->CreateFixture(&fd);
+}

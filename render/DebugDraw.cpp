@@ -1,0 +1,175 @@
+#include "render/DebugDraw.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// The 16 vertices of a circle, counter-clockwise from (centre.x + radius, centre.y). The angle
+// is accumulated in single precision, as the drawn circles always have been.
+void CircleVertices(const b2Vec2& center, float radius,
+                    b2Vec2 (&vertices)[DebugDraw::k_circleSegments]) {
+    const float increment = 2.0f * b2_pi / DebugDraw::k_circleSegments;
+    float theta = 0.0f;
+    for (b2Vec2& v : vertices) {
+        v = center + radius * b2Vec2(std::cos(theta), std::sin(theta));
+        theta += increment;
+    }
+}
+
+void EmitVertices(GLenum mode, const b2Vec2* vertices, int32 count) {
+    glBegin(mode);
+    for (int32 i = 0; i < count; ++i) {
+        glVertex2f(vertices[i].x, vertices[i].y);
+    }
+    glEnd();
+}
+
+// Translucent fill (half the colour at half opacity), then the opaque outline.
+void FillAndOutline(const b2Vec2* vertices, int32 count, const b2Color& color) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
+    EmitVertices(GL_TRIANGLE_FAN, vertices, count);
+    glDisable(GL_BLEND);
+    glColor4f(color.r, color.g, color.b, 1.0f);
+    EmitVertices(GL_LINE_LOOP, vertices, count);
+}
+
+// Bitmap text needs freeglut; without it (a program with no window) text is only collected.
+bool CanDrawText() {
+    return glutGet(GLUT_INIT_STATE) != 0;
+}
+
+void DrawCharacters(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) {
+        glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(*c));
+    }
+}
+
+}  // namespace
+
+void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    glColor3f(color.r, color.g, color.b);
+    EmitVertices(GL_LINE_LOOP, vertices, vertexCount);
+}
+
+void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    FillAndOutline(vertices, vertexCount, color);
+}
+
+void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color) {
+    b2Vec2 vertices[k_circleSegments];
+    CircleVertices(center, radius, vertices);
+    glColor3f(color.r, color.g, color.b);
+    EmitVertices(GL_LINE_LOOP, vertices, k_circleSegments);
+}
+
+void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
+                                const b2Color& color) {
+    b2Vec2 vertices[k_circleSegments];
+    CircleVertices(center, radius, vertices);
+    FillAndOutline(vertices, k_circleSegments, color);
+    const b2Vec2 rim = center + radius * axis;
+    glBegin(GL_LINES);
+    glVertex2f(center.x, center.y);
+    glVertex2f(rim.x, rim.y);
+    glEnd();
+}
+
+void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
+    glColor3f(color.r, color.g, color.b);
+    glBegin(GL_LINES);
+    glVertex2f(p1.x, p1.y);
+    glVertex2f(p2.x, p2.y);
+    glEnd();
+}
+
+void DebugDraw::DrawTransform(const b2Transform& xf) {
+    const b2Vec2 p1 = xf.p;
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex2f(p1.x, p1.y);
+    const b2Vec2 xAxis = p1 + k_axisScale * xf.q.GetXAxis();
+    glVertex2f(xAxis.x, xAxis.y);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex2f(p1.x, p1.y);
+    const b2Vec2 yAxis = p1 + k_axisScale * xf.q.GetYAxis();
+    glVertex2f(yAxis.x, yAxis.y);
+    glEnd();
+}
+
+void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
+    glPointSize(size);
+    glBegin(GL_POINTS);
+    glColor3f(color.r, color.g, color.b);
+    glVertex2f(p.x, p.y);
+    glEnd();
+    glPointSize(1.0f);
+}
+
+void DebugDraw::DrawString(int x, int y, const char* format, ...) {
+    // vsnprintf cuts longer text to the buffer and always terminates it.
+    char buffer[k_textBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+
+    if (m_textSink != nullptr) {
+        m_textSink->emplace_back(buffer);
+    }
+    if (!CanDrawText()) {
+        return;
+    }
+
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, width, height, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    glColor3f(0.9f, 0.6f, 0.6f);
+    glRasterPos2i(x, y);
+    DrawCharacters(buffer);
+
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
+    char buffer[k_textBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+
+    if (!CanDrawText()) {
+        return;
+    }
+    glColor3f(0.5f, 0.9f, 0.5f);
+    glRasterPos2f(p.x, p.y);
+    DrawCharacters(buffer);
+}
+
+void DebugDraw::DrawAABB(b2AABB* aabb, const b2Color& color) {
+    glColor3f(color.r, color.g, color.b);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(aabb->lowerBound.x, aabb->lowerBound.y);
+    glVertex2f(aabb->upperBound.x, aabb->lowerBound.y);
+    glVertex2f(aabb->upperBound.x, aabb->upperBound.y);
+    glVertex2f(aabb->lowerBound.x, aabb->upperBound.y);
+    glEnd();
+}
