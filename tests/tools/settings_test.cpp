@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/runner/SettingFields.h"
+
+namespace {
+
+TEST(SettingFields, AcceptsValuesWithinThePanelLimits) {
+    struct Case {
+        const char* name;
+        const char* value;
+        double number;
+    };
+    const Case cases[] = {
+        {"hz", "5", 5.0},
+        {"hz", "200", 200.0},
+        {"hz", "59.5", 59.5},
+        {"velocityIterations", "1", 1.0},
+        {"velocityIterations", "500", 500.0},
+        {"positionIterations", "0", 0.0},
+        {"drawShapes", "0", 0.0},
+        {"singleStep", "1", 1.0},
+    };
+    for (const Case& c : cases) {
+        runner::SettingChange change;
+        std::string error;
+        ASSERT_TRUE(runner::ParseSetting(c.name, c.value, &change, &error)) << c.name << error;
+        EXPECT_STREQ(change.field->name, c.name);
+        EXPECT_DOUBLE_EQ(change.number, c.number) << c.name;
+    }
+    runner::SettingChange center;
+    std::string error;
+    ASSERT_TRUE(runner::ParseSettingAssignment("viewCenter=-3.5,12", &center, &error)) << error;
+    EXPECT_DOUBLE_EQ(center.x, -3.5);
+    EXPECT_DOUBLE_EQ(center.y, 12.0);
+}
+
+TEST(SettingFields, RejectsValuesOutsideThemWithTheAcceptedRange) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"hz", "4.9", "hz takes a number from 5 to 200"},
+        {"hz", "fast", "not \"fast\""},
+        {"hz", "", "not \"\""},
+        {"velocityIterations", "0", "an integer from 1 to 500"},
+        {"velocityIterations", "8.5", "an integer from 1 to 500"},
+        {"positionIterations", "101", "an integer from 0 to 100"},
+        {"drawAABBs", "yes", "takes 0 or 1"},
+        {"pause", "-1", "takes 0 or 1"},
+        {"viewCenter", "3", "a world point X,Y"},
+        {"viewCenter", "3,", "a world point X,Y"},
+        {"viewCenter", "3,nan", "a world point X,Y"},
+        {"viewCenter", "1e7,0", "a world point X,Y"},
+        {"Hz", "60", "unknown settings field \"Hz\""},
+    };
+    for (const Case& c : cases) {
+        runner::SettingChange change;
+        std::string error;
+        EXPECT_FALSE(runner::ParseSetting(c.name, c.value, &change, &error)) << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos)
+            << c.name << "=" << c.value << " -> \"" << error << "\"";
+    }
+}
+
+TEST(SettingFields, UnknownFieldListsTheKnownOnes) {
+    runner::SettingChange change;
+    std::string error;
+    ASSERT_FALSE(runner::ParseSetting("gravity", "1", &change, &error));
+    for (const runner::SettingField& field : runner::SettingFields()) {
+        EXPECT_NE(error.find(field.name), std::string::npos) << field.name;
+    }
+}
+
+}  // namespace

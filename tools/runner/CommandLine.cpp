@@ -1,0 +1,195 @@
+#include "tools/runner/CommandLine.h"
+
+#include "tools/runner/Numbers.h"
+
+namespace runner {
+
+namespace {
+
+constexpr long long k_maxFrames = 100000000;
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: scene_runner --scene NAME [options]\n"
+           "       scene_runner --all [--frames N] [--set FIELD=VALUE]...\n"
+           "\n"
+           "Runs a scene of the program for a number of frames, as the program's frame loop\n"
+           "runs it, with the same drawing into an OpenGL window on the X display, then prints\n"
+           "the scene's body, contact and joint counts and the frame timings.\n"
+           "\n"
+           "  --scene NAME        the scene: its exact name in the program's list, or its row\n"
+           "                      number (0 is the first row)\n"
+           "  --frames N          number of frames to run (default 600)\n"
+           "  --set FIELD=VALUE   a Settings field by name before the first frame, e.g.\n"
+           "                      hz=30, velocityIterations=20, drawStatistics=1,\n"
+           "                      viewCenter=0,10 (repeatable)\n"
+           "  --script FILE       inputs at given frames, one event a line:\n"
+           "                        FRAME key C | FRAME keyup C | FRAME down X Y |\n"
+           "                        FRAME shiftdown X Y | FRAME move X Y | FRAME up X Y |\n"
+           "                        FRAME bomb | FRAME set FIELD VALUE\n"
+           "                      an event at frame F happens before frame F is stepped;\n"
+           "                      X Y are world coordinates; '#' starts a comment\n"
+           "  --text FRAME        print the status text lines drawn in that frame\n"
+           "  --dump FRAME:PATH   write the world as a JSON scene document to PATH after that\n"
+           "                      frame (0: as the scene built it) (repeatable)\n"
+           "  --all               run every scene for N frames and print one row per scene;\n"
+           "                      each scene runs in its own process, and the exit status is\n"
+           "                      non-zero if any of them crashed\n"
+           "  --help              this text\n"
+           "\n"
+           "Frames count from 1. The exit status is 0 on success and 1 on any failure.\n";
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error) {
+    Options parsed;
+    bool haveScene = false;
+    bool haveText = false;
+    long long textFrame = 0;
+    std::vector<std::pair<long long, std::string>> dumps;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        std::string value;
+        bool haveValue = false;
+        // Both "--frames 10" and "--frames=10".
+        const size_t equals = option.find('=');
+        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.erase(equals);
+            haveValue = true;
+        }
+        auto takesValue = [&]() -> bool {
+            if (haveValue) {
+                return true;
+            }
+            if (i + 1 >= argc) {
+                *error = option + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto takesNoValue = [&]() -> bool {
+            if (haveValue) {
+                *error = option + " takes no value";
+                return false;
+            }
+            return true;
+        };
+
+        if (option == "--help" || option == "-h") {
+            if (!takesNoValue()) {
+                return false;
+            }
+            parsed.help = true;
+        } else if (option == "--all") {
+            if (!takesNoValue()) {
+                return false;
+            }
+            parsed.all = true;
+        } else if (option == "--scene") {
+            if (!takesValue()) {
+                return false;
+            }
+            if (value.empty()) {
+                *error = "--scene needs a scene name or row number";
+                return false;
+            }
+            parsed.scene = value;
+            haveScene = true;
+        } else if (option == "--frames") {
+            long long frames = 0;
+            if (!takesValue()) {
+                return false;
+            }
+            if (!ParseInt(value, 1, k_maxFrames, &frames)) {
+                *error = "--frames takes a whole number from 1 to " + std::to_string(k_maxFrames) +
+                         ", not \"" + value + "\"";
+                return false;
+            }
+            parsed.frames = static_cast<int>(frames);
+        } else if (option == "--set") {
+            if (!takesValue()) {
+                return false;
+            }
+            SettingChange change;
+            std::string why;
+            if (!ParseSettingAssignment(value, &change, &why)) {
+                *error = "--set: " + why;
+                return false;
+            }
+            parsed.settings.push_back(change);
+        } else if (option == "--script") {
+            if (!takesValue()) {
+                return false;
+            }
+            if (value.empty()) {
+                *error = "--script needs a file name";
+                return false;
+            }
+            parsed.scriptPath = value;
+        } else if (option == "--text") {
+            if (!takesValue()) {
+                return false;
+            }
+            if (!ParseInt(value, 1, k_maxFrames, &textFrame)) {
+                *error = "--text takes a frame number (1 or more), not \"" + value + "\"";
+                return false;
+            }
+            haveText = true;
+        } else if (option == "--dump") {
+            if (!takesValue()) {
+                return false;
+            }
+            const size_t colon = value.find(':');
+            long long frame = 0;
+            if (colon == std::string::npos || colon + 1 == value.size() ||
+                !ParseInt(value.substr(0, colon), 0, k_maxFrames, &frame)) {
+                *error = "--dump takes FRAME:PATH (frame 0 or more, then a file name), not \"" +
+                         value + "\"";
+                return false;
+            }
+            dumps.emplace_back(frame, value.substr(colon + 1));
+        } else {
+            *error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
+            return false;
+        }
+    }
+
+    if (parsed.help) {
+        *options = parsed;
+        return true;
+    }
+    if (parsed.all) {
+        if (haveScene || !parsed.scriptPath.empty() || haveText || !dumps.empty()) {
+            *error =
+                "--all runs every scene with --frames and --set only; "
+                "--scene, --script, --text and --dump need a single scene";
+            return false;
+        }
+    } else if (!haveScene) {
+        *error = "choose a scene with --scene NAME (or a row number), or --all (see --help)";
+        return false;
+    }
+    if (haveText) {
+        if (textFrame > parsed.frames) {
+            *error = "--text " + std::to_string(textFrame) + " is after the last frame (" +
+                     std::to_string(parsed.frames) + ")";
+            return false;
+        }
+        parsed.textFrame = static_cast<int>(textFrame);
+    }
+    for (const auto& [frame, path] : dumps) {
+        if (frame > parsed.frames) {
+            *error = "--dump " + std::to_string(frame) + ":" + path + " is after the last frame (" +
+                     std::to_string(parsed.frames) + ")";
+            return false;
+        }
+        parsed.dumps.push_back(DumpRequest{static_cast<int>(frame), path});
+    }
+    *options = parsed;
+    return true;
+}
+
+}  // namespace runner

@@ -1,0 +1,35 @@
+// The runner's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/runner/SettingFields.h"
+
+namespace runner {
+
+struct DumpRequest {
+    int frame = 0;  // 0: the world as the scene built it, before any frame
+    std::string path;
+};
+
+struct Options {
+    bool help = false;
+    bool all = false;
+    std::string scene;  // exact catalogue name or row number; empty with --all
+    int frames = 600;
+    std::vector<SettingChange> settings;  // --set, in command-line order
+    std::string scriptPath;
+    int textFrame = 0;  // 0: no --text
+    std::vector<DumpRequest> dumps;
+};
+
+// Parses argv[1..argc-1]. Returns false with a one-line `error` on anything it cannot use:
+// unknown options, missing or malformed values, frames outside the run, options that do not
+// go together.
+bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error);
+
+// The text --help prints.
+std::string UsageText();
+
+}  // namespace runner

@@ -1,0 +1,60 @@
+#include "tools/runner/SceneLookup.h"
+
+#include <cstdio>
+
+#include "app/TestEntries.h"
+#include "tools/runner/Numbers.h"
+
+namespace runner {
+
+namespace {
+
+// The catalogue's row count rule: rows up to the first one without a create function.
+int CountRows(const TestEntry* entries) {
+    int count = 0;
+    while (entries[count].create != nullptr) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+std::string ListScenes(const TestEntry* entries) {
+    std::string list;
+    const int count = CountRows(entries);
+    for (int row = 0; row < count; ++row) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "  %2d  %s\n", row,
+                      entries[row].name != nullptr ? entries[row].name : "");
+        list += line;
+    }
+    return list;
+}
+
+int FindScene(const TestEntry* entries, const std::string& scene, std::string* error) {
+    const int count = CountRows(entries);
+    for (int row = 0; row < count; ++row) {
+        if (entries[row].name != nullptr && scene == entries[row].name) {
+            return row;
+        }
+    }
+    const bool allDigits =
+        !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    long long row = 0;
+    if (allDigits && ParseInt(scene, 0, count - 1, &row)) {
+        return static_cast<int>(row);
+    }
+    if (count == 0) {
+        *error = "no scene \"" + scene + "\": the catalogue has no scenes";
+    } else if (allDigits) {
+        *error = "no scene row " + scene + " (rows 0 to " + std::to_string(count - 1) +
+                 "); the scenes are:\n" + ListScenes(entries);
+    } else {
+        *error = "no scene named \"" + scene + "\" (names are exact); the scenes are:\n" +
+                 ListScenes(entries);
+    }
+    return -1;
+}
+
+}  // namespace runner

@@ -1,0 +1,53 @@
+// A script of inputs for a run: one event a line, "FRAME WHAT [ARGUMENTS]", where an event at
+// frame F happens before frame F is stepped (frames count from 1).
+//
+//   FRAME key C         press key C (a single character, or space / escape / tab / enter /
+//                       backspace / delete / hash, or the special keys left / right / up / down /
+//                       home / f1), routed as the program routes it
+//   FRAME keyup C       release key C (single character or the names above that have one)
+//   FRAME down X Y      left button pressed at world point (X, Y)
+//   FRAME shiftdown X Y the same with shift held
+//   FRAME move X Y      the mouse moved to (X, Y) with the button held
+//   FRAME up X Y        left button released at (X, Y)
+//   FRAME bomb          a bomb from above, as the space key launches it
+//   FRAME set FIELD V   a Settings field, as --set FIELD=V
+//
+// "#" starts a comment that runs to the end of the line; blank lines are ignored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/runner/SettingFields.h"
+
+namespace runner {
+
+enum class EventKind {
+    Key,         // an ordinary key press, through the shell's Keyboard
+    SpecialKey,  // an arrow key, Home or F1, through the shell's KeyboardSpecial
+    KeyUp,       // a key release, through the shell's KeyboardUp
+    MouseDown,
+    ShiftMouseDown,
+    MouseMove,
+    MouseUp,
+    Bomb,
+    Set,
+};
+
+struct ScriptEvent {
+    int frame = 0;
+    int line = 0;  // line number in the script, for messages
+    EventKind kind = EventKind::Key;
+    unsigned char key = 0;  // Key, KeyUp
+    int specialKey = 0;     // SpecialKey: freeglut's code
+    float x = 0.0f;         // mouse events: world point
+    float y = 0.0f;
+    SettingChange setting;  // Set
+};
+
+// Parses a whole script. On a malformed line returns false with `error` naming the line
+// ("line 3: ...") and the reason. Events come back ordered by frame, and in file order within
+// a frame.
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+
+}  // namespace runner

@@ -1,0 +1,23 @@
+// The table of --all: one row per scene.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct TableRow {
+    int row = 0;  // catalogue row
+    std::string name;
+    bool ok = false;
+    std::string failure;  // why the scene has no figures, when !ok ("crashed (signal 6)")
+    int bodies = 0;
+    double frameMs = 0.0;  // median whole frame
+    double stepMs = 0.0;   // median world step
+};
+
+// Aligned columns: row, scene, bodies, frame ms, step ms, frame/step. The ratio reads "-"
+// when the step took no measurable time.
+std::string FormatTable(const std::vector<TableRow>& rows);
+
+}  // namespace runner
