@@ -1,0 +1,367 @@
+// The drawer on a real GL context. Primitive lists and colours are read back exactly through
+// GL feedback mode; blending and text placement through pixels and the raster position.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "render/DebugDraw.h"
+#include "tests/support/gl_context.h"
+
+namespace {
+
+constexpr int k_width = 640;
+constexpr int k_height = 480;
+constexpr float k_eps = 1e-4f;
+// One 8-bit colour step, plus rounding.
+constexpr float k_pixelEps = 1.5f / 255.0f;
+
+struct FeedbackVertex {
+    float x, y;        // world coordinates (mapped back from window coordinates)
+    float r, g, b, a;  // colour at the vertex
+};
+
+// One primitive as GL feedback reports it: points, line segments and polygons.
+struct FeedbackPrimitive {
+    enum Kind { Point, Line, Polygon } kind;
+    std::vector<FeedbackVertex> vertices;
+};
+
+// The world projection used by every test: one world unit is 32 pixels, origin at the
+// window centre.
+constexpr float k_halfWidth = 10.0f;
+constexpr float k_halfHeight = 7.5f;
+
+class DebugDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::SetWorldProjection(-k_halfWidth, k_halfWidth, -k_halfHeight, k_halfHeight);
+        testsupport::ClearWindow();
+        glDisable(GL_BLEND);
+        glPointSize(1.0f);
+    }
+
+    // Runs `draw` in feedback mode and returns the primitives it produced.
+    template <typename Draw>
+    std::vector<FeedbackPrimitive> Capture(Draw draw) {
+        std::vector<GLfloat> buffer(1 << 16);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const int count = glRenderMode(GL_RENDER);
+        EXPECT_GE(count, 0) << "feedback buffer overflow";
+
+        std::vector<FeedbackPrimitive> primitives;
+        int i = 0;
+        auto readVertex = [&]() {
+            FeedbackVertex v;
+            v.x = (buffer[i] / k_width) * 2.0f * k_halfWidth - k_halfWidth;
+            v.y = (buffer[i + 1] / k_height) * 2.0f * k_halfHeight - k_halfHeight;
+            v.r = buffer[i + 3];
+            v.g = buffer[i + 4];
+            v.b = buffer[i + 5];
+            v.a = buffer[i + 6];
+            i += 7;
+            return v;
+        };
+        while (i < count) {
+            const auto token = static_cast<GLint>(buffer[i++]);
+            FeedbackPrimitive primitive;
+            if (token == GL_POINT_TOKEN) {
+                primitive.kind = FeedbackPrimitive::Point;
+                primitive.vertices.push_back(readVertex());
+            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                primitive.kind = FeedbackPrimitive::Line;
+                primitive.vertices.push_back(readVertex());
+                primitive.vertices.push_back(readVertex());
+            } else if (token == GL_POLYGON_TOKEN) {
+                primitive.kind = FeedbackPrimitive::Polygon;
+                const auto n = static_cast<int>(buffer[i++]);
+                for (int k = 0; k < n; ++k) {
+                    primitive.vertices.push_back(readVertex());
+                }
+            } else {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+            primitives.push_back(primitive);
+        }
+        return primitives;
+    }
+
+    // Pixel (column, row from the bottom) of a world point.
+    static int PixelX(float x) {
+        return static_cast<int>((x + k_halfWidth) * k_width / (2 * k_halfWidth));
+    }
+    static int PixelY(float y) {
+        return static_cast<int>((y + k_halfHeight) * k_height / (2 * k_halfHeight));
+    }
+
+    DebugDraw draw;
+};
+
+void ExpectColour(const FeedbackVertex& v, float r, float g, float b, float a) {
+    EXPECT_NEAR(v.r, r, k_eps);
+    EXPECT_NEAR(v.g, g, k_eps);
+    EXPECT_NEAR(v.b, b, k_eps);
+    EXPECT_NEAR(v.a, a, k_eps);
+}
+
+void ExpectAt(const FeedbackVertex& v, float x, float y) {
+    EXPECT_NEAR(v.x, x, 1e-3f);
+    EXPECT_NEAR(v.y, y, 1e-3f);
+}
+
+void ExpectPixel(const std::array<float, 3>& pixel, float r, float g, float b) {
+    EXPECT_NEAR(pixel[0], r, k_pixelEps);
+    EXPECT_NEAR(pixel[1], g, k_pixelEps);
+    EXPECT_NEAR(pixel[2], b, k_pixelEps);
+}
+
+// The closed outline through `expected` (in order) as the line segments of a line loop.
+void ExpectLoop(const std::vector<FeedbackPrimitive>& primitives, size_t first,
+                const std::vector<b2Vec2>& expected) {
+    ASSERT_GE(primitives.size(), first + expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const FeedbackPrimitive& line = primitives[first + k];
+        ASSERT_EQ(line.kind, FeedbackPrimitive::Line);
+        const b2Vec2& a = expected[k];
+        const b2Vec2& b = expected[(k + 1) % expected.size()];
+        ExpectAt(line.vertices[0], a.x, a.y);
+        ExpectAt(line.vertices[1], b.x, b.y);
+    }
+}
+
+// A triangle fan through `expected`, as feedback reports it: one triangle per vertex after the
+// second, each from the first vertex, all in the given colour.
+void ExpectFan(const std::vector<FeedbackPrimitive>& primitives,
+               const std::vector<b2Vec2>& expected, float r, float g, float b, float a) {
+    const size_t triangles = expected.size() - 2;
+    ASSERT_GE(primitives.size(), triangles);
+    for (size_t k = 0; k < triangles; ++k) {
+        const FeedbackPrimitive& triangle = primitives[k];
+        ASSERT_EQ(triangle.kind, FeedbackPrimitive::Polygon);
+        ASSERT_EQ(triangle.vertices.size(), 3u);
+        ExpectAt(triangle.vertices[0], expected[0].x, expected[0].y);
+        ExpectAt(triangle.vertices[1], expected[k + 1].x, expected[k + 1].y);
+        ExpectAt(triangle.vertices[2], expected[k + 2].x, expected[k + 2].y);
+        for (const auto& v : triangle.vertices)
+            ExpectColour(v, r, g, b, a);
+    }
+}
+
+const std::vector<b2Vec2> k_square = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+
+TEST_F(DebugDrawTest, PolygonIsAnOpaqueOutlineOnly) {
+    const auto primitives =
+        Capture([&] { draw.DrawPolygon(k_square.data(), 4, b2Color(0.2f, 0.4f, 0.6f)); });
+    ASSERT_EQ(primitives.size(), 4u);
+    ExpectLoop(primitives, 0, k_square);
+    for (const auto& line : primitives)
+        ExpectColour(line.vertices[0], 0.2f, 0.4f, 0.6f, 1.0f);
+
+    draw.DrawPolygon(k_square.data(), 4, b2Color(0.2f, 0.4f, 0.6f));
+    ExpectPixel(testsupport::ReadPixel(PixelX(0), PixelY(0)), 0, 0, 0);
+}
+
+TEST_F(DebugDrawTest, SolidPolygonFillsWithHalfColourAtHalfAlphaThenOutlines) {
+    const b2Color colour(0.9f, 0.7f, 0.7f);
+    const auto primitives = Capture([&] { draw.DrawSolidPolygon(k_square.data(), 4, colour); });
+    ASSERT_EQ(primitives.size(), 2u + 4u);
+    ExpectFan(primitives, k_square, 0.45f, 0.35f, 0.35f, 0.5f);
+    ExpectLoop(primitives, 2, k_square);
+    for (size_t k = 2; k < primitives.size(); ++k) {
+        ExpectColour(primitives[k].vertices[0], 0.9f, 0.7f, 0.7f, 1.0f);
+    }
+
+    // Over black, the half-transparent fill shows a quarter of the colour; blending is off
+    // again afterwards.
+    draw.DrawSolidPolygon(k_square.data(), 4, colour);
+    ExpectPixel(testsupport::ReadPixel(PixelX(0), PixelY(0)), 0.225f, 0.175f, 0.175f);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(DebugDrawTest, PolygonWithNoVerticesDrawsNothing) {
+    const auto primitives = Capture([&] {
+        draw.DrawPolygon(k_square.data(), 0, b2Color(1, 1, 1));
+        draw.DrawSolidPolygon(k_square.data(), 0, b2Color(1, 1, 1));
+        draw.DrawSolidPolygon(k_square.data(), -3, b2Color(1, 1, 1));
+    });
+    EXPECT_TRUE(primitives.empty());
+}
+
+std::vector<b2Vec2> CircleVertices(const b2Vec2& centre, float radius) {
+    std::vector<b2Vec2> vertices;
+    for (int i = 0; i < 16; ++i) {
+        const double angle = 2.0 * M_PI * i / 16.0;
+        vertices.emplace_back(centre.x + radius * static_cast<float>(std::cos(angle)),
+                              centre.y + radius * static_cast<float>(std::sin(angle)));
+    }
+    return vertices;
+}
+
+TEST_F(DebugDrawTest, CircleIsSixteenVerticesCounterClockwiseFromTheRight) {
+    const auto primitives = Capture([&] { draw.DrawCircle(b2Vec2(0, 0), 1.0f, b2Color(0, 1, 0)); });
+    ASSERT_EQ(primitives.size(), 16u);
+    ExpectAt(primitives[0].vertices[0], 1.0f, 0.0f);
+    ExpectAt(primitives[4].vertices[0], 0.0f, 1.0f);  // the fifth vertex
+    const float last = 337.5f * static_cast<float>(M_PI) / 180.0f;
+    ExpectAt(primitives[15].vertices[0], std::cos(last), std::sin(last));
+    ExpectLoop(primitives, 0, CircleVertices(b2Vec2(0, 0), 1.0f));
+    for (const auto& line : primitives)
+        ExpectColour(line.vertices[0], 0, 1, 0, 1);
+}
+
+TEST_F(DebugDrawTest, SolidCircleFillsOutlinesAndShowsItsAxis) {
+    const b2Vec2 centre(1.0f, -1.0f);
+    const b2Vec2 axis(0.0f, 1.0f);
+    const auto primitives =
+        Capture([&] { draw.DrawSolidCircle(centre, 2.0f, axis, b2Color(0.4f, 0.8f, 1.0f)); });
+    const auto vertices = CircleVertices(centre, 2.0f);
+    ASSERT_EQ(primitives.size(), 14u + 16u + 1u);
+    ExpectFan(primitives, vertices, 0.2f, 0.4f, 0.5f, 0.5f);
+    ExpectLoop(primitives, 14, vertices);
+    const auto& axisLine = primitives[30];
+    ExpectAt(axisLine.vertices[0], 1.0f, -1.0f);
+    ExpectAt(axisLine.vertices[1], 1.0f, 1.0f);
+    ExpectColour(axisLine.vertices[1], 0.4f, 0.8f, 1.0f, 1.0f);
+}
+
+TEST_F(DebugDrawTest, SegmentAndBoxUseTheGivenColour) {
+    b2AABB box;
+    box.lowerBound.Set(-3, -1);
+    box.upperBound.Set(4, 2);
+    const auto primitives = Capture([&] {
+        draw.DrawSegment(b2Vec2(-1, -1), b2Vec2(3, 2), b2Color(0.8f, 0.8f, 0.8f));
+        draw.DrawAABB(&box, b2Color(0.9f, 0.3f, 0.9f));
+    });
+    ASSERT_EQ(primitives.size(), 5u);
+    ExpectAt(primitives[0].vertices[0], -1, -1);
+    ExpectAt(primitives[0].vertices[1], 3, 2);
+    ExpectColour(primitives[0].vertices[0], 0.8f, 0.8f, 0.8f, 1);
+    ExpectLoop(primitives, 1, {{-3, -1}, {4, -1}, {4, 2}, {-3, 2}});
+    ExpectColour(primitives[1].vertices[0], 0.9f, 0.3f, 0.9f, 1);
+}
+
+TEST_F(DebugDrawTest, TransformDrawsRedXAxisAndGreenYAxisOfLengthPointFour) {
+    const b2Transform xf(b2Vec2(2, 1), b2Rot(b2_pi / 2));  // rotated a quarter turn
+    const auto primitives = Capture([&] { draw.DrawTransform(xf); });
+    ASSERT_EQ(primitives.size(), 2u);
+    ExpectAt(primitives[0].vertices[0], 2, 1);
+    ExpectAt(primitives[0].vertices[1], 2, 1.4f);
+    ExpectColour(primitives[0].vertices[1], 1, 0, 0, 1);
+    ExpectAt(primitives[1].vertices[0], 2, 1);
+    ExpectAt(primitives[1].vertices[1], 1.6f, 1);
+    ExpectColour(primitives[1].vertices[1], 0, 1, 0, 1);
+}
+
+TEST_F(DebugDrawTest, PointHasTheGivenPixelSizeAndLeavesSizeOne) {
+    const b2Vec2 p(0.0f, 0.0f);
+    draw.DrawPoint(p, 10.0f, b2Color(0.3f, 0.95f, 0.3f));
+    GLfloat size = 0;
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_EQ(size, 1.0f);
+
+    const int cx = PixelX(p.x), cy = PixelY(p.y);
+    ExpectPixel(testsupport::ReadPixel(cx, cy), 0.3f, 0.95f, 0.3f);
+    ExpectPixel(testsupport::ReadPixel(cx + 3, cy - 3), 0.3f, 0.95f, 0.3f);  // inside 10 px
+    ExpectPixel(testsupport::ReadPixel(cx + 8, cy), 0, 0, 0);                // outside
+
+    const auto primitives = Capture([&] { draw.DrawPoint(b2Vec2(1, 2), 4.0f, b2Color(0, 0, 1)); });
+    ASSERT_EQ(primitives.size(), 1u);
+    EXPECT_EQ(primitives[0].kind, FeedbackPrimitive::Point);
+    ExpectAt(primitives[0].vertices[0], 1, 2);
+}
+
+// Raster position in window coordinates (from the lower-left corner).
+b2Vec2 RasterPosition() {
+    GLfloat position[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+    return b2Vec2(position[0], position[1]);
+}
+
+TEST_F(DebugDrawTest, ScreenTextStartsAtThePixelFromTheTopLeftAndRestoresTheMatrices) {
+    GLfloat projectionBefore[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore);
+
+    draw.DrawString(5, 15, "%s", "");
+    EXPECT_FLOAT_EQ(RasterPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(RasterPosition().y, k_height - 15.0f);
+
+    draw.DrawString(5, 15, "AB");  // each character of the 8 x 13 font advances 8 pixels
+    EXPECT_FLOAT_EQ(RasterPosition().x, 5.0f + 16.0f);
+
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    GLfloat projectionAfter[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(projectionAfter[i], projectionBefore[i]);
+}
+
+TEST_F(DebugDrawTest, ScreenTextIsDrawnInItsColourAboveTheBaseline) {
+    draw.DrawString(5, 30, "%s", "MMMM");
+    // Somewhere in the glyph cell (8 x 13 pixels above the baseline) the text colour shows.
+    bool found = false;
+    for (int row = k_height - 30; row < k_height - 30 + 13 && !found; ++row) {
+        for (int column = 5; column < 5 + 32 && !found; ++column) {
+            const auto pixel = testsupport::ReadPixel(column, row);
+            found = std::fabs(pixel[0] - 0.9f) < k_pixelEps &&
+                    std::fabs(pixel[1] - 0.6f) < k_pixelEps &&
+                    std::fabs(pixel[2] - 0.6f) < k_pixelEps;
+        }
+    }
+    EXPECT_TRUE(found);
+    ExpectPixel(testsupport::ReadPixel(5 + 40, k_height - 25), 0, 0, 0);
+}
+
+TEST_F(DebugDrawTest, ScreenTextScalesWithADrawingAreaNarrowerThanTheWindow) {
+    // The shell draws into the part of the window left of its panel, while the text
+    // projection spans the whole window.
+    const int drawingWidth = 480;
+    glViewport(0, 0, drawingWidth, k_height);
+    draw.DrawString(5, 15, "%s", "");
+    EXPECT_FLOAT_EQ(RasterPosition().x, 5.0f * drawingWidth / k_width);
+    EXPECT_FLOAT_EQ(RasterPosition().y, k_height - 15.0f);
+}
+
+TEST_F(DebugDrawTest, WorldTextStartsAtTheWorldPointInItsColour) {
+    draw.DrawString(b2Vec2(2.5f, -1.5f), "%d", 7);
+    EXPECT_FLOAT_EQ(RasterPosition().x, PixelX(2.5f) + 8.0f);
+    EXPECT_FLOAT_EQ(RasterPosition().y, PixelY(-1.5f));
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_NEAR(colour[0], 0.5f, k_eps);
+    EXPECT_NEAR(colour[1], 0.9f, k_eps);
+    EXPECT_NEAR(colour[2], 0.5f, k_eps);
+}
+
+TEST_F(DebugDrawTest, TextSinkCollectsScreenLinesInOrderAndCutsLongOnes) {
+    std::vector<std::string> lines;
+    draw.SetTextSink(&lines);
+    const std::string exact(127, 'x');
+    const std::string tooLong(300, 'y');
+    draw.DrawString(5, 30, "count = %d", 3);
+    draw.DrawString(5, 45, "%s", exact.c_str());
+    draw.DrawString(5, 60, "%s", tooLong.c_str());
+    draw.DrawString(b2Vec2(0, 0), "world text is not a status line");
+    draw.SetTextSink(nullptr);
+    draw.DrawString(5, 75, "after");
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "count = 3");
+    EXPECT_EQ(lines[1], exact);  // 127 characters fit whole
+    EXPECT_EQ(lines[2], std::string(127, 'y'));
+
+    // Both kinds of text draw exactly the 127 characters that fit (8 pixels each).
+    draw.DrawString(0, 100, "%s", tooLong.c_str());
+    EXPECT_FLOAT_EQ(RasterPosition().x, 127.0f * 8.0f);
+    draw.DrawString(b2Vec2(-k_halfWidth, 0), "%s", tooLong.c_str());
+    EXPECT_FLOAT_EQ(RasterPosition().x, 127.0f * 8.0f);
+}
+
+}  // namespace
