@@ -1,0 +1,138 @@
+#include "app/ControlPanel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/Shell.h"
+
+namespace {
+
+// A spinner: a number field with - / + buttons whose value never leaves [lo, hi], whatever is
+// typed into it.
+void IntSpinner(const char* label, int* value, int lo, int hi) {
+    ImGui::InputInt(label, value, 1, 10);
+    *value = std::clamp(*value, lo, hi);
+}
+
+void FloatSpinner(const char* label, float* value, float lo, float hi) {
+    ImGui::InputFloat(label, value, 1.0f, 10.0f, "%.1f");
+    if (!(*value >= lo)) {  // also catches a NaN typed as "nan"
+        *value = lo;
+    }
+    *value = std::min(*value, hi);
+}
+
+// A check box for one of the settings' 0 / 1 flags.
+void FlagBox(const char* label, int* flag) {
+    bool ticked = *flag != 0;
+    if (ImGui::Checkbox(label, &ticked)) {
+        *flag = ticked ? 1 : 0;
+    }
+}
+
+void TestList(Shell& shell) {
+    const bool valid = shell.testSelection >= 0 && shell.testSelection < shell.testCount;
+    const char* shown = valid ? shell.entries[shell.testSelection].name : "";
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::BeginCombo("##Tests", shown, ImGuiComboFlags_HeightLarge)) {
+        for (int row = 0; row < shell.testCount; ++row) {
+            const bool selected = row == shell.testSelection;
+            ImGui::PushID(row);
+            if (ImGui::Selectable(shell.entries[row].name, selected)) {
+                shell.testSelection = row;
+            }
+            if (selected) {
+                ImGui::SetItemDefaultFocus();
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+}
+
+// The "Draw" check boxes inside a frame with the group's name at its top.
+void DrawGroup(Settings& settings) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 frameMin = ImGui::GetCursorScreenPos();
+    ImGui::Indent(style.FramePadding.x);
+    ImGui::Dummy(ImVec2(0.0f, style.FramePadding.y));
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted("Draw");
+    FlagBox("Shapes", &settings.drawShapes);
+    FlagBox("Joints", &settings.drawJoints);
+    FlagBox("AABBs", &settings.drawAABBs);
+    FlagBox("Pairs", &settings.drawPairs);
+    FlagBox("Contact Points", &settings.drawContactPoints);
+    FlagBox("Contact Normals", &settings.drawContactNormals);
+    FlagBox("Contact Forces", &settings.drawContactForces);
+    FlagBox("Friction Forces", &settings.drawFrictionForces);
+    FlagBox("Center of Masses", &settings.drawCenterOfMasses);
+    FlagBox("Statistics", &settings.drawStatistics);
+    FlagBox("Profile", &settings.drawProfile);
+    ImGui::EndGroup();
+    ImGui::Unindent(style.FramePadding.x);
+    const ImVec2 frameMax(frameMin.x + ImGui::GetContentRegionAvail().x,
+                          ImGui::GetItemRectMax().y + style.FramePadding.y);
+    ImGui::GetWindowDrawList()->AddRect(frameMin, frameMax, ImGui::GetColorU32(ImGuiCol_Border));
+    ImGui::Dummy(ImVec2(0.0f, style.FramePadding.y));
+}
+
+bool WideButton(const char* label) {
+    return ImGui::Button(label, ImVec2(-1.0f, 0.0f));
+}
+
+}  // namespace
+
+void StyleControlPanel() {
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0.0f;
+    style.WindowBorderSize = 0.0f;
+    style.FramePadding = ImVec2(4.0f, 1.0f);
+    style.ItemSpacing = ImVec2(6.0f, 3.0f);
+    style.Colors[ImGuiCol_WindowBg].w = 1.0f;
+}
+
+void DrawControlPanel(Shell& shell) {
+    const float panelLeft = float(shell.width - k_panelWidth);
+    ImGui::SetNextWindowPos(ImVec2(panelLeft, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(float(k_panelWidth), float(shell.height)));
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
+        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings;
+    ImGui::Begin(k_panelWindowName, nullptr, flags);
+    Settings& settings = shell.settings;
+
+    ImGui::TextUnformatted("Tests");
+    TestList(shell);
+    ImGui::Separator();
+
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
+    IntSpinner("Vel Iters", &settings.velocityIterations, k_minVelocityIterations,
+               k_maxVelocityIterations);
+    IntSpinner("Pos Iters", &settings.positionIterations, k_minPositionIterations,
+               k_maxPositionIterations);
+    FloatSpinner("Hertz", &shell.settingsHz, k_minHertz, k_maxHertz);
+    ImGui::PopItemWidth();
+
+    FlagBox("Warm Starting", &settings.enableWarmStarting);
+    FlagBox("Time of Impact", &settings.enableTimeOfImpact);
+    FlagBox("Sub-Stepping", &settings.enableSubStepping);
+
+    DrawGroup(settings);
+
+    if (WideButton("Pause")) {
+        shell.Pause();
+    }
+    if (WideButton("Single Step")) {
+        shell.SingleStep();
+    }
+    if (WideButton("Restart")) {
+        shell.Restart();
+    }
+    if (WideButton("Quit")) {
+        shell.Exit(0);
+    }
+    ImGui::End();
+}

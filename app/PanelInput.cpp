@@ -1,0 +1,177 @@
+#include "app/PanelInput.h"
+
+#include <imgui.h>
+
+namespace {
+
+constexpr int k_glutModifierShift = 1;
+constexpr int k_glutModifierCtrl = 2;
+constexpr int k_glutModifierAlt = 4;
+constexpr int k_glutButtonPressed = 0;
+
+bool OverPanel(int x, const DrawingArea& area) {
+    return x >= area.x + area.width;
+}
+
+// The key slots a character sets: freeglut reports Ctrl+A..Ctrl+Z as 1..26, and ImGui looks
+// shortcuts up by upper-case letter, so a letter sets both of its cases.
+int CharacterSlots(unsigned char key, int slots[3]) {
+    if (key >= 1 && key <= 26 && key != '\t' && key != '\r' && key != '\b') {
+        slots[0] = key;
+        slots[1] = key - 1 + 'a';
+        slots[2] = key - 1 + 'A';
+        return 3;
+    }
+    if (key >= 'a' && key <= 'z') {
+        slots[0] = key;
+        slots[1] = key - 'a' + 'A';
+        return 2;
+    }
+    if (key >= 'A' && key <= 'Z') {
+        slots[0] = key;
+        slots[1] = key - 'A' + 'a';
+        return 2;
+    }
+    slots[0] = key;
+    return 1;
+}
+
+}  // namespace
+
+void PanelInput::InstallKeyMap() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_Tab] = '\t';
+    io.KeyMap[ImGuiKey_LeftArrow] = k_specialKeyBase + 100;
+    io.KeyMap[ImGuiKey_UpArrow] = k_specialKeyBase + 101;
+    io.KeyMap[ImGuiKey_RightArrow] = k_specialKeyBase + 102;
+    io.KeyMap[ImGuiKey_DownArrow] = k_specialKeyBase + 103;
+    io.KeyMap[ImGuiKey_PageUp] = k_specialKeyBase + 104;
+    io.KeyMap[ImGuiKey_PageDown] = k_specialKeyBase + 105;
+    io.KeyMap[ImGuiKey_Home] = k_specialKeyBase + 106;
+    io.KeyMap[ImGuiKey_End] = k_specialKeyBase + 107;
+    io.KeyMap[ImGuiKey_Insert] = k_specialKeyBase + 108;
+    io.KeyMap[ImGuiKey_Delete] = 127;
+    io.KeyMap[ImGuiKey_Backspace] = '\b';
+    io.KeyMap[ImGuiKey_Space] = ' ';
+    io.KeyMap[ImGuiKey_Enter] = '\r';
+    io.KeyMap[ImGuiKey_Escape] = 27;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = '\r';
+    io.KeyMap[ImGuiKey_A] = 'A';
+    io.KeyMap[ImGuiKey_C] = 'C';
+    io.KeyMap[ImGuiKey_V] = 'V';
+    io.KeyMap[ImGuiKey_X] = 'X';
+    io.KeyMap[ImGuiKey_Y] = 'Y';
+    io.KeyMap[ImGuiKey_Z] = 'Z';
+}
+
+void PanelInput::SetButton(int button, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (down) {
+        io.MouseDown[button] = true;
+        m_buttonSeen[button] = false;
+        m_buttonReleasePending[button] = false;
+    } else if (m_buttonSeen[button]) {
+        io.MouseDown[button] = false;
+    } else {
+        m_buttonReleasePending[button] = true;
+    }
+}
+
+bool PanelInput::MouseButton(int button, int state, int x, int y, const DrawingArea& area) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(float(x), float(y));
+    if (button < 0 || button >= k_buttons) {
+        return true;
+    }
+    const bool down = state == k_glutButtonPressed;
+    if (down) {
+        m_buttonToScene[button] = !OverPanel(x, area);
+    }
+    SetButton(button, down);
+    return m_buttonToScene[button];
+}
+
+bool PanelInput::MouseMotion(int x, int y) {
+    ImGui::GetIO().MousePos = ImVec2(float(x), float(y));
+    // Motion with a button held: the scene follows it only if it owns a held button.
+    for (int button = 0; button < k_buttons; ++button) {
+        if (ImGui::GetIO().MouseDown[button] && m_buttonToScene[button]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PanelInput::PassiveMotion(int x, int y) {
+    ImGui::GetIO().MousePos = ImVec2(float(x), float(y));
+}
+
+bool PanelInput::MouseWheel(int direction, int x, int y, const DrawingArea& area) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(float(x), float(y));
+    if (OverPanel(x, area)) {
+        io.MouseWheel += direction > 0 ? 1.0f : -1.0f;
+        return false;
+    }
+    return true;
+}
+
+bool PanelInput::PanelWantsKeyboard() const {
+    return ImGui::GetIO().WantCaptureKeyboard;
+}
+
+void PanelInput::SetKey(int slot, bool down, int modifiers) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyShift = (modifiers & k_glutModifierShift) != 0;
+    io.KeyCtrl = (modifiers & k_glutModifierCtrl) != 0;
+    io.KeyAlt = (modifiers & k_glutModifierAlt) != 0;
+    if (slot < 0 || slot >= k_keys) {
+        return;
+    }
+    if (down) {
+        io.KeysDown[slot] = true;
+        m_keySeen[slot] = false;
+        m_keyReleasePending[slot] = false;
+    } else if (m_keySeen[slot]) {
+        io.KeysDown[slot] = false;
+    } else {
+        m_keyReleasePending[slot] = true;
+    }
+}
+
+bool PanelInput::Key(unsigned char key, bool down, int modifiers) {
+    const bool toPanel = PanelWantsKeyboard();
+    if (down && key >= 32 && key != 127) {
+        ImGui::GetIO().AddInputCharacter(key);
+    }
+    int slots[3];
+    const int count = CharacterSlots(key, slots);
+    for (int i = 0; i < count; ++i) {
+        SetKey(slots[i], down, modifiers);
+    }
+    return !toPanel;
+}
+
+bool PanelInput::SpecialKey(int key, bool down, int modifiers) {
+    const bool toPanel = PanelWantsKeyboard();
+    SetKey(k_specialKeyBase + key, down, modifiers);
+    return !toPanel;
+}
+
+void PanelInput::FrameDone() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (int button = 0; button < k_buttons; ++button) {
+        m_buttonSeen[button] = true;
+        if (m_buttonReleasePending[button]) {
+            io.MouseDown[button] = false;
+            m_buttonReleasePending[button] = false;
+        }
+    }
+    for (int slot = 0; slot < k_keys; ++slot) {
+        m_keySeen[slot] = true;
+        if (m_keyReleasePending[slot]) {
+            io.KeysDown[slot] = false;
+            m_keyReleasePending[slot] = false;
+        }
+    }
+}

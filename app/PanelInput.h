@@ -1,0 +1,49 @@
+// Feeds the window's input events to Dear ImGui and decides which ones the control panel keeps.
+//
+// This ImGui release reads button and key state once per frame, so a press and release
+// arriving between two frames (a quick click, a synthetic key tap) would never be seen. A
+// release is therefore held back until a frame has seen the press.
+//
+// Routing: a mouse button belongs to the panel when it goes down over the panel (or while
+// ImGui holds the pointer, e.g. an open list); its motion and release then go to the panel only.
+// A button that goes down over the drawing area belongs to the scene, even if the pointer
+// moves over the panel before the release. Keys go to the panel only while it edits a text
+// field.
+#pragma once
+
+#include "app/View.h"
+
+class PanelInput {
+public:
+    // Key slots in ImGui's key array: characters at their code, special keys after them.
+    static constexpr int k_specialKeyBase = 256;
+
+    // Sets ImGui's key map to the slots above. Call once after creating the ImGui context.
+    static void InstallKeyMap();
+
+    // Each returns true when the event should also reach the shell (the scene and the view).
+    // `area` is the drawing area left of the panel; `modifiers` freeglut's modifier bits.
+    bool MouseButton(int button, int state, int x, int y, const DrawingArea& area);
+    bool MouseMotion(int x, int y);
+    void PassiveMotion(int x, int y);
+    bool MouseWheel(int direction, int x, int y, const DrawingArea& area);
+    bool Key(unsigned char key, bool down, int modifiers);
+    bool SpecialKey(int key, bool down, int modifiers);
+
+    // Call after every ImGui frame: applies the releases held back for it.
+    void FrameDone();
+
+private:
+    static constexpr int k_buttons = 5;
+    static constexpr int k_keys = 512;
+
+    void SetButton(int button, bool down);
+    void SetKey(int slot, bool down, int modifiers);
+    bool PanelWantsKeyboard() const;
+
+    bool m_buttonToScene[k_buttons] = {};
+    bool m_buttonSeen[k_buttons] = {};  // a frame has run since the button went down
+    bool m_buttonReleasePending[k_buttons] = {};
+    bool m_keySeen[k_keys] = {};
+    bool m_keyReleasePending[k_keys] = {};
+};

@@ -1,0 +1,235 @@
+#include "app/Shell.h"
+
+#include <algorithm>
+
+#include "physics/physics.h"
+
+Shell::Shell(const TestEntry* entries, ShellWindow* window, int panelWidth)
+    : entries(entries), window(window), panelWidth(panelWidth) {
+    area = ComputeDrawingArea(width, height, panelWidth);
+}
+
+Shell::~Shell() {
+    delete test;
+}
+
+bool Shell::Start() {
+    testCount = CountTestEntries(entries);
+    if (testCount == 0) {
+        return false;
+    }
+    testIndex = std::max(std::min(testIndex, testCount - 1), 0);
+    entry = entries + testIndex;
+    testSelection = testIndex;
+    test = entry->create();
+    return true;
+}
+
+void Shell::RecreateScene() {
+    delete test;
+    test = nullptr;
+    entry = entries + testIndex;
+    test = entry->create();
+}
+
+void Shell::StepScene() {
+    if (test == nullptr) {
+        return;
+    }
+    test->m_textLine = 30;
+    settings.hz = settingsHz;
+    const b2Vec2 oldCenter = settings.viewCenter;
+    test->Step(&settings);
+    if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y) {
+        ApplyProjection();
+    }
+}
+
+void Shell::DrawTitle() {
+    if (test != nullptr) {
+        test->DrawTitle(5, 15, entry->name);
+    }
+}
+
+void Shell::SwitchToSelection() {
+    if (testSelection == testIndex) {
+        return;
+    }
+    // The selection comes from the list box or the keys; never let it leave the catalogue.
+    if (testSelection < 0 || testSelection >= testCount) {
+        testSelection = testIndex;
+        return;
+    }
+    testIndex = testSelection;
+    RecreateScene();
+    viewZoom = k_startViewZoom;
+    settings.viewCenter = k_startViewCenter;
+    ApplyProjection();
+}
+
+void Shell::Resize(int w, int h) {
+    width = w;
+    height = h;
+    ApplyProjection();
+}
+
+void Shell::ApplyProjection() {
+    area = ComputeDrawingArea(width, height, panelWidth);
+    if (area.IsEmpty()) {
+        return;
+    }
+    const ViewBounds view = ComputeViewBounds(settings.viewCenter, viewZoom, area);
+    // The wheel has no limits, so the zoom can overflow or vanish; such a view cannot be set.
+    if (!physics::IsFinite(view.lower) || !physics::IsFinite(view.upper) ||
+        !(view.lower.x < view.upper.x) || !(view.lower.y < view.upper.y)) {
+        return;
+    }
+    window->SetProjection(area, view);
+}
+
+void Shell::Pause() {
+    settings.pause = settings.pause ? 0 : 1;
+}
+
+void Shell::SingleStep() {
+    settings.pause = 1;
+    settings.singleStep = 1;
+}
+
+void Shell::Restart() {
+    RecreateScene();
+    ApplyProjection();
+}
+
+void Shell::Exit(int code) {
+    window->Quit(code);
+}
+
+void Shell::Keyboard(unsigned char key) {
+    switch (key) {
+        case 27:  // Escape
+            Exit(0);
+            break;
+        case 'z':
+            viewZoom = ZoomOutByKey(viewZoom);
+            ApplyProjection();
+            break;
+        case 'x':
+            viewZoom = ZoomInByKey(viewZoom);
+            ApplyProjection();
+            break;
+        case 'r':
+            RecreateScene();
+            break;
+        case ' ':
+            if (test != nullptr) {
+                test->LaunchBomb();
+            }
+            break;
+        case 'p':
+            settings.pause = settings.pause ? 0 : 1;
+            break;
+        case '[':
+            testSelection = PreviousRow(testSelection, testCount);
+            break;
+        case ']':
+            testSelection = NextRow(testSelection, testCount);
+            break;
+        default:
+            if (test != nullptr) {
+                test->Keyboard(key);
+            }
+            break;
+    }
+}
+
+void Shell::KeyboardSpecial(int key) {
+    using namespace shellcodes;
+    switch (key) {
+        case k_keyLeft:
+        case k_keyF1:
+            settings.viewCenter.x -= 0.5f;
+            break;
+        case k_keyRight:
+            settings.viewCenter.x += 0.5f;
+            break;
+        case k_keyUp:
+            settings.viewCenter.y += 0.5f;
+            break;
+        case k_keyDown:
+            settings.viewCenter.y -= 0.5f;
+            break;
+        case k_keyHome:
+            viewZoom = k_startViewZoom;
+            settings.viewCenter = k_startViewCenter;
+            break;
+        default:
+            return;
+    }
+    ApplyProjection();
+}
+
+void Shell::KeyboardUp(unsigned char key) {
+    if (test != nullptr) {
+        test->KeyboardUp(key);
+    }
+}
+
+b2Vec2 Shell::ScreenToWorld(int x, int y) const {
+    return ::ScreenToWorld(x, y, settings.viewCenter, viewZoom, area);
+}
+
+void Shell::Mouse(int button, int state, int x, int y) {
+    using namespace shellcodes;
+    // Without a drawing area no pixel has a world point; the scene must not get one.
+    if (test == nullptr || area.IsEmpty()) {
+        rMouseDown = false;
+        return;
+    }
+    if (button == k_leftButton) {
+        const b2Vec2 p = ScreenToWorld(x, y);
+        if (!physics::IsFinite(p)) {
+            return;  // the library asserts on non-finite points
+        }
+        if (state == k_buttonPressed) {
+            if (window->Modifiers() == k_modifierShift) {
+                test->ShiftMouseDown(p);
+            } else {
+                test->MouseDown(p);
+            }
+        } else if (state == k_buttonReleased) {
+            test->MouseUp(p);
+        }
+    } else if (button == k_rightButton) {
+        if (state == k_buttonPressed) {
+            lastp = ScreenToWorld(x, y);
+            if (!physics::IsFinite(lastp)) {
+                return;
+            }
+            rMouseDown = true;
+        } else if (state == k_buttonReleased) {
+            rMouseDown = false;
+        }
+    }
+}
+
+void Shell::MouseWheel(int /*wheel*/, int direction, int /*x*/, int /*y*/) {
+    viewZoom = ZoomByWheel(viewZoom, direction);
+    ApplyProjection();
+}
+
+void Shell::MouseMotion(int x, int y) {
+    if (test == nullptr || area.IsEmpty()) {
+        return;
+    }
+    const b2Vec2 p = ScreenToWorld(x, y);
+    if (!physics::IsFinite(p)) {
+        return;  // the library asserts on non-finite points
+    }
+    test->MouseMove(p);
+    if (rMouseDown) {
+        settings.viewCenter -= p - lastp;
+        ApplyProjection();
+        lastp = ScreenToWorld(x, y);
+    }
+}

@@ -1,0 +1,111 @@
+// The application shell: the running scene, the settings the control panel edits, the view,
+// and what every window event does to them. The window system is reached only through
+// ShellWindow, so the whole shell runs (and is tested) without a window.
+#pragma once
+
+#include <box2d/b2_math.h>
+
+#include "app/TestEntries.h"
+#include "app/View.h"
+#include "framework/Test.h"
+
+// What the shell needs from the window system.
+class ShellWindow {
+public:
+    virtual ~ShellWindow() = default;
+
+    // Sets the viewport to `area` and the projection so that it shows `view`.
+    virtual void SetProjection(const DrawingArea& area, const ViewBounds& view) = 0;
+
+    // The modifier keys held during the input event being handled (freeglut's
+    // GLUT_ACTIVE_SHIFT, GLUT_ACTIVE_CTRL and GLUT_ACTIVE_ALT bits).
+    virtual int Modifiers() = 0;
+
+    // Leaves the main loop and ends the process with `code`.
+    virtual void Quit(int code) = 0;
+};
+
+// Freeglut's codes, repeated here so that the shell needs no window headers.
+namespace shellcodes {
+constexpr int k_modifierShift = 1;
+constexpr int k_keyF1 = 1;
+constexpr int k_keyLeft = 100;
+constexpr int k_keyUp = 101;
+constexpr int k_keyRight = 102;
+constexpr int k_keyDown = 103;
+constexpr int k_keyHome = 106;
+constexpr int k_leftButton = 0;
+constexpr int k_rightButton = 2;
+constexpr int k_buttonPressed = 0;
+constexpr int k_buttonReleased = 1;
+}  // namespace shellcodes
+
+// The view a list-box switch and Home return to.
+constexpr float k_startViewZoom = 1.0f;
+const b2Vec2 k_startViewCenter(0.0f, 20.0f);
+
+struct Shell {
+    // `entries` must stay valid for the shell's life; `panelWidth` pixels at the window's
+    // right edge belong to the control panel.
+    Shell(const TestEntry* entries, ShellWindow* window, int panelWidth);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Counts the catalogue, picks the start row and creates its scene. Returns false, and
+    // creates nothing, when the catalogue has no row.
+    bool Start();
+
+    // --- The frame, in the order the frame loop calls these ---
+    // Status text from the top again, the "Hertz" value into the settings, one scene step,
+    // and a new projection if the step moved the view.
+    void StepScene();
+    // The running row's name as the scene title, at pixel (5, 15).
+    void DrawTitle();
+    // Replaces the scene when the list box (or "[" / "]") selected another row, and resets
+    // the view.
+    void SwitchToSelection();
+
+    // --- Window events ---
+    void Resize(int w, int h);
+    void ApplyProjection();  // the view onto the drawing area; skipped while it is empty
+
+    // --- Panel buttons ---
+    void Pause();
+    void SingleStep();
+    void Restart();
+    void Exit(int code);
+
+    // --- Input ---
+    void Keyboard(unsigned char key);
+    void KeyboardSpecial(int key);
+    void KeyboardUp(unsigned char key);
+    void Mouse(int button, int state, int x, int y);
+    void MouseWheel(int wheel, int direction, int x, int y);
+    void MouseMotion(int x, int y);
+
+    // The world point under a window pixel, with the current view and drawing area.
+    b2Vec2 ScreenToWorld(int x, int y) const;
+
+    // --- State ---
+    Settings settings;
+    float settingsHz = 60.0f;  // the "Hertz" control; copied into settings.hz every frame
+    int testSelection = 0;     // the row the list box shows
+    int testIndex = 0;         // the row that runs
+    int testCount = 0;
+    const TestEntry* entry = nullptr;
+    Test* test = nullptr;
+    float viewZoom = k_startViewZoom;
+    int width = 640;
+    int height = 480;
+    DrawingArea area;  // tx, ty, tw, th: the part of the window left of the panel
+    bool rMouseDown = false;
+    b2Vec2 lastp{0.0f, 0.0f};
+
+    const TestEntry* const entries;
+    ShellWindow* const window;
+    const int panelWidth;
+
+private:
+    void RecreateScene();
+};

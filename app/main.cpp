@@ -1,0 +1,168 @@
+// The program: one window with the running scene on the left and the control panel on the
+// right, driven by freeglut's main loop and a 16 ms frame timer.
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <backends/imgui_impl_glut.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ControlPanel.h"
+#include "app/PanelInput.h"
+#include "app/Shell.h"
+#include "app/TestEntries.h"
+#include "physics/physics.h"
+
+namespace {
+
+class GlutWindow : public ShellWindow {
+public:
+    void SetProjection(const DrawingArea& area, const ViewBounds& view) override {
+        glViewport(area.x, area.y, area.width, area.height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(view.lower.x, view.upper.x, view.lower.y, view.upper.y);
+    }
+
+    int Modifiers() override { return glutGetModifiers(); }
+
+    void Quit(int code) override {
+        glutLeaveMainLoop();
+        std::exit(code);
+    }
+};
+
+constexpr int k_frameMilliseconds = 16;
+
+GlutWindow glutWindow;
+// Lives until the process exits; the scene running then is not deleted.
+Shell* shell = nullptr;
+PanelInput panelInput;
+int mainWindow = 0;
+
+void DrawPanel() {
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGLUT_NewFrame();
+    DrawControlPanel(*shell);
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    panelInput.FrameDone();
+}
+
+void SimulationLoop() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    shell->StepScene();
+    shell->DrawTitle();
+    DrawPanel();
+    glutSwapBuffers();
+    shell->SwitchToSelection();
+}
+
+void Timer(int) {
+    glutSetWindow(mainWindow);
+    glutPostRedisplay();
+    glutTimerFunc(k_frameMilliseconds, Timer, 0);
+}
+
+void Resize(int w, int h) {
+    ImGui_ImplGLUT_ReshapeFunc(w, h);
+    shell->Resize(w, h);
+}
+
+void Keyboard(unsigned char key, int, int) {
+    if (panelInput.Key(key, true, glutGetModifiers())) {
+        shell->Keyboard(key);
+    }
+}
+
+void KeyboardUp(unsigned char key, int, int) {
+    if (panelInput.Key(key, false, glutGetModifiers())) {
+        shell->KeyboardUp(key);
+    }
+}
+
+void KeyboardSpecial(int key, int, int) {
+    if (panelInput.SpecialKey(key, true, glutGetModifiers())) {
+        shell->KeyboardSpecial(key);
+    }
+}
+
+void KeyboardSpecialUp(int key, int, int) {
+    panelInput.SpecialKey(key, false, glutGetModifiers());
+}
+
+void Mouse(int button, int state, int x, int y) {
+    if (panelInput.MouseButton(button, state, x, y, shell->area)) {
+        shell->Mouse(button, state, x, y);
+    }
+}
+
+void MouseWheel(int wheel, int direction, int x, int y) {
+    if (panelInput.MouseWheel(direction, x, y, shell->area)) {
+        shell->MouseWheel(wheel, direction, x, y);
+    }
+}
+
+void MouseMotion(int x, int y) {
+    if (panelInput.MouseMotion(x, y)) {
+        shell->MouseMotion(x, y);
+    }
+}
+
+void PassiveMotion(int x, int y) {
+    panelInput.PassiveMotion(x, y);
+}
+
+void StartPanel() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no state is kept between runs
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    StyleControlPanel();
+    ImGui_ImplGLUT_Init();
+    PanelInput::InstallKeyMap();
+    ImGui_ImplOpenGL2_Init();
+    ImGui_ImplGLUT_ReshapeFunc(shell->width, shell->height);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    shell = new Shell(g_testEntries, &glutWindow, k_panelWidth);
+    if (!shell->Start()) {
+        std::fprintf(stderr, "testbed: the scene catalogue is empty\n");
+        return 1;
+    }
+
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitWindowSize(shell->width, shell->height);
+    const b2Version version = physics::LibraryVersion();
+    char title[64];
+    std::snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", version.major, version.minor,
+                  version.revision);
+    mainWindow = glutCreateWindow(title);
+
+    glutDisplayFunc(SimulationLoop);
+    glutReshapeFunc(Resize);
+    glutKeyboardFunc(Keyboard);
+    glutSpecialFunc(KeyboardSpecial);
+    glutMouseFunc(Mouse);
+    glutMouseWheelFunc(MouseWheel);
+    glutMotionFunc(MouseMotion);
+    glutKeyboardUpFunc(KeyboardUp);
+    // Only the panel sees these: hovering and leaving its controls.
+    glutSpecialUpFunc(KeyboardSpecialUp);
+    glutPassiveMotionFunc(PassiveMotion);
+
+    StartPanel();
+    glutTimerFunc(k_frameMilliseconds, Timer, 0);
+    glutMainLoop();
+    return 0;
+}

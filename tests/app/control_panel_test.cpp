@@ -1,0 +1,189 @@
+// The control panel built headless and driven with synthetic input the way the program feeds
+// it: clamping spinners, bound check boxes and buttons, and its fixed place at the right edge.
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+
+#include "app/ControlPanel.h"
+#include "tests/app/headless_imgui.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+constexpr int k_pressed = 0;
+constexpr int k_released = 1;
+
+class ControlPanelTest : public ShellTest {
+protected:
+    ControlPanelTest() { StyleControlPanel(); }
+
+    void Frame() {
+        ui.Frame([this] { DrawControlPanel(shell); });
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Frame();
+        }
+    }
+    void Click(const ImVec2& at) {
+        ui.input.MouseButton(0, k_pressed, int(at.x), int(at.y), shell.area);
+        ui.input.MouseButton(0, k_released, int(at.x), int(at.y), shell.area);
+        Frames(2);
+    }
+
+    // Where the control with `label` is, found by moving the pointer down the panel until
+    // ImGui reports that control hovered.
+    ImVec2 FindControl(const char* label) {
+        Frames(2);
+        ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+        const ImGuiID id = panel->GetIDNoKeepAlive(label);
+        for (int y = 2; y < shell.height; y += 3) {
+            for (int x = shell.width - k_panelWidth + 12; x < shell.width; x += 40) {
+                ui.input.PassiveMotion(x, y);
+                Frames(2);
+                if (ImGui::GetHoveredID() == id) {
+                    return ImVec2(float(x), float(y));
+                }
+            }
+        }
+        ADD_FAILURE() << "no control " << label;
+        return ImVec2(0.0f, 0.0f);
+    }
+
+    // Types `text` into the n-th number field (1: "Vel Iters", 2: "Pos Iters", 3: "Hertz") the
+    // way a user does: click into the panel, Tab to the field, type, Enter.
+    void TypeIntoField(int field, const char* text) {
+        Frames(2);
+        Click(ImVec2(float(shell.width - 20), 5.0f));  // beside the "Tests" caption
+        for (int tab = 0; tab < field; ++tab) {
+            ui.Tap('\t');
+            Frames(3);
+        }
+        ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+        ui.Type(text);
+        Frame();
+        ui.Tap('\r');
+        Frames(2);
+    }
+
+    HeadlessImGui ui;
+};
+
+struct TypedCase {
+    int field;
+    const char* typed;
+    float expected;
+};
+
+class TypedValue : public ControlPanelTest, public ::testing::WithParamInterface<TypedCase> {
+protected:
+    float Value() const {
+        switch (GetParam().field) {
+            case 1:
+                return float(shell.settings.velocityIterations);
+            case 2:
+                return float(shell.settings.positionIterations);
+            default:
+                return shell.settingsHz;
+        }
+    }
+};
+
+TEST_P(TypedValue, IsClampedToTheSpinnersLimits) {
+    TypeIntoField(GetParam().field, GetParam().typed);
+    EXPECT_EQ(Value(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spinners, TypedValue,
+                         ::testing::Values(TypedCase{1, "1000", 500.0f}, TypedCase{1, "0", 1.0f},
+                                           TypedCase{1, "77", 77.0f}, TypedCase{2, "0", 0.0f},
+                                           TypedCase{2, "250", 100.0f}, TypedCase{3, "300", 200.0f},
+                                           TypedCase{3, "2", 5.0f}, TypedCase{3, "30.5", 30.5f}));
+
+TEST_F(ControlPanelTest, SpinnersStartFromTheSettings) {
+    Frames(2);
+    EXPECT_EQ(shell.settings.velocityIterations, 8);
+    EXPECT_EQ(shell.settings.positionIterations, 3);
+    EXPECT_EQ(shell.settingsHz, 60.0f);
+}
+
+TEST_F(ControlPanelTest, CheckBoxesWriteOneAndZeroIntoTheirFields) {
+    const ImVec2 shapes = FindControl("Shapes");
+    Click(shapes);
+    EXPECT_EQ(shell.settings.drawShapes, 0);
+    Click(shapes);
+    EXPECT_EQ(shell.settings.drawShapes, 1);
+    Click(FindControl("Profile"));
+    EXPECT_EQ(shell.settings.drawProfile, 1);
+    Click(FindControl("Sub-Stepping"));
+    EXPECT_EQ(shell.settings.enableSubStepping, 1);
+}
+
+TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {
+    Click(FindControl("Pause"));
+    EXPECT_EQ(shell.settings.pause, 1);
+    Click(FindControl("Pause"));
+    EXPECT_EQ(shell.settings.pause, 0);
+    Click(FindControl("Single Step"));
+    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.settings.singleStep, 1);
+    Click(FindControl("Restart"));
+    EXPECT_EQ(g_probeLog.created, 2);
+    Click(FindControl("Quit"));
+    EXPECT_EQ(window.quitCodes, std::vector<int>{0});
+}
+
+TEST_F(ControlPanelTest, ListShowsEveryRowAndPickingOneSelectsIt) {
+    Click(FindControl("##Tests"));
+    Frames(2);  // a new popup sizes itself to its rows first
+    // The open list is ImGui's first popup window.
+    ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Active);
+    // The rows are laid out one below the other from the list's top; pick the last one.
+    const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_FLOAT_EQ(list->ContentSize.y,
+                    rowHeight * shell.testCount - ImGui::GetStyle().ItemSpacing.y);
+    const ImVec2 lastRow(list->Pos.x + 20.0f, list->Pos.y + list->WindowPadding.y +
+                                                  rowHeight * (shell.testCount - 1) +
+                                                  0.5f * ImGui::GetTextLineHeight());
+    Click(lastRow);
+    EXPECT_EQ(shell.testSelection, 2);
+    EXPECT_EQ(shell.testIndex, 0);  // replaced at the end of the frame
+}
+
+TEST_F(ControlPanelTest, StaysFullHeightAtTheRightEdgeWhenTheWindowResizes) {
+    Frames(2);
+    shell.Resize(900, 700);
+    ImGui::GetIO().DisplaySize = ImVec2(900.0f, 700.0f);
+    Frames(2);
+    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    EXPECT_EQ(panel->Pos.x, float(900 - k_panelWidth));
+    EXPECT_EQ(panel->Pos.y, 0.0f);
+    EXPECT_EQ(panel->Size.x, float(k_panelWidth));
+    EXPECT_EQ(panel->Size.y, 700.0f);
+    EXPECT_EQ(shell.area.width, 900 - k_panelWidth);
+
+    // Dragging it or scrolling over it leaves it where it is.
+    const ImVec2 grab(float(900 - 10), 690.0f);
+    ui.input.MouseButton(0, k_pressed, int(grab.x), int(grab.y), shell.area);
+    Frame();
+    ui.input.MouseMotion(300, 400);
+    ui.input.MouseWheel(-1, 890, 300, shell.area);
+    Frames(2);
+    ui.input.MouseButton(0, k_released, 300, 400, shell.area);
+    Frames(2);
+    EXPECT_EQ(panel->Pos.x, float(900 - k_panelWidth));
+    EXPECT_EQ(panel->Pos.y, 0.0f);
+    EXPECT_EQ(panel->Scroll.y, 0.0f);
+}
+
+TEST_F(ControlPanelTest, EveryControlFitsTheStartWindow) {
+    Frames(2);
+    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    // Content that does not fit would be cut off, since the panel cannot scroll.
+    EXPECT_LE(panel->ContentSize.y + 2.0f * panel->WindowPadding.y, 480.0f);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Routing of window events between the control panel and the scene, and quick clicks and key
+// taps reaching ImGui although they begin and end between two frames.
+#include <gtest/gtest.h>
+
+#include "app/PanelInput.h"
+#include "tests/app/headless_imgui.h"
+
+namespace {
+
+constexpr int k_pressed = 0;
+constexpr int k_released = 1;
+constexpr int k_left = 0;
+
+// A 640 x 480 window whose right 190 pixels are the panel.
+const DrawingArea k_area = ComputeDrawingArea(640, 480, 190);
+
+// A stand-in for the panel: a window at the right edge with a button at pixels
+// (460..560, 10..40) and a number field below it.
+class PanelInputTest : public ::testing::Test {
+protected:
+    void Frame() {
+        ui.Frame([this] {
+            ImGui::SetNextWindowPos(ImVec2(450.0f, 0.0f));
+            ImGui::SetNextWindowSize(ImVec2(190.0f, 480.0f));
+            ImGui::Begin("panel", nullptr,
+                         ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
+            ImGui::SetCursorScreenPos(ImVec2(460.0f, 10.0f));
+            if (ImGui::Button("button", ImVec2(100.0f, 30.0f))) {
+                ++buttonPresses;
+            }
+            ImGui::InputInt("field", &field);
+            ImGui::End();
+        });
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Frame();
+        }
+    }
+
+    HeadlessImGui ui;
+    int buttonPresses = 0;
+    int field = 7;
+};
+
+TEST_F(PanelInputTest, QuickClickBetweenFramesStillPressesTheButton) {
+    Frames(2);
+    ui.input.PassiveMotion(500, 25);
+    Frame();
+    EXPECT_FALSE(ui.input.MouseButton(k_left, k_pressed, 500, 25, k_area));
+    EXPECT_FALSE(ui.input.MouseButton(k_left, k_released, 500, 25, k_area));
+    Frames(3);
+    EXPECT_EQ(buttonPresses, 1);
+}
+
+TEST_F(PanelInputTest, PressOverTheSceneStaysWithTheSceneUntilReleasedOverThePanel) {
+    Frames(2);
+    EXPECT_TRUE(ui.input.MouseButton(k_left, k_pressed, 100, 200, k_area));
+    Frame();
+    EXPECT_TRUE(ui.input.MouseMotion(300, 200));
+    EXPECT_TRUE(ui.input.MouseMotion(500, 25));  // dragged over the panel's button
+    Frame();
+    EXPECT_TRUE(ui.input.MouseButton(k_left, k_released, 500, 25, k_area));
+    Frames(2);
+    EXPECT_EQ(buttonPresses, 0);
+}
+
+TEST_F(PanelInputTest, PressOverThePanelKeepsItsMotionAndReleaseFromTheScene) {
+    Frames(2);
+    EXPECT_FALSE(ui.input.MouseButton(k_left, k_pressed, 600, 300, k_area));
+    Frame();
+    EXPECT_FALSE(ui.input.MouseMotion(100, 300));  // dragged out over the scene
+    Frame();
+    EXPECT_FALSE(ui.input.MouseButton(k_left, k_released, 100, 300, k_area));
+    // The right button, pressed over the scene meanwhile, is the scene's.
+    EXPECT_TRUE(ui.input.MouseButton(2, k_pressed, 100, 300, k_area));
+    EXPECT_TRUE(ui.input.MouseMotion(110, 300));
+}
+
+TEST_F(PanelInputTest, WheelOverThePanelIsThePanels) {
+    Frames(2);
+    EXPECT_TRUE(ui.input.MouseWheel(1, 100, 100, k_area));
+    EXPECT_FALSE(ui.input.MouseWheel(1, 500, 100, k_area));
+}
+
+TEST_F(PanelInputTest, KeysGoToThePanelOnlyWhileItEditsAField) {
+    Frames(2);
+    EXPECT_TRUE(ui.input.Key('z', true, 0));
+    EXPECT_TRUE(ui.input.Key('z', false, 0));
+
+    // Click into the panel, then Tab into the field and type a number over its text.
+    ui.input.MouseButton(k_left, k_pressed, 600, 300, k_area);
+    ui.input.MouseButton(k_left, k_released, 600, 300, k_area);
+    Frames(2);
+    ui.Tap('\t');
+    Frames(3);
+    ASSERT_TRUE(ImGui::GetIO().WantCaptureKeyboard);
+    EXPECT_FALSE(ui.input.Key('4', true, 0));
+    EXPECT_FALSE(ui.input.Key('4', false, 0));
+    ui.Type("2");
+    Frame();
+    ui.Tap('\r');
+    Frames(2);
+    EXPECT_EQ(field, 42);
+    EXPECT_FALSE(ImGui::GetIO().WantCaptureKeyboard);
+    EXPECT_TRUE(ui.input.Key('z', true, 0));
+    EXPECT_TRUE(ui.input.SpecialKey(100, true, 0));
+}
+
+}  // namespace

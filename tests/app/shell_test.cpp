@@ -1,0 +1,362 @@
+// The shell's frame steps, scene replacement and input routing, driven without a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+using namespace shellcodes;
+
+// --- Start-up and the catalogue -------------------------------------------------------
+
+TEST(Catalogue, CountStopsAtTheFirstRowWithoutCreateWhateverItsName) {
+    const TestEntry unnamedRow[] = {{nullptr, ProbeScene<0>::Create},
+                                    {"b", ProbeScene<1>::Create},
+                                    {"named but empty", nullptr},
+                                    {"c", ProbeScene<2>::Create},
+                                    {nullptr, nullptr}};
+    EXPECT_EQ(CountTestEntries(unnamedRow), 2);
+    const TestEntry empty[] = {{"only a name", nullptr}};
+    EXPECT_EQ(CountTestEntries(empty), 0);
+    EXPECT_EQ(CountTestEntries(g_probeEntries), 3);
+}
+
+TEST(Catalogue, ProgramRowsAreTerminatedAndStartWithStickyProjectiles) {
+    const int count = CountTestEntries(g_testEntries);
+    ASSERT_GE(count, 1);
+    EXPECT_STREQ(g_testEntries[0].name, "Sticky projectiles");
+    EXPECT_EQ(g_testEntries[count].name, nullptr);
+    EXPECT_EQ(g_testEntries[count].create, nullptr);
+}
+
+TEST(ShellStart, RefusesAnEmptyCatalogueWithoutCreatingAnything) {
+    g_probeLog = ProbeLog();
+    RecordingWindow window;
+    const TestEntry empty[] = {{"no scene", nullptr}};
+    Shell shell(empty, &window, 190);
+    EXPECT_FALSE(shell.Start());
+    EXPECT_EQ(shell.test, nullptr);
+    EXPECT_EQ(g_probeLog.created, 0);
+}
+
+TEST_F(ShellTest, StartsRowZeroWithTheSelectionOnIt) {
+    EXPECT_EQ(shell.testCount, 3);
+    EXPECT_EQ(shell.testIndex, 0);
+    EXPECT_EQ(shell.testSelection, 0);
+    EXPECT_EQ(shell.entry, &g_probeEntries[0]);
+    EXPECT_EQ(g_probeLog.createdRows, std::vector<int>{0});
+}
+
+// --- The frame ------------------------------------------------------------------------
+
+TEST_F(ShellTest, StepStartsStatusTextAtLine30AndUsesTheHertzControl) {
+    shell.test->m_textLine = 200;
+    shell.settingsHz = 120.0f;
+    shell.StepScene();
+    EXPECT_EQ(g_probeLog.textLineAtStep, 30);
+    EXPECT_EQ(g_probeLog.hzAtStep, 120.0f);
+    EXPECT_EQ(shell.settings.hz, 120.0f);
+    EXPECT_EQ(window.projections, 0);  // the view did not move
+}
+
+TEST_F(ShellTest, StepThatMovesTheViewRenewsTheProjection) {
+    g_probeLog.moveViewOnStep = true;
+    g_probeLog.moveViewTo = b2Vec2(10.0f, 20.0f);
+    shell.StepScene();
+    ASSERT_EQ(window.projections, 1);
+    EXPECT_FLOAT_EQ(0.5f * (window.lastView.lower.x + window.lastView.upper.x), 10.0f);
+}
+
+TEST_F(ShellTest, ListBoxSwitchReplacesTheSceneAndResetsTheViewButKeepsSettings) {
+    shell.viewZoom = 2.5f;
+    shell.settings.viewCenter = b2Vec2(3.0f, 4.0f);
+    shell.settings.pause = 1;
+    shell.settings.velocityIterations = 42;
+    ::Test* before = shell.test;
+
+    shell.SwitchToSelection();  // selection unchanged: nothing happens
+    EXPECT_EQ(shell.test, before);
+    EXPECT_EQ(window.projections, 0);
+
+    shell.testSelection = 2;
+    shell.SwitchToSelection();
+    EXPECT_EQ(shell.testIndex, 2);
+    EXPECT_EQ(shell.entry, &g_probeEntries[2]);
+    EXPECT_EQ(g_probeLog.createdRows, (std::vector<int>{0, 2}));
+    EXPECT_EQ(g_probeLog.destroyed, 1);
+    EXPECT_EQ(shell.viewZoom, 1.0f);
+    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_EQ(window.projections, 1);
+    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.settings.velocityIterations, 42);
+}
+
+TEST_F(ShellTest, SelectionOutsideTheCatalogueIsDropped) {
+    shell.testSelection = 7;
+    shell.SwitchToSelection();
+    EXPECT_EQ(shell.testIndex, 0);
+    EXPECT_EQ(shell.testSelection, 0);
+    EXPECT_EQ(g_probeLog.created, 1);
+}
+
+TEST_F(ShellTest, RestartRecreatesTheSceneAndKeepsViewAndPause) {
+    shell.testSelection = 1;
+    shell.SwitchToSelection();
+    shell.viewZoom = 0.5f;
+    shell.settings.viewCenter = b2Vec2(-4.0f, 8.0f);
+    shell.SingleStep();
+    window.projections = 0;
+
+    shell.Restart();
+    EXPECT_EQ(g_probeLog.createdRows, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(g_probeLog.destroyed, 2);
+    EXPECT_EQ(shell.viewZoom, 0.5f);
+    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(-4.0f, 8.0f));
+    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.settings.singleStep, 1);
+    EXPECT_EQ(window.projections, 1);
+
+    // "r" does the same without renewing the projection.
+    shell.Keyboard('r');
+    EXPECT_EQ(g_probeLog.createdRows, (std::vector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(g_probeLog.destroyed, 3);
+    EXPECT_EQ(shell.viewZoom, 0.5f);
+    EXPECT_EQ(window.projections, 1);
+    EXPECT_TRUE(g_probeLog.keys.empty());
+}
+
+TEST_F(ShellTest, PauseTogglesAndSingleStepPauses) {
+    shell.Pause();
+    EXPECT_EQ(shell.settings.pause, 1);
+    shell.Pause();
+    EXPECT_EQ(shell.settings.pause, 0);
+    shell.SingleStep();
+    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.settings.singleStep, 1);
+}
+
+TEST_F(ShellTest, QuitAndEscapeEndWithStatusZero) {
+    shell.Exit(0);
+    shell.Keyboard(27);
+    EXPECT_EQ(window.quitCodes, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(g_probeLog.keys.empty());
+}
+
+// --- Projection -----------------------------------------------------------------------
+
+TEST_F(ShellTest, ProjectionCoversTheAreaLeftOfThePanelAndFollowsResizes) {
+    shell.Resize(800, 600);
+    ASSERT_EQ(window.projections, 1);
+    EXPECT_EQ(window.lastArea.width, 610);
+    EXPECT_EQ(window.lastArea.height, 600);
+    EXPECT_FLOAT_EQ(window.lastView.upper.y - window.lastView.lower.y, 50.0f);
+    EXPECT_FLOAT_EQ(window.lastView.upper.x - window.lastView.lower.x, 50.0f * 610.0f / 600.0f);
+}
+
+TEST_F(ShellTest, EmptyDrawingAreaSkipsTheProjectionAndTheMouse) {
+    shell.Resize(640, 0);
+    shell.Resize(150, 480);  // narrower than the panel
+    EXPECT_EQ(window.projections, 0);
+    shell.Mouse(k_leftButton, k_buttonPressed, 10, 10);
+    shell.MouseMotion(20, 20);
+    EXPECT_TRUE(g_probeLog.mouseDowns.empty());
+    shell.Resize(640, 480);
+    EXPECT_EQ(window.projections, 1);
+}
+
+// --- Keys -----------------------------------------------------------------------------
+
+TEST_F(ShellTest, ZoomKeysRenewTheProjectionAndStopAtTheirLimits) {
+    shell.Keyboard('z');
+    EXPECT_FLOAT_EQ(shell.viewZoom, 1.1f);
+    EXPECT_EQ(window.projections, 1);
+    for (int press = 0; press < 40; ++press) {
+        shell.Keyboard('z');
+    }
+    EXPECT_EQ(shell.viewZoom, 20.0f);
+    for (int press = 0; press < 100; ++press) {
+        shell.Keyboard('x');
+    }
+    EXPECT_EQ(shell.viewZoom, 0.02f);
+    EXPECT_TRUE(g_probeLog.keys.empty());
+}
+
+TEST_F(ShellTest, WheelGoesPastTheKeyLimits) {
+    for (int step = 0; step < 50; ++step) {
+        shell.MouseWheel(0, 1, 100, 100);
+    }
+    EXPECT_LT(shell.viewZoom, 0.02f);
+    EXPECT_EQ(window.projections, 50);
+    shell.Keyboard('x');
+    EXPECT_EQ(shell.viewZoom, 0.02f);
+}
+
+TEST_F(ShellTest, WheelZoomThatOverflowsSetsNoViewAndGivesTheSceneNoPoint) {
+    for (int step = 0; step < 1200; ++step) {
+        shell.MouseWheel(0, -1, 100, 100);
+    }
+    ASSERT_FALSE(std::isfinite(shell.viewZoom));
+    window.projections = 0;
+    shell.ApplyProjection();
+    EXPECT_EQ(window.projections, 0);
+    shell.Mouse(k_leftButton, k_buttonPressed, 100, 100);
+    shell.Mouse(k_rightButton, k_buttonPressed, 100, 100);
+    shell.MouseMotion(120, 100);
+    EXPECT_TRUE(g_probeLog.mouseDowns.empty());
+    EXPECT_FALSE(shell.rMouseDown);
+    shell.KeyboardSpecial(k_keyHome);
+    EXPECT_EQ(shell.viewZoom, 1.0f);
+    EXPECT_EQ(window.projections, 1);
+}
+
+TEST_F(ShellTest, SceneKeysWrapAroundTheCatalogue) {
+    shell.Keyboard('[');
+    EXPECT_EQ(shell.testSelection, 2);
+    EXPECT_EQ(shell.testIndex, 0);  // the switch itself happens at the end of the frame
+    shell.Keyboard(']');
+    EXPECT_EQ(shell.testSelection, 0);
+    shell.Keyboard(']');
+    shell.Keyboard(']');
+    EXPECT_EQ(shell.testSelection, 2);
+    shell.Keyboard(']');  // on the last row
+    EXPECT_EQ(shell.testSelection, 0);
+    EXPECT_TRUE(g_probeLog.keys.empty());
+}
+
+TEST_F(ShellTest, PKeyTogglesPauseAndItsReleaseStillReachesTheScene) {
+    shell.Keyboard('p');
+    EXPECT_EQ(shell.settings.pause, 1);
+    shell.KeyboardUp('p');
+    shell.Keyboard('p');
+    EXPECT_EQ(shell.settings.pause, 0);
+    EXPECT_TRUE(g_probeLog.keys.empty());
+    EXPECT_EQ(g_probeLog.keysUp, "p");
+}
+
+TEST_F(ShellTest, OtherKeysAndUpperCaseGoToTheScene) {
+    for (unsigned char key : {'q', 'Z', 'X', 'R', 'P', 'a', '1'}) {
+        shell.Keyboard(key);
+        shell.KeyboardUp(key);
+    }
+    EXPECT_EQ(g_probeLog.keys, "qZXRPa1");
+    EXPECT_EQ(g_probeLog.keysUp, "qZXRPa1");
+    EXPECT_EQ(shell.viewZoom, 1.0f);
+    EXPECT_EQ(shell.settings.pause, 0);
+}
+
+TEST_F(ShellTest, SpaceLaunchesOneBomb) {
+    shell.Keyboard(' ');
+    b2Body* first = shell.test->m_bomb;
+    ASSERT_NE(first, nullptr);
+    shell.Keyboard(' ');
+    EXPECT_NE(shell.test->m_bomb, nullptr);
+    EXPECT_EQ(shell.test->m_world->GetBodyCount(), 2);  // ground and one bomb
+    EXPECT_TRUE(g_probeLog.keys.empty());
+}
+
+struct SpecialKeyCase {
+    int key;
+    b2Vec2 center;
+};
+
+class SpecialKeys : public ShellTest, public ::testing::WithParamInterface<SpecialKeyCase> {};
+
+TEST_P(SpecialKeys, PanByHalfAUnitAndRenewTheProjection) {
+    shell.KeyboardSpecial(GetParam().key);
+    EXPECT_EQ(shell.settings.viewCenter, GetParam().center);
+    EXPECT_EQ(window.projections, 1);
+    EXPECT_EQ(shell.viewZoom, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArrowsAndF1, SpecialKeys,
+                         ::testing::Values(SpecialKeyCase{k_keyLeft, b2Vec2(-0.5f, 20.0f)},
+                                           SpecialKeyCase{k_keyF1, b2Vec2(-0.5f, 20.0f)},
+                                           SpecialKeyCase{k_keyRight, b2Vec2(0.5f, 20.0f)},
+                                           SpecialKeyCase{k_keyUp, b2Vec2(0.0f, 20.5f)},
+                                           SpecialKeyCase{k_keyDown, b2Vec2(0.0f, 19.5f)}));
+
+TEST_F(ShellTest, HomeResetsTheViewAndOtherSpecialKeysAreIgnored) {
+    for (int key : {104 /* Page Up */, 105 /* Page Down */, 107 /* End */, 2 /* F2 */}) {
+        shell.KeyboardSpecial(key);
+    }
+    EXPECT_EQ(window.projections, 0);
+    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_TRUE(g_probeLog.keys.empty());
+
+    shell.viewZoom = 3.0f;
+    shell.settings.viewCenter = b2Vec2(5.0f, 5.0f);
+    shell.KeyboardSpecial(k_keyHome);
+    EXPECT_EQ(shell.viewZoom, 1.0f);
+    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_EQ(window.projections, 1);
+}
+
+// --- Mouse ----------------------------------------------------------------------------
+
+struct ModifierCase {
+    const char* what;
+    int modifiers;
+    bool aims;  // ShiftMouseDown rather than MouseDown
+};
+
+class LeftPress : public ShellTest, public ::testing::WithParamInterface<ModifierCase> {};
+
+TEST_P(LeftPress, AimsABombOnlyWithExactlyShift) {
+    window.modifiers = GetParam().modifiers;
+    // The centre of the 450-pixel-wide drawing area is the view centre.
+    shell.Mouse(k_leftButton, k_buttonPressed, 225, 240);
+    EXPECT_EQ(shell.test->m_bombSpawning, GetParam().aims) << GetParam().what;
+    EXPECT_EQ(g_probeLog.mouseDowns.size(), GetParam().aims ? 0u : 1u) << GetParam().what;
+    EXPECT_NEAR(shell.test->m_mouseWorld.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(shell.test->m_mouseWorld.y, 20.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, LeftPress,
+                         ::testing::Values(ModifierCase{"none", 0, false},
+                                           ModifierCase{"shift", 1, true},
+                                           ModifierCase{"ctrl", 2, false},
+                                           ModifierCase{"shift+ctrl", 3, false},
+                                           ModifierCase{"shift+alt", 5, false}));
+
+TEST_F(ShellTest, LeftReleaseGoesToMouseUpAtTheWorldPoint) {
+    shell.Mouse(k_leftButton, k_buttonPressed, 0, 480);
+    shell.Mouse(k_leftButton, k_buttonReleased, 0, 480);
+    ASSERT_EQ(g_probeLog.mouseUps.size(), 1u);
+    EXPECT_NEAR(g_probeLog.mouseUps[0].x, -23.4375f, 1e-3f);
+    EXPECT_NEAR(g_probeLog.mouseUps[0].y, -5.0f, 1e-3f);
+}
+
+TEST_F(ShellTest, MiddleButtonDoesNothing) {
+    shell.Mouse(1, k_buttonPressed, 100, 100);
+    shell.Mouse(1, k_buttonReleased, 100, 100);
+    EXPECT_TRUE(g_probeLog.mouseDowns.empty());
+    EXPECT_TRUE(g_probeLog.mouseUps.empty());
+    EXPECT_FALSE(shell.rMouseDown);
+}
+
+TEST_F(ShellTest, RightDragKeepsTheGrabbedWorldPointUnderTheCursor) {
+    shell.viewZoom = 0.7f;
+    shell.ApplyProjection();
+    const b2Vec2 grabbed = shell.ScreenToWorld(100, 100);
+    shell.Mouse(k_rightButton, k_buttonPressed, 100, 100);
+    EXPECT_TRUE(shell.rMouseDown);
+    shell.MouseMotion(180, 130);
+    // The scene gets the cursor's world point in the view before the pan.
+    const b2Vec2 seenByScene = shell.ScreenToWorld(260, 300);
+    shell.MouseMotion(260, 300);
+    EXPECT_EQ(shell.test->m_mouseWorld, seenByScene);
+    const b2Vec2 under = shell.ScreenToWorld(260, 300);
+    EXPECT_NEAR(under.x, grabbed.x, 1e-4f);
+    EXPECT_NEAR(under.y, grabbed.y, 1e-4f);
+    EXPECT_EQ(window.projections, 3);
+
+    shell.Mouse(k_rightButton, k_buttonReleased, 260, 300);
+    EXPECT_FALSE(shell.rMouseDown);
+    const b2Vec2 center = shell.settings.viewCenter;
+    shell.MouseMotion(10, 10);
+    EXPECT_EQ(shell.settings.viewCenter, center);
+}
+
+}  // namespace
