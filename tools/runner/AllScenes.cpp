@@ -1,0 +1,118 @@
+#include "tools/runner/AllScenes.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/TestEntries.h"
+#include "tools/runner/SceneRun.h"
+
+namespace runner {
+
+namespace {
+
+// What a child of --all sends back through its pipe.
+struct ChildResult {
+    int ok;
+    int bodies;
+    double frameMs;
+    double stepMs;
+    char error[256];
+};
+
+TableRow RunInChild(const TestEntry* entries, int row, int frames,
+                    const std::vector<SettingChange>& settings) {
+    TableRow tableRow;
+    tableRow.row = row;
+    tableRow.name = entries[row].name != nullptr ? entries[row].name : "";
+
+    int fds[2];
+    if (pipe(fds) != 0) {
+        tableRow.failure = std::string("not run: ") + std::strerror(errno);
+        return tableRow;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        tableRow.failure = std::string("not run: ") + std::strerror(errno);
+        return tableRow;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        // Whatever a scene prints would break the table.
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+            _exit(3);
+        }
+        ChildResult result{};
+        std::string error;
+        RunRequest request;
+        request.entries = entries;
+        request.row = row;
+        request.frames = frames;
+        request.settings = settings;
+        RunReport report;
+        if (OpenWindow(&error) && RunScene(request, &report, &error)) {
+            result.ok = 1;
+            result.bodies = report.bodies;
+            result.frameMs = report.frame.median;
+            result.stepMs = report.step.median;
+        } else {
+            std::snprintf(result.error, sizeof(result.error), "%s", error.c_str());
+        }
+        const ssize_t written = write(fds[1], &result, sizeof(result));
+        _exit(written == static_cast<ssize_t>(sizeof(result)) ? 0 : 4);
+    }
+    close(fds[1]);
+    ChildResult result{};
+    size_t received = 0;
+    while (received < sizeof(result)) {
+        const ssize_t n =
+            read(fds[0], reinterpret_cast<char*>(&result) + received, sizeof(result) - received);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        received += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        tableRow.failure = "crashed (signal " + std::to_string(WTERMSIG(status)) + ", " +
+                           strsignal(WTERMSIG(status)) + ")";
+    } else if (received != sizeof(result) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        tableRow.failure = "crashed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    } else if (!result.ok) {
+        result.error[sizeof(result.error) - 1] = '\0';
+        tableRow.failure = std::string("failed: ") + result.error;
+    } else {
+        tableRow.ok = true;
+        tableRow.bodies = result.bodies;
+        tableRow.frameMs = result.frameMs;
+        tableRow.stepMs = result.stepMs;
+    }
+    return tableRow;
+}
+
+}  // namespace
+
+std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
+                                    const std::vector<SettingChange>& settings) {
+    std::vector<TableRow> rows;
+    for (int row = 0; entries[row].create != nullptr; ++row) {
+        rows.push_back(RunInChild(entries, row, frames, settings));
+    }
+    return rows;
+}
+
+}  // namespace runner

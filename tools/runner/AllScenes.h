@@ -1,0 +1,19 @@
+// --all: every catalogue scene run for the same number of frames, each in a child process of
+// its own, so that a scene that crashes costs its own row and not the table.
+#pragma once
+
+#include <vector>
+
+#include "tools/runner/SettingFields.h"
+#include "tools/runner/Table.h"
+
+struct TestEntry;
+
+namespace runner {
+
+// One row per catalogue row, in catalogue order. A child opens its own window, so the
+// calling process must not have initialised freeglut itself.
+std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
+                                    const std::vector<SettingChange>& settings);
+
+}  // namespace runner

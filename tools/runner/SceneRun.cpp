@@ -1,0 +1,216 @@
+#include "tools/runner/SceneRun.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/ControlPanel.h"
+#include "app/Shell.h"
+#include "app/TestEntries.h"
+#include "physics/physics.h"
+
+namespace runner {
+
+namespace {
+
+// The shell's window operations for the runner's own window. Quitting (Escape) ends the run
+// instead of the process, so that the report is still printed.
+class RunnerWindow : public ShellWindow {
+public:
+    void SetProjection(const DrawingArea& area, const ViewBounds& view) override {
+        glViewport(area.x, area.y, area.width, area.height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(view.lower.x, view.upper.x, view.lower.y, view.upper.y);
+    }
+
+    // Scripted mouse events carry world points and go to the scene directly, so no event
+    // ever asks the shell for modifiers.
+    int Modifiers() override { return 0; }
+
+    void Quit(int /*code*/) override { quitRequested = true; }
+
+    bool quitRequested = false;
+};
+
+bool windowOpen = false;
+
+void DisplayNothing() {
+    // The runner draws its frames itself; expose events must not add steps.
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+void Deliver(const ScriptEvent& event, Shell& shell) {
+    Test* test = shell.test;
+    const b2Vec2 p(event.x, event.y);
+    switch (event.kind) {
+        case EventKind::Key:
+            shell.Keyboard(event.key);
+            break;
+        case EventKind::SpecialKey:
+            shell.KeyboardSpecial(event.specialKey);
+            break;
+        case EventKind::KeyUp:
+            shell.KeyboardUp(event.key);
+            break;
+        case EventKind::MouseDown:
+            if (test != nullptr) {
+                test->MouseDown(p);
+            }
+            break;
+        case EventKind::ShiftMouseDown:
+            if (test != nullptr) {
+                test->ShiftMouseDown(p);
+            }
+            break;
+        case EventKind::MouseMove:
+            if (test != nullptr) {
+                test->MouseMove(p);
+            }
+            break;
+        case EventKind::MouseUp:
+            if (test != nullptr) {
+                test->MouseUp(p);
+            }
+            break;
+        case EventKind::Bomb:
+            if (test != nullptr) {
+                test->LaunchBomb();
+            }
+            break;
+        case EventKind::Set:
+            ApplySetting(event.setting, &shell.settings, &shell.settingsHz);
+            shell.ApplyProjection();  // viewCenter may have moved
+            break;
+    }
+}
+
+}  // namespace
+
+bool OpenWindow(std::string* error) {
+    if (windowOpen) {
+        return true;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') {
+        *error = "no X display: DISPLAY is not set (run under xvfb-run for a virtual one)";
+        return false;
+    }
+    // The runner's own options are not freeglut's: it sees only the program name.
+    int argc = 1;
+    char name[] = "scene_runner";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitWindowSize(640, 480);
+    const b2Version version = physics::LibraryVersion();
+    char title[80];
+    std::snprintf(title, sizeof(title), "scene_runner - Box2D Version %d.%d.%d", version.major,
+                  version.minor, version.revision);
+    glutCreateWindow(title);
+    glutDisplayFunc(DisplayNothing);
+    // Unmapped: OpenGL still draws every frame into the back buffer, but no window shows up
+    // on the user's screen for each scene.
+    glutHideWindow();
+    glutMainLoopEvent();
+    windowOpen = true;
+    return true;
+}
+
+bool RunScene(const RunRequest& request, RunReport* report, std::string* error) {
+    RunnerWindow window;
+    Shell shell(request.entries, &window, k_panelWidth);
+    shell.testIndex = request.row;
+    if (!shell.Start()) {
+        *error = "the scene catalogue is empty";
+        return false;
+    }
+    for (const SettingChange& change : request.settings) {
+        ApplySetting(change, &shell.settings, &shell.settingsHz);
+    }
+    shell.Resize(640, 480);
+
+    for (const DumpRequest& dump : request.dumps) {
+        if (dump.frame == 0 && !DumpWorld(shell.test->m_world, dump.path, error)) {
+            return false;
+        }
+    }
+
+    std::vector<double> stepTimes;
+    std::vector<double> frameTimes;
+    stepTimes.reserve(request.frames);
+    frameTimes.reserve(request.frames);
+    std::vector<std::string> lines;
+    size_t nextEvent = 0;
+    int frame = 1;
+    for (; frame <= request.frames; ++frame) {
+        while (nextEvent < request.events.size() && request.events[nextEvent].frame == frame &&
+               !window.quitRequested) {
+            Deliver(request.events[nextEvent], shell);
+            ++nextEvent;
+        }
+        if (window.quitRequested) {
+            break;
+        }
+        // A key may have replaced the scene ("r"), so the sink is set on the one that runs.
+        shell.test->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
+
+        const auto start = std::chrono::steady_clock::now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        shell.StepScene();
+        shell.DrawTitle();
+        glFinish();
+        frameTimes.push_back(MillisecondsSince(start));
+        stepTimes.push_back(shell.test->m_world->GetProfile().step);
+
+        shell.test->m_debugDraw.SetTextSink(nullptr);
+        glutSwapBuffers();
+        shell.SwitchToSelection();
+        glutMainLoopEvent();  // lets the window system's events through, as the main loop does
+
+        for (const DumpRequest& dump : request.dumps) {
+            if (dump.frame == frame && !DumpWorld(shell.test->m_world, dump.path, error)) {
+                return false;
+            }
+        }
+    }
+
+    report->row = shell.testIndex;
+    report->sceneName = shell.entry->name != nullptr ? shell.entry->name : "";
+    report->framesRun = frame - 1;
+    report->quit = window.quitRequested;
+    report->textLines = lines;
+    report->step = Summarize(stepTimes);
+    report->frame = Summarize(frameTimes);
+    b2World* world = shell.test->m_world;
+    report->bodies = world->GetBodyCount();
+    report->contacts = world->GetContactCount();
+    report->joints = world->GetJointCount();
+
+    if (window.quitRequested) {
+        for (const DumpRequest& dump : request.dumps) {
+            if (dump.frame > report->framesRun) {
+                *error = "--dump " + std::to_string(dump.frame) + ":" + dump.path +
+                         " not written: the run quit (Escape) after frame " +
+                         std::to_string(report->framesRun);
+                return false;
+            }
+        }
+        if (request.textFrame > report->framesRun) {
+            *error = "--text " + std::to_string(request.textFrame) +
+                     ": the run quit (Escape) after frame " + std::to_string(report->framesRun);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace runner

@@ -1,0 +1,55 @@
+// One scene run: the scene of a catalogue row, stepped and drawn frame by frame as the
+// program's frame loop does it, with scripted inputs, collected status text, world exports
+// and timings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/runner/CommandLine.h"
+#include "tools/runner/Script.h"
+#include "tools/runner/SettingFields.h"
+#include "tools/runner/Timings.h"
+
+struct TestEntry;
+class b2World;
+
+namespace runner {
+
+struct RunRequest {
+    const TestEntry* entries = nullptr;
+    int row = 0;
+    int frames = 600;
+    std::vector<SettingChange> settings;  // applied before the first frame
+    std::vector<ScriptEvent> events;      // ordered by frame
+    int textFrame = 0;                    // 0: collect no text
+    std::vector<DumpRequest> dumps;
+};
+
+struct RunReport {
+    std::string sceneName;  // the scene running at the end ("[" / "]" may switch it)
+    int row = 0;
+    int framesRun = 0;
+    bool quit = false;                   // Escape ended the run before the last frame
+    std::vector<std::string> textLines;  // status lines of the text frame, in drawing order
+    TimingSummary step;                  // world step, from the world's profile
+    TimingSummary frame;                 // whole frame with drawing, measured after glFinish
+    int bodies = 0;
+    int contacts = 0;
+    int joints = 0;
+};
+
+// Opens the runner's OpenGL window on the X display once per process; later calls reuse it.
+bool OpenWindow(std::string* error);
+
+// Runs the request in the open window. Returns false with `error` when a requested output
+// could not be produced (a world that cannot be written, a dump after an early quit).
+bool RunScene(const RunRequest& request, RunReport* report, std::string* error);
+
+// Writes `world` as a JSON scene document to `path`.
+bool DumpWorld(b2World* world, const std::string& path, std::string* error);
+
+// Whether `path` can be created or overwritten, checked before a long run begins.
+bool CanWrite(const std::string& path, std::string* error);
+
+}  // namespace runner

@@ -1,0 +1,74 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "physics/physics.h"
+#include "tools/runner/SceneRun.h"
+
+namespace runner {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string WorldDocument(b2World* world) {
+    (void)world;
+    return std::string();
+}
+
+}  // namespace
+
+bool CanWrite(const std::string& path, std::string* error) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            *error = "cannot write " + path + ": it is a directory";
+            return false;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            *error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    const std::string directory = DirectoryOf(path);
+    if (access(directory.c_str(), W_OK | X_OK) != 0) {
+        *error = "cannot write " + path + ": " + directory + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool DumpWorld(b2World* world, const std::string& path, std::string* error) {
+    const std::string document = WorldDocument(world);
+    if (document.empty()) {
+        *error = "cannot write " + path + ": the world could not be written as a document";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const size_t written = std::fwrite(document.data(), 1, document.size(), file);
+    const int writeError = written != document.size() ? errno : 0;
+    if (std::fclose(file) != 0 || writeError != 0) {
+        const int code = writeError != 0 ? writeError : errno;
+        *error = "cannot write " + path + ": " + std::strerror(code);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace runner

@@ -1,0 +1,144 @@
+// scene_runner: runs any scene of the program's catalogue without the program's window
+// controls, scripted, timed, and with its world exported as JSON scene documents.
+// See --help and tools/README.md.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/TestEntries.h"
+#include "tools/runner/AllScenes.h"
+#include "tools/runner/CommandLine.h"
+#include "tools/runner/SceneLookup.h"
+#include "tools/runner/SceneRun.h"
+#include "tools/runner/Script.h"
+#include "tools/runner/Table.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "scene_runner: %s\n", message.c_str());
+    return 1;
+}
+
+bool ReadFile(const std::string& path, std::string* text, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    *text = contents.str();
+    return true;
+}
+
+void PrintSummary(const char* label, const runner::TimingSummary& summary) {
+    std::printf("%s ms: median %.3f  p95 %.3f  max %.3f\n", label, summary.median, summary.p95,
+                summary.max);
+}
+
+int RunOne(const runner::Options& options) {
+    std::string error;
+    const int row = runner::FindScene(g_testEntries, options.scene, &error);
+    if (row < 0) {
+        return Fail(error);
+    }
+    runner::RunRequest request;
+    request.entries = g_testEntries;
+    request.row = row;
+    request.frames = options.frames;
+    request.settings = options.settings;
+    request.textFrame = options.textFrame;
+    request.dumps = options.dumps;
+    if (!options.scriptPath.empty()) {
+        std::string text;
+        if (!ReadFile(options.scriptPath, &text, &error)) {
+            return Fail(error);
+        }
+        if (!runner::ParseScript(text, &request.events, &error)) {
+            return Fail(options.scriptPath + ": " + error);
+        }
+        for (const runner::ScriptEvent& event : request.events) {
+            if (event.frame > options.frames) {
+                return Fail(options.scriptPath + ": line " + std::to_string(event.line) +
+                            ": frame " + std::to_string(event.frame) +
+                            " is after the last frame (" + std::to_string(options.frames) + ")");
+            }
+        }
+    }
+    // Found out now rather than after a long run.
+    for (const runner::DumpRequest& dump : options.dumps) {
+        if (!runner::CanWrite(dump.path, &error)) {
+            return Fail(error);
+        }
+    }
+    if (!runner::OpenWindow(&error)) {
+        return Fail(error);
+    }
+
+    runner::RunReport report;
+    const bool ok = runner::RunScene(request, &report, &error);
+    if (!ok) {
+        return Fail(error);
+    }
+    if (options.textFrame > 0) {
+        std::printf("text at frame %d:\n", options.textFrame);
+        for (const std::string& line : report.textLines) {
+            std::printf("  %s\n", line.c_str());
+        }
+    }
+    for (const runner::DumpRequest& dump : options.dumps) {
+        std::printf("wrote %s (frame %d)\n", dump.path.c_str(), dump.frame);
+    }
+    std::printf("scene: %s (row %d)\n", report.sceneName.c_str(), report.row);
+    std::printf("frames: %d%s\n", report.framesRun, report.quit ? " (quit by Escape)" : "");
+    std::printf("bodies: %d\ncontacts: %d\njoints: %d\n", report.bodies, report.contacts,
+                report.joints);
+    PrintSummary("step", report.step);
+    PrintSummary("frame", report.frame);
+    return 0;
+}
+
+int RunAll(const runner::Options& options) {
+    const int count = CountTestEntries(g_testEntries);
+    if (count == 0) {
+        return Fail("the scene catalogue is empty");
+    }
+    // Checked here so that every child does not fail the same way.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') {
+        return Fail("no X display: DISPLAY is not set (run under xvfb-run for a virtual one)");
+    }
+    const std::vector<runner::TableRow> rows =
+        runner::RunEveryScene(g_testEntries, options.frames, options.settings);
+    int failures = 0;
+    for (const runner::TableRow& row : rows) {
+        failures += row.ok ? 0 : 1;
+    }
+    std::printf("%s", runner::FormatTable(rows).c_str());
+    std::printf("%d scenes, %d frames each, %d failed\n", count, options.frames, failures);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    runner::Options options;
+    std::string error;
+    if (!runner::ParseCommandLine(argc, argv, &options, &error)) {
+        return Fail(error);
+    }
+    if (options.help) {
+        std::printf("%s", runner::UsageText().c_str());
+        return 0;
+    }
+    return options.all ? RunAll(options) : RunOne(options);
+}
