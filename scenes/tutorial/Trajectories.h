@@ -305,11 +305,6 @@ private:
 
     void launchBall() {
         const b2Vec2 velocity = computerLaunchVelocity();
-        // With the cup almost exactly at the launch height the apex is zero steps away and
-        // the aim has no finite speed; the ball then stays where it is.
-        if (!physics::IsFinite(velocity)) {
-            return;
-        }
         m_computerProjectile->SetAwake(true);
         m_computerProjectile->SetGravityScale(1.0f);
         m_computerProjectile->SetAngularVelocity(0.0f);
