@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/ControlPanel.h"
 #include "tools/runner/Numbers.h"
 
 namespace runner {
@@ -11,9 +12,11 @@ const std::vector<SettingField>& SettingFields() {
     // Limits of the control panel's spinners: a run cannot go where the program cannot.
     static const std::vector<SettingField> fields = {
         {"viewCenter", FieldKind::Point, 0, 0},
-        {"hz", FieldKind::Number, 5.0, 200.0},
-        {"velocityIterations", FieldKind::Integer, 1, 500},
-        {"positionIterations", FieldKind::Integer, 0, 100},
+        {"hz", FieldKind::Number, k_minHertz, k_maxHertz},
+        {"velocityIterations", FieldKind::Integer, k_minVelocityIterations,
+         k_maxVelocityIterations},
+        {"positionIterations", FieldKind::Integer, k_minPositionIterations,
+         k_maxPositionIterations},
         {"drawShapes", FieldKind::Flag, 0, 1},
         {"drawJoints", FieldKind::Flag, 0, 1},
         {"drawAABBs", FieldKind::Flag, 0, 1},

@@ -1,0 +1,78 @@
+// Small stand-in scenes for the runner's tests: what they print shows what reached them.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "app/TestEntries.h"
+#include "framework/Test.h"
+
+namespace fakescenes {
+
+// A static ground box with its top at y = 0 and one dynamic 1 x 1 box resting on it,
+// centred at (0, 0.5). Prints the keys it received and the rate it was stepped at.
+class RestingBox : public Test {
+public:
+    RestingBox() {
+        b2PolygonShape groundShape;
+        groundShape.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, -1.0f), 0.0f);
+        m_groundBody->CreateFixture(&groundShape, 0.0f);
+
+        b2BodyDef boxDef;
+        boxDef.type = b2_dynamicBody;
+        boxDef.position.Set(0.0f, 0.5f);
+        b2Body* box = m_world->CreateBody(&boxDef);
+        b2PolygonShape boxShape;
+        boxShape.SetAsBox(0.5f, 0.5f);
+        box->CreateFixture(&boxShape, 1.0f);
+    }
+
+    void Keyboard(unsigned char key) override { m_pressed += static_cast<char>(key); }
+    void KeyboardUp(unsigned char key) override { m_released += static_cast<char>(key); }
+
+    void Step(Settings* settings) override {
+        Test::Step(settings);
+        m_debugDraw.DrawString(5, m_textLine, "pressed: [%s]", m_pressed.c_str());
+        m_textLine += 15;
+        m_debugDraw.DrawString(5, m_textLine, "released: [%s]", m_released.c_str());
+        m_textLine += 15;
+        m_debugDraw.DrawString(5, m_textLine, "hz: %.1f steps: %d", settings->hz, m_stepCount);
+        m_textLine += 15;
+    }
+
+    static Test* Create() { return new RestingBox; }
+
+    std::string m_pressed;
+    std::string m_released;
+};
+
+// An empty world that moves the view during its step, as a scene following a car does.
+class MovingView : public Test {
+public:
+    void Step(Settings* settings) override {
+        Test::Step(settings);
+        settings->viewCenter.x += 1.0f;
+    }
+    static Test* Create() { return new MovingView; }
+};
+
+// Scenes that fail the way a scene can fail: an assertion of the physics library (abort)
+// and an exit in the middle of a run.
+class Aborting : public Test {
+public:
+    void Step(Settings* settings) override {
+        Test::Step(settings);
+        if (m_stepCount == 3) {
+            std::abort();
+        }
+    }
+    static Test* Create() { return new Aborting; }
+};
+
+class Exiting : public Test {
+public:
+    Exiting() { std::exit(7); }
+    static Test* Create() { return new Exiting; }
+};
+
+}  // namespace fakescenes
