@@ -1,0 +1,322 @@
+// End-to-end: the real program on the X display, driven with synthetic X input (xdotool) and
+// read back through its window's title, size, pixels and exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "physics/physics.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The drawing area of the start window: 640 x 480 less the panel on the right.
+constexpr int k_areaWidth = 450;
+constexpr int k_height = 480;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool IsBackground(int x, int y) const {
+        const unsigned char* p = &rgb[3 * (y * width + x)];
+        return p[0] < 30 && p[1] < 30 && p[2] < 30;
+    }
+    // Pixels of the rectangle [x0, x1) x [y0, y1) that differ between two pictures.
+    int Differences(const Picture& other, int x0, int y0, int x1, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const int i = 3 * (y * width + x);
+                if (rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] ||
+                    rgb[i + 2] != other.rgb[i + 2]) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+    int ForegroundPixels(int x0, int y0, int x1, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += IsBackground(x, y) ? 0 : 1;
+            }
+        }
+        return count;
+    }
+};
+
+// The program running in its own process, with its top-level window found by its title.
+class Testbed {
+public:
+    Testbed() {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr) {
+            return;
+        }
+        char program[] = TESTBED_PATH;
+        char* argv[] = {program, nullptr};
+        if (posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) {
+            m_pid = -1;
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (m_window == 0 && std::chrono::steady_clock::now() < deadline) {
+            m_window = FindWindow();
+            if (m_window == 0) {
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        std::this_thread::sleep_for(500ms);  // the first frames
+    }
+
+    ~Testbed() {
+        if (Running()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+
+    bool Started() const { return m_display != nullptr && m_pid > 0 && m_window != 0; }
+
+    std::string Title() const {
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(m_display, m_window, &name) && name != nullptr) {
+            title = name;
+            XFree(name);
+        }
+        return title;
+    }
+
+    void Size(int* width, int* height) const {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_display, m_window, &attributes);
+        *width = attributes.width;
+        *height = attributes.height;
+    }
+
+    // The window's pixels as the screen shows them. Read from the root window, since without a
+    // window manager the window may hang over the screen's edge, where it has no pixels
+    // (those read as black).
+    Picture Capture() const {
+        Picture picture;
+        Size(&picture.width, &picture.height);
+        picture.rgb.assign(3 * picture.width * picture.height, 0);
+        const Window root = DefaultRootWindow(m_display);
+        int originX = 0;
+        int originY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, m_window, root, 0, 0, &originX, &originY, &child);
+        const int screenWidth = DisplayWidth(m_display, DefaultScreen(m_display));
+        const int screenHeight = DisplayHeight(m_display, DefaultScreen(m_display));
+        const int x0 = std::max(originX, 0);
+        const int y0 = std::max(originY, 0);
+        const int x1 = std::min(originX + picture.width, screenWidth);
+        const int y1 = std::min(originY + picture.height, screenHeight);
+        if (x1 <= x0 || y1 <= y0) {
+            return picture;
+        }
+        XImage* image = XGetImage(m_display, root, x0, y0, x1 - x0, y1 - y0, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return picture;
+        }
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const unsigned long pixel = XGetPixel(image, x - x0, y - y0);
+                unsigned char* out =
+                    &picture.rgb[3 * ((y - originY) * picture.width + (x - originX))];
+                out[0] = (pixel & image->red_mask) >> 16;
+                out[1] = (pixel & image->green_mask) >> 8;
+                out[2] = pixel & image->blue_mask;
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    void MoveTo(int x, int y) const { Run("mousemove --window " + Id() + " " + Coords(x, y)); }
+    void Press(int button) const { Run("mousedown " + std::to_string(button)); }
+    void Release(int button) const { Run("mouseup " + std::to_string(button)); }
+    // A key typed with the pointer over the drawing area, where the keyboard focus follows it.
+    void Key(const char* key) const {
+        Run("mousemove --window " + Id() + " 100 300");
+        Run(std::string("key ") + key);
+    }
+
+    bool Running() const { return m_pid > 0 && !m_exited; }
+
+    // Waits for the program to end; false if it is still running after `timeout`.
+    bool WaitForExit(std::chrono::milliseconds timeout, int* status) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int raw = 0;
+            if (waitpid(m_pid, &raw, WNOHANG) == m_pid) {
+                m_exited = true;
+                *status = raw;
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+private:
+    static std::string Coords(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+    std::string Id() const { return std::to_string(m_window); }
+    static void Run(const std::string& arguments) {
+        const std::string command = "xdotool " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    Window FindWindow() const {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children,
+                        &count)) {
+            return 0;
+        }
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+            XWindowAttributes attributes;
+            char* name = nullptr;
+            if (XGetWindowAttributes(m_display, children[i], &attributes) &&
+                attributes.map_state == IsViewable && XFetchName(m_display, children[i], &name) &&
+                name != nullptr) {
+                if (std::string(name).rfind("Box2D Version ", 0) == 0) {
+                    found = children[i];
+                }
+                XFree(name);
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return found;
+    }
+
+    Display* m_display = nullptr;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    Window m_window = 0;
+};
+
+class TestbedE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testbed.Started()) << "the program's window never appeared";
+    }
+
+    Testbed testbed;
+};
+
+TEST_F(TestbedE2E, OpensAVersionTitledWindowAndEndsWithStatusZeroOnEscape) {
+    const b2Version version = physics::LibraryVersion();
+    const std::string expected = "Box2D Version " + std::to_string(version.major) + "." +
+                                 std::to_string(version.minor) + "." +
+                                 std::to_string(version.revision);
+    EXPECT_EQ(testbed.Title(), expected);
+    int width = 0;
+    int height = 0;
+    testbed.Size(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+
+    testbed.Key("Escape");
+    int status = -1;
+    ASSERT_TRUE(testbed.WaitForExit(5s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// "Sticky projectiles" hangs a plank from a distance joint at world (15, 25); at the start view
+// its lower end is near pixel (369, 262). Dragging that end to the left swings the plank out.
+constexpr int k_plankX = 369;
+constexpr int k_plankLowerY = 262;
+constexpr int k_dragToX = 300;
+
+void DragPlankOut(const Testbed& testbed) {
+    testbed.MoveTo(k_plankX, k_plankLowerY);
+    testbed.Press(1);
+    for (int x = k_plankX; x >= k_dragToX; x -= 10) {
+        testbed.MoveTo(x, k_plankLowerY);
+        std::this_thread::sleep_for(30ms);
+    }
+    std::this_thread::sleep_for(800ms);  // let it settle under the cursor
+}
+
+TEST_F(TestbedE2E, LeftDragMovesTheBodyUnderTheCursor) {
+    const Picture before = testbed.Capture();
+    ASSERT_GT(
+        before.ForegroundPixels(k_plankX - 2, k_plankLowerY - 12, k_plankX + 3, k_plankLowerY), 40)
+        << "no plank where the scene puts it";
+
+    DragPlankOut(testbed);
+    const Picture held = testbed.Capture();
+    testbed.Release(1);
+
+    // The plank's lower end has left its place and lies between the pivot and the cursor.
+    EXPECT_LT(held.ForegroundPixels(k_plankX - 2, k_plankLowerY - 12, k_plankX + 3, k_plankLowerY),
+              10);
+    const int midX = (k_plankX + k_dragToX) / 2;
+    const int midY = (200 + k_plankLowerY) / 2;
+    EXPECT_GT(held.ForegroundPixels(midX - 8, midY - 8, midX + 8, midY + 8), 40);
+}
+
+TEST_F(TestbedE2E, PKeyFreezesThePictureUntilPressedAgain) {
+    // Set the plank swinging, so that the picture changes from frame to frame.
+    DragPlankOut(testbed);
+    testbed.Release(1);
+    std::this_thread::sleep_for(100ms);
+    const auto changes = [this] {
+        const Picture first = testbed.Capture();
+        std::this_thread::sleep_for(300ms);
+        return testbed.Capture().Differences(first, 0, 20, k_areaWidth, k_height);
+    };
+    EXPECT_GT(changes(), 50);
+
+    testbed.Key("p");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(changes(), 0);
+    EXPECT_EQ(changes(), 0);
+
+    testbed.Key("p");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_GT(changes(), 50);
+}
+
+TEST_F(TestbedE2E, RightBracketSwitchesTheScene) {
+    const Picture before = testbed.Capture();
+    testbed.Key("bracketright");
+    std::this_thread::sleep_for(300ms);
+    const Picture after = testbed.Capture();
+    // The title line at the top left now names another scene.
+    EXPECT_GT(after.Differences(before, 0, 3, 200, 18), 50);
+    // and the view is a different scene's.
+    EXPECT_GT(after.Differences(before, 0, 140, k_areaWidth, k_height), 200);
+}
+
+}  // namespace
