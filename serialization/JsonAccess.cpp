@@ -1,0 +1,166 @@
+#include "serialization/JsonAccess.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace json_access {
+
+namespace {
+
+// Narrowing that stays defined for doubles beyond the float range.
+float NarrowToFloat(double value) {
+    if (std::isnan(value)) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        float infinity = std::numeric_limits<float>::infinity();
+        return value > 0.0 ? infinity : -infinity;
+    }
+    return static_cast<float>(value);
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return 0;  // not part of the encoding; read as 0
+}
+
+}  // namespace
+
+const Json::Value* Member(const Json::Value& object, const char* key) {
+    if (!object.isObject()) {
+        return nullptr;
+    }
+    return object.find(key, key + std::strlen(key));
+}
+
+const Json::Value* PresentMember(const Json::Value& object, const char* key) {
+    const Json::Value* member = Member(object, key);
+    return member != nullptr && !member->isNull() ? member : nullptr;
+}
+
+const Json::Value* PresentElement(const Json::Value& array, Json::ArrayIndex index) {
+    if (!array.isArray() || index >= array.size()) {
+        return nullptr;
+    }
+    const Json::Value& element = array[index];
+    return element.isNull() ? nullptr : &element;
+}
+
+float HexToFloat(const std::string& text) {
+    uint32_t bits = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        int digit = i < text.size() ? HexDigitValue(text[i]) : 0;
+        bits = (bits << 4) | static_cast<uint32_t>(digit);
+    }
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+float ValueToFloat(const Json::Value& value, float fallback) {
+    switch (value.type()) {
+        case Json::intValue:
+            return static_cast<float>(value.asLargestInt());
+        case Json::uintValue:
+            return static_cast<float>(value.asLargestUInt());
+        case Json::realValue:
+            return NarrowToFloat(value.asDouble());
+        case Json::stringValue:
+            return HexToFloat(value.asString());
+        case Json::booleanValue:
+            return value.asBool() ? 1.0f : 0.0f;
+        default:
+            return fallback;
+    }
+}
+
+float ReadFloat(const Json::Value& object, const char* key, float defaultValue) {
+    const Json::Value* member = PresentMember(object, key);
+    return member != nullptr ? ValueToFloat(*member, defaultValue) : defaultValue;
+}
+
+b2Vec2 ReadVec(const Json::Value& object, const char* key, int index, b2Vec2 defaultValue) {
+    const Json::Value* member = Member(object, key);
+    if (member == nullptr) {
+        return defaultValue;
+    }
+    if (index < 0) {
+        if (member->type() == Json::intValue || member->type() == Json::uintValue) {
+            return b2Vec2(0.0f, 0.0f);
+        }
+        return b2Vec2(ReadFloat(*member, "x", 0.0f), ReadFloat(*member, "y", 0.0f));
+    }
+    b2Vec2 result(0.0f, 0.0f);
+    auto component = [&](const char* name) {
+        const Json::Value* list = Member(*member, name);
+        if (list == nullptr || !list->isArray() ||
+            static_cast<Json::ArrayIndex>(index) >= list->size()) {
+            return 0.0f;
+        }
+        return ValueToFloat((*list)[static_cast<Json::ArrayIndex>(index)], 0.0f);
+    };
+    result.x = component("x");
+    result.y = component("y");
+    return result;
+}
+
+Json::ArrayIndex VecArrayLength(const Json::Value& object, const char* key) {
+    const Json::Value* member = Member(object, key);
+    if (member == nullptr) {
+        return 0;
+    }
+    const Json::Value* xs = Member(*member, "x");
+    return xs != nullptr && xs->isArray() ? xs->size() : 0;
+}
+
+bool ReadBool(const Json::Value& object, const char* key, bool defaultValue) {
+    const Json::Value* member = PresentMember(object, key);
+    if (member == nullptr) {
+        return defaultValue;
+    }
+    if (member->isBool()) {
+        return member->asBool();
+    }
+    if (member->isNumeric()) {
+        return member->asDouble() != 0.0;
+    }
+    return defaultValue;
+}
+
+bool ReadInt(const Json::Value& object, const char* key, int defaultValue, int& out) {
+    const Json::Value* member = PresentMember(object, key);
+    if (member == nullptr) {
+        out = defaultValue;
+        return true;
+    }
+    if (member->isInt() || member->isBool()) {
+        out = member->asInt();
+        return true;
+    }
+    if (member->isDouble()) {
+        double d = member->asDouble();
+        if (std::isfinite(d) && d > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+            d < static_cast<double>(std::numeric_limits<int>::max()) + 1.0) {
+            out = static_cast<int>(d);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ReadString(const Json::Value& object, const char* key) {
+    const Json::Value* member = PresentMember(object, key);
+    if (member == nullptr || member->isArray() || member->isObject()) {
+        return std::string();
+    }
+    return member->asString();
+}
+
+}  // namespace json_access

@@ -1,0 +1,84 @@
+// Veldrin: writes a physics world to a JSON scene document and builds a new world from one.
+//
+// The document holds the world's settings, every body with its fixtures and shapes, and
+// every joint. Bodies, fixtures and joints may carry names through the three name tables;
+// after a read, the tables find the created objects by name.
+//
+// Documents come from outside, so reading never trusts them: a value of the wrong JSON type,
+// a number the physics library would assert on, or a reference to an object that does not
+// exist skips that one object with a line on standard output, and the rest of the world is
+// still created. A document that is not a world at all gives null.
+#pragma once
+
+#include <json/json.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "physics/physics.h"
+
+class Veldrin {
+public:
+    // useReadableFloats: true writes floats as JSON reals, false as 8-digit hex strings.
+    explicit Veldrin(bool useReadableFloats = true);
+
+    // Value encodings.
+    void floatToJson(const char* name, float value, Json::Value& object);
+    static float jsonToFloat(const char* name, Json::Value& object, float defaultValue = 0.0f);
+    void vecToJson(const char* name, b2Vec2 value, Json::Value& object, int index = -1);
+    static b2Vec2 jsonToVec(const char* name, Json::Value& object, int index = -1,
+                            b2Vec2 defaultValue = b2Vec2(0.0f, 0.0f));
+    static std::string floatToHex(float value);
+    static float hexToFloat(std::string text);
+
+    // Document indices of the last world write (0 for an object it did not number).
+    int lookupBodyIndex(b2Body* body);
+    int lookupJointIndex(b2Joint* joint);
+
+    // Name tables.
+    void setBodyName(b2Body* body, const char* name);
+    void setFixtureName(b2Fixture* fixture, const char* name);
+    void setJointName(b2Joint* joint, const char* name);
+    std::string getBodyName(b2Body* body);
+    std::string getFixtureName(b2Fixture* fixture);
+    std::string getJointName(b2Joint* joint);
+    b2Body* getBodyByName(std::string name);
+    b2Fixture* getFixtureByName(std::string name);
+    b2Joint* getJointByName(std::string name);
+    int getBodiesByName(std::string name, std::vector<b2Body*>& out);
+    int getFixturesByName(std::string name, std::vector<b2Fixture*>& out);
+    int getJointsByName(std::string name, std::vector<b2Joint*>& out);
+
+    // Writing.
+    Json::Value b2j(b2World* world);
+    Json::Value b2j(b2Body* body);
+    Json::Value b2j(b2Fixture* fixture);
+    Json::Value b2j(b2Joint* joint);
+    std::string writeToString(b2World* world);
+    void writeToFile(b2World* world, const char* filename);
+
+    // Reading. The returned world belongs to the caller.
+    b2World* readFromString(std::string text);
+    b2World* readFromFile(const char* filename);
+    b2World* j2b2World(Json::Value root);
+    b2Body* j2b2Body(b2World* world, Json::Value bodyValue);
+    b2Fixture* j2b2Fixture(b2Body* body, Json::Value fixtureValue);
+    b2Joint* j2b2Joint(b2World* world, Json::Value jointValue);
+
+private:
+    b2World* readWorld(const Json::Value& root);
+    b2Body* readBody(b2World* world, const Json::Value& value, int bodyIndex);
+    b2Fixture* readFixture(b2Body* body, const Json::Value& value, int bodyIndex, int fixtureIndex);
+    b2Joint* readJoint(b2World* world, const Json::Value& value, int jointIndex);
+    Json::Value writeWorld(b2World* world);
+
+    bool m_readableFloats;
+    std::map<b2Body*, int32> m_indexOfBody;
+    std::map<b2Joint*, int32> m_indexOfJoint;
+    std::vector<b2Body*> m_createdBodies;
+    std::vector<b2Joint*> m_createdJoints;
+    std::map<b2Body*, std::string> m_nameOfBody;
+    std::map<b2Fixture*, std::string> m_nameOfFixture;
+    std::map<b2Joint*, std::string> m_nameOfJoint;
+};

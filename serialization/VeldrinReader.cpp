@@ -1,0 +1,614 @@
+// Veldrin: the world reader.
+//
+// Every value is taken from the document through the type-checked accessors of
+// JsonAccess.h, and every object goes to the library through the physics layer's checked
+// creation. An object the library would reject is skipped with one line on standard output
+// naming it; the rest of the document is still read.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "serialization/JsonAccess.h"
+#include "serialization/Veldrin.h"
+
+using json_access::Member;
+using json_access::PresentElement;
+using json_access::PresentMember;
+using json_access::ReadBool;
+using json_access::ReadFloat;
+using json_access::ReadInt;
+using json_access::ReadString;
+using json_access::ReadVec;
+using json_access::VecArrayLength;
+
+namespace {
+
+const b2Vec2 k_zero(0.0f, 0.0f);
+
+// "body 3", or "body" for an object read on its own, outside a world read.
+std::string Numbered(const char* kind, int index) {
+    std::string text(kind);
+    if (index >= 0) {
+        text += " " + std::to_string(index);
+    }
+    return text;
+}
+
+std::string FixtureLabel(int bodyIndex, int fixtureIndex) {
+    return Numbered("fixture", fixtureIndex) + " of " + Numbered("body", bodyIndex);
+}
+
+std::string JointLabel(int jointIndex, const std::string& type) {
+    return Numbered("joint", jointIndex) + " (" + type + ")";
+}
+
+void ReportSkipped(const std::string& what, const std::string& reason) {
+    std::cout << "Skipped " << what << ": " << reason << std::endl;
+}
+
+// The array under `key`, or nullptr when absent or null. A value of another type is reported
+// and read as no elements.
+const Json::Value* ObjectList(const Json::Value& object, const char* key,
+                              const std::string& owner) {
+    const Json::Value* list = PresentMember(object, key);
+    if (list != nullptr && !list->isArray()) {
+        std::cout << "Ignored \"" << key << "\" of " << owner << ": not an array" << std::endl;
+        return nullptr;
+    }
+    return list;
+}
+
+std::vector<b2Vec2> ReadVertices(const Json::Value& shapeValue) {
+    Json::ArrayIndex count = VecArrayLength(shapeValue, "vertices");
+    std::vector<b2Vec2> vertices(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
+        vertices[i] = ReadVec(shapeValue, "vertices", static_cast<int>(i), k_zero);
+    }
+    return vertices;
+}
+
+void ReadLocalAnchors(const Json::Value& value, b2Vec2& anchorA, b2Vec2& anchorB) {
+    anchorA = ReadVec(value, "anchorA", -1, k_zero);
+    anchorB = ReadVec(value, "anchorB", -1, k_zero);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Text and files
+
+b2World* Veldrin::readFromString(std::string text) {
+    Json::Value root;
+    std::string errors;
+    bool parsed = false;
+    try {
+        Json::Reader reader;
+        parsed = reader.parse(text, root);
+        if (!parsed) {
+            errors = reader.getFormattedErrorMessages();
+        }
+    } catch (const std::exception& error) {
+        // The JSON reader throws on text nested deeper than it accepts.
+        parsed = false;
+        errors = std::string(error.what()) + "\n";
+    }
+    if (!parsed) {
+        std::cout << "Failed to parse string" << std::endl << errors;
+        std::cout.flush();
+        return nullptr;
+    }
+    return j2b2World(std::move(root));
+}
+
+b2World* Veldrin::readFromFile(const char* filename) {
+    if (filename == nullptr) {
+        return nullptr;
+    }
+    std::ifstream file(filename);
+    if (!file.is_open()) {
+        std::cout << "Could not open file " << filename << " for reading" << std::endl;
+        return nullptr;
+    }
+    Json::Value root;
+    std::string errors;
+    bool parsed = false;
+    try {
+        Json::Reader reader;
+        parsed = reader.parse(file, root);
+        if (!parsed) {
+            errors = reader.getFormattedErrorMessages();
+        }
+    } catch (const std::exception& error) {
+        parsed = false;
+        errors = std::string(error.what()) + "\n";
+    }
+    file.close();
+    if (!parsed) {
+        std::cout << "Failed to parse " << filename << std::endl << errors;
+        std::cout.flush();
+        return nullptr;
+    }
+    return j2b2World(std::move(root));
+}
+
+// ---------------------------------------------------------------------------------------
+// Public entry points: no exception leaves them.
+
+b2World* Veldrin::j2b2World(Json::Value root) {
+    try {
+        return readWorld(root);
+    } catch (const std::exception& error) {
+        std::cout << "Failed to read world: " << error.what() << std::endl;
+        return nullptr;
+    }
+}
+
+b2Body* Veldrin::j2b2Body(b2World* world, Json::Value bodyValue) {
+    if (world == nullptr) {
+        return nullptr;
+    }
+    try {
+        return readBody(world, bodyValue, -1);
+    } catch (const std::exception& error) {
+        ReportSkipped("body", error.what());
+        return nullptr;
+    }
+}
+
+b2Fixture* Veldrin::j2b2Fixture(b2Body* body, Json::Value fixtureValue) {
+    if (body == nullptr) {
+        return nullptr;
+    }
+    try {
+        return readFixture(body, fixtureValue, -1, -1);
+    } catch (const std::exception& error) {
+        ReportSkipped("fixture", error.what());
+        return nullptr;
+    }
+}
+
+b2Joint* Veldrin::j2b2Joint(b2World* world, Json::Value jointValue) {
+    if (world == nullptr) {
+        return nullptr;
+    }
+    try {
+        return readJoint(world, jointValue, -1);
+    } catch (const std::exception& error) {
+        ReportSkipped("joint", error.what());
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// World
+
+b2World* Veldrin::readWorld(const Json::Value& root) {
+    if (!root.isObject()) {
+        std::cout << "Failed to read world: the document is not a JSON object" << std::endl;
+        return nullptr;
+    }
+    m_createdBodies.clear();
+    m_createdJoints.clear();
+
+    b2Vec2 gravity = ReadVec(root, "gravity", -1, k_zero);
+    if (!physics::IsFinite(gravity)) {
+        std::cout << "Ignored \"gravity\": not a finite vector" << std::endl;
+        gravity = k_zero;
+    }
+    b2World* world = new b2World(gravity);
+    world->SetAllowSleeping(ReadBool(root, "allowSleep", false));
+    world->SetAutoClearForces(ReadBool(root, "autoClearForces", false));
+    world->SetWarmStarting(ReadBool(root, "warmStarting", false));
+    world->SetContinuousPhysics(ReadBool(root, "continuousPhysics", false));
+    world->SetSubStepping(ReadBool(root, "subStepping", false));
+
+    bool noted = false;
+    auto note = [&noted](const char* text) {
+        std::cout << text << std::endl;
+        noted = true;
+    };
+    if (!world->GetAutoClearForces()) {
+        note("Note: world is not set to auto clear forces.");
+    }
+    if (world->GetWarmStarting()) {
+        note("Note: world is set to use warm starting.");
+    }
+    if (world->GetContinuousPhysics()) {
+        note("Note: world is set to use continuous physics.");
+    }
+    if (world->GetSubStepping()) {
+        note("Note: world is set to use sub stepping.");
+    }
+    if (noted) {
+        std::cout << "Recreated behaviour may differ from original." << std::endl;
+    }
+
+    try {
+        if (const Json::Value* bodies = ObjectList(root, "body", "the world")) {
+            for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*bodies, i);
+                 ++i) {
+                m_createdBodies.push_back(readBody(world, *element, static_cast<int>(i)));
+            }
+        }
+
+        // Gear joints are created after every other joint, which they refer to by number.
+        if (const Json::Value* joints = ObjectList(root, "joint", "the world")) {
+            for (int pass = 0; pass < 2; ++pass) {
+                bool gearPass = pass == 1;
+                for (Json::ArrayIndex i = 0;
+                     const Json::Value* element = PresentElement(*joints, i); ++i) {
+                    bool isGear = ReadString(*element, "type") == "gear";
+                    if (isGear == gearPass) {
+                        m_createdJoints.push_back(readJoint(world, *element, static_cast<int>(i)));
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        // Out of memory and the like: nothing half-made reaches the caller.
+        m_createdBodies.clear();
+        m_createdJoints.clear();
+        delete world;
+        throw;
+    }
+    return world;
+}
+
+// ---------------------------------------------------------------------------------------
+// Bodies
+
+b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyIndex) {
+    std::string label = Numbered("body", bodyIndex);
+    if (!value.isObject()) {
+        ReportSkipped(label, "not a JSON object");
+        return nullptr;
+    }
+
+    int type = 0;
+    if (!ReadInt(value, "type", 0, type) ||
+        (type != b2_staticBody && type != b2_kinematicBody && type != b2_dynamicBody)) {
+        ReportSkipped(label, "\"type\" is not 0, 1 or 2");
+        return nullptr;
+    }
+
+    b2BodyDef def;
+    def.type = static_cast<b2BodyType>(type);
+    def.position = ReadVec(value, "position", -1, k_zero);
+    def.angle = ReadFloat(value, "angle", 0.0f);
+    def.linearVelocity = ReadVec(value, "linearVelocity", -1, k_zero);
+    def.angularVelocity = ReadFloat(value, "angularVelocity", 0.0f);
+    def.linearDamping = ReadFloat(value, "linearDamping", 0.0f);
+    def.angularDamping = ReadFloat(value, "angularDamping", 0.0f);
+    def.gravityScale = ReadFloat(value, "gravityScale", 1.0f);
+    def.allowSleep = ReadBool(value, "allowSleep", true);
+    def.awake = ReadBool(value, "awake", false);
+    def.fixedRotation = ReadBool(value, "fixedRotation", false);
+    def.bullet = ReadBool(value, "bullet", false);
+    def.enabled = ReadBool(value, "active", true);
+
+    b2Body* body = physics::CreateBody(world, def);
+    if (body == nullptr) {
+        ReportSkipped(label, "a number that is not finite, or a negative damping");
+        return nullptr;
+    }
+
+    std::string name = ReadString(value, "name");
+    if (!name.empty()) {
+        m_nameOfBody[body] = name;
+    }
+
+    if (const Json::Value* fixtures = ObjectList(value, "fixture", label)) {
+        for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*fixtures, i);
+             ++i) {
+            readFixture(body, *element, bodyIndex, static_cast<int>(i));
+        }
+    }
+
+    // The document's mass data replaces whatever the fixtures' densities gave.
+    b2MassData massData;
+    massData.mass = ReadFloat(value, "massData-mass", 0.0f);
+    massData.center = ReadVec(value, "massData-center", -1, k_zero);
+    massData.I = ReadFloat(value, "massData-I", 0.0f);
+    if (!physics::SetMassData(body, massData)) {
+        ReportSkipped("mass data of " + label,
+                      "not finite, or an inertia too small for its mass and centre");
+    }
+    return body;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fixtures
+
+b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int bodyIndex,
+                                int fixtureIndex) {
+    if (value.isNull()) {
+        return nullptr;
+    }
+    std::string label = FixtureLabel(bodyIndex, fixtureIndex);
+    if (!value.isObject()) {
+        ReportSkipped(label, "not a JSON object");
+        return nullptr;
+    }
+
+    b2FixtureDef def;
+    def.restitution = ReadFloat(value, "restitution", 0.0f);
+    def.friction = ReadFloat(value, "friction", 0.0f);
+    def.density = ReadFloat(value, "density", 0.0f);
+    def.isSensor = ReadBool(value, "sensor", false);
+    int bits = 0;
+    if (ReadInt(value, "filter-categoryBits", 0x0001, bits)) {
+        def.filter.categoryBits = static_cast<uint16>(bits);
+    }
+    if (ReadInt(value, "filter-maskBits", 0xFFFF, bits)) {
+        def.filter.maskBits = static_cast<uint16>(bits);
+    }
+    if (ReadInt(value, "filter-groupIndex", 0, bits)) {
+        def.filter.groupIndex = static_cast<int16>(static_cast<uint16>(bits));
+    }
+
+    b2CircleShape circle;
+    b2EdgeShape edge;
+    b2ChainShape chain;
+    b2PolygonShape polygon;
+
+    if (const Json::Value* shape = PresentMember(value, "circle")) {
+        circle.m_radius = ReadFloat(*shape, "radius", 0.0f);
+        circle.m_p = ReadVec(*shape, "center", -1, k_zero);
+        def.shape = &circle;
+    } else if (const Json::Value* shape = PresentMember(value, "edge")) {
+        b2Vec2 vertex1 = ReadVec(*shape, "vertex1", -1, k_zero);
+        b2Vec2 vertex2 = ReadVec(*shape, "vertex2", -1, k_zero);
+        bool hasVertex0 = ReadBool(*shape, "hasVertex0", false);
+        bool hasVertex3 = ReadBool(*shape, "hasVertex3", false);
+        b2Vec2 vertex0 = hasVertex0 ? ReadVec(*shape, "vertex0", -1, k_zero) : k_zero;
+        b2Vec2 vertex3 = hasVertex3 ? ReadVec(*shape, "vertex3", -1, k_zero) : k_zero;
+        if (!physics::SetEdge(&edge, vertex1, vertex2, hasVertex0 ? &vertex0 : nullptr,
+                              hasVertex3 ? &vertex3 : nullptr)) {
+            ReportSkipped(label, "edge of zero length or with a number that is not finite");
+            return nullptr;
+        }
+        def.shape = &edge;
+    } else if (const Json::Value* shape = PresentMember(value, "loop")) {
+        std::vector<b2Vec2> vertices = ReadVertices(*shape);
+        if (!physics::CreateLoop(&chain, vertices.data(), static_cast<int32>(vertices.size()))) {
+            ReportSkipped(label, "loop needs 3 or more finite vertices, each apart from the next");
+            return nullptr;
+        }
+        def.shape = &chain;
+    } else if (const Json::Value* shape = PresentMember(value, "chain")) {
+        std::vector<b2Vec2> vertices = ReadVertices(*shape);
+        bool hasPrev = ReadBool(*shape, "hasPrevVertex", false);
+        bool hasNext = ReadBool(*shape, "hasNextVertex", false);
+        b2Vec2 prev = hasPrev ? ReadVec(*shape, "prevVertex", -1, k_zero) : k_zero;
+        b2Vec2 next = hasNext ? ReadVec(*shape, "nextVertex", -1, k_zero) : k_zero;
+        if (!physics::CreateChain(&chain, vertices.data(), static_cast<int32>(vertices.size()),
+                                  hasPrev ? &prev : nullptr, hasNext ? &next : nullptr)) {
+            ReportSkipped(label, "chain needs 2 or more finite vertices, each apart from the next");
+            return nullptr;
+        }
+        def.shape = &chain;
+    } else if (const Json::Value* shape = PresentMember(value, "polygon")) {
+        Json::ArrayIndex count = VecArrayLength(*shape, "vertices");
+        if (count < 3 || count > static_cast<Json::ArrayIndex>(b2_maxPolygonVertices)) {
+            ReportSkipped(label, "polygon has " + std::to_string(count) + " vertices, not 3 to " +
+                                     std::to_string(b2_maxPolygonVertices));
+            return nullptr;
+        }
+        b2Vec2 vertices[b2_maxPolygonVertices];
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            vertices[i] = ReadVec(*shape, "vertices", static_cast<int>(i), k_zero);
+        }
+        if (!physics::SetPolygon(&polygon, vertices, static_cast<int32>(count))) {
+            ReportSkipped(label, "polygon without area or with a number that is not finite");
+            return nullptr;
+        }
+        def.shape = &polygon;
+    } else {
+        return nullptr;  // no shape: no fixture
+    }
+
+    b2Fixture* fixture = physics::CreateFixture(body, def);
+    if (fixture == nullptr) {
+        ReportSkipped(label, "a number that is not finite, or a negative size or material");
+        return nullptr;
+    }
+    std::string name = ReadString(value, "name");
+    if (!name.empty()) {
+        m_nameOfFixture[fixture] = name;
+    }
+    return fixture;
+}
+
+// ---------------------------------------------------------------------------------------
+// Joints
+
+b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointIndex) {
+    if (!value.isObject()) {
+        ReportSkipped(Numbered("joint", jointIndex), "not a JSON object");
+        return nullptr;
+    }
+
+    // A body index outside the bodies read, or not an index at all, skips the joint.
+    int indexA = 0;
+    int indexB = 0;
+    if (!ReadInt(value, "bodyA", 0, indexA) || !ReadInt(value, "bodyB", 0, indexB) ||
+        static_cast<size_t>(static_cast<unsigned>(indexA)) >= m_createdBodies.size() ||
+        static_cast<size_t>(static_cast<unsigned>(indexB)) >= m_createdBodies.size()) {
+        return nullptr;
+    }
+    std::string type = ReadString(value, "type");
+    std::string label = JointLabel(jointIndex, type);
+    b2Body* bodyA = m_createdBodies[static_cast<size_t>(indexA)];
+    b2Body* bodyB = m_createdBodies[static_cast<size_t>(indexB)];
+    bool collideConnected = ReadBool(value, "collideConnected", false);
+
+    auto prepare = [&](b2JointDef& def) {
+        def.bodyA = bodyA;
+        def.bodyB = bodyB;
+        def.collideConnected = collideConnected;
+    };
+
+    b2Joint* joint = nullptr;
+    bool knownType = true;
+    b2Vec2 mouseTarget = k_zero;
+    if (type == "revolute") {
+        b2RevoluteJointDef def;
+        prepare(def);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        def.referenceAngle = ReadFloat(value, "refAngle", 0.0f);
+        def.enableLimit = ReadBool(value, "enableLimit", false);
+        def.lowerAngle = ReadFloat(value, "lowerLimit", 0.0f);
+        def.upperAngle = ReadFloat(value, "upperLimit", 0.0f);
+        def.enableMotor = ReadBool(value, "enableMotor", false);
+        def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
+        def.maxMotorTorque = ReadFloat(value, "maxMotorTorque", 0.0f);
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "prismatic") {
+        b2PrismaticJointDef def;
+        prepare(def);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        const char* axisKey =
+            PresentMember(value, "localAxisA") != nullptr ? "localAxisA" : "localAxis1";
+        def.localAxisA = ReadVec(value, axisKey, -1, k_zero);
+        def.referenceAngle = ReadFloat(value, "refAngle", 0.0f);
+        def.enableLimit = ReadBool(value, "enableLimit", false);
+        def.lowerTranslation = ReadFloat(value, "lowerLimit", 0.0f);
+        def.upperTranslation = ReadFloat(value, "upperLimit", 0.0f);
+        def.enableMotor = ReadBool(value, "enableMotor", false);
+        def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
+        def.maxMotorForce = ReadFloat(value, "maxMotorForce", 0.0f);
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "distance") {
+        physics::DistanceJointDef def;
+        prepare(def);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        def.length = ReadFloat(value, "length", 0.0f);
+        def.frequencyHz = ReadFloat(value, "frequency", 0.0f);
+        def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "pulley") {
+        b2PulleyJointDef def;
+        prepare(def);
+        def.groundAnchorA = ReadVec(value, "groundAnchorA", -1, k_zero);
+        def.groundAnchorB = ReadVec(value, "groundAnchorB", -1, k_zero);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        def.lengthA = ReadFloat(value, "lengthA", 0.0f);
+        def.lengthB = ReadFloat(value, "lengthB", 0.0f);
+        def.ratio = ReadFloat(value, "ratio", 0.0f);
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "mouse") {
+        physics::MouseJointDef def;
+        prepare(def);
+        // Created holding body B at "anchorB", then pulled toward "target".
+        def.target = ReadVec(value, "anchorB", -1, k_zero);
+        mouseTarget = ReadVec(value, "target", -1, k_zero);
+        def.maxForce = ReadFloat(value, "maxForce", 0.0f);
+        def.frequencyHz = ReadFloat(value, "frequency", 0.0f);
+        def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
+        if (!physics::IsFinite(mouseTarget)) {
+            ReportSkipped(label, "\"target\" is not a finite vector");
+            return nullptr;
+        }
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "gear") {
+        b2GearJointDef def;
+        prepare(def);
+        int index1 = 0;
+        int index2 = 0;
+        bool read1 = ReadInt(value, "joint1", 0, index1);
+        bool read2 = ReadInt(value, "joint2", 0, index2);
+        auto created = [this](bool read, int index) -> b2Joint* {
+            if (!read || index < 0 || static_cast<size_t>(index) >= m_createdJoints.size()) {
+                return nullptr;
+            }
+            return m_createdJoints[static_cast<size_t>(index)];
+        };
+        def.joint1 = created(read1, index1);
+        def.joint2 = created(read2, index2);
+        def.ratio = ReadFloat(value, "ratio", 0.0f);
+        if (def.joint1 == nullptr || def.joint2 == nullptr) {
+            ReportSkipped(label, std::string(def.joint1 == nullptr ? "\"joint1\"" : "\"joint2\"") +
+                                     " does not name a created joint");
+            return nullptr;
+        }
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "wheel") {
+        physics::WheelJointDef def;
+        prepare(def);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        def.localAxisA = ReadVec(value, "localAxisA", -1, k_zero);
+        def.enableMotor = ReadBool(value, "enableMotor", false);
+        def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
+        def.maxMotorTorque = ReadFloat(value, "maxMotorTorque", 0.0f);
+        def.frequencyHz = ReadFloat(value, "springFrequency", 0.0f);
+        def.dampingRatio = ReadFloat(value, "springDampingRatio", 0.0f);
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "weld") {
+        physics::WeldJointDef def;
+        prepare(def);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        def.referenceAngle = 0.0f;  // "refAngle" is written for information only
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "friction") {
+        b2FrictionJointDef def;
+        prepare(def);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        def.maxForce = ReadFloat(value, "maxForce", 0.0f);
+        def.maxTorque = ReadFloat(value, "maxTorque", 0.0f);
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else if (type == "rope") {
+        physics::RopeJointDef def;
+        prepare(def);
+        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        def.maxLength = ReadFloat(value, "maxLength", 0.0f);
+        if (bodyA != nullptr && bodyB != nullptr) {
+            joint = physics::CreateJoint(world, def);
+        }
+    } else {
+        knownType = false;
+    }
+
+    if (!knownType) {
+        return nullptr;  // a kind this format does not know
+    }
+    if (bodyA == nullptr || bodyB == nullptr) {
+        ReportSkipped(label,
+                      std::string(bodyA == nullptr ? "body A" : "body B") + " was not created");
+        return nullptr;
+    }
+    if (joint == nullptr) {
+        ReportSkipped(label,
+                      "the same body twice, a number that is not finite, or a value the physics "
+                      "library rejects");
+        return nullptr;
+    }
+    if (type == "mouse") {
+        static_cast<b2MouseJoint*>(joint)->SetTarget(mouseTarget);
+    }
+
+    std::string name = ReadString(value, "name");
+    if (!name.empty()) {
+        m_nameOfJoint[joint] = name;
+    }
+    return joint;
+}
