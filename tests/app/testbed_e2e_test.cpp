@@ -74,7 +74,13 @@ public:
         }
         char program[] = TESTBED_PATH;
         char* argv[] = {program, nullptr};
-        if (posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) {
+        std::vector<std::string> environment = ProgramEnvironment();
+        std::vector<char*> envp;
+        for (std::string& variable : environment) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, program, nullptr, nullptr, argv, envp.data()) != 0) {
             m_pid = -1;
             return;
         }
@@ -167,6 +173,15 @@ public:
 
     bool Running() const { return m_pid > 0 && !m_exited; }
 
+    // False once the program has ended, e.g. by a crash or a sanitizer report.
+    bool Alive() {
+        int status = 0;
+        if (Running() && waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_exited = true;
+        }
+        return Running();
+    }
+
     // Waits for the program to end; false if it is still running after `timeout`.
     bool WaitForExit(std::chrono::milliseconds timeout, int* status) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -183,6 +198,24 @@ public:
     }
 
 private:
+    // This environment, except that a sanitized program does not check for leaks at exit: the
+    // GL driver unloads itself before the check and its allocations then look lost. The
+    // program's own objects are checked by the shell's unit tests.
+    static std::vector<std::string> ProgramEnvironment() {
+        std::vector<std::string> environment;
+        std::string asanOptions = "ASAN_OPTIONS=detect_leaks=0";
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string text = *variable;
+            if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
+                asanOptions = text + ":detect_leaks=0";
+            } else {
+                environment.push_back(text);
+            }
+        }
+        environment.push_back(asanOptions);
+        return environment;
+    }
+
     static std::string Coords(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
     std::string Id() const { return std::to_string(m_window); }
     static void Run(const std::string& arguments) {
@@ -226,6 +259,9 @@ private:
 
 class TestbedE2E : public ::testing::Test {
 protected:
+    // A program that should still run must not have died along the way.
+    void ExpectStillRunning() { EXPECT_TRUE(testbed.Alive()) << "the program ended"; }
+
     void SetUp() override {
         ASSERT_TRUE(testbed.Started()) << "the program's window never appeared";
     }
@@ -284,6 +320,7 @@ TEST_F(TestbedE2E, LeftDragMovesTheBodyUnderTheCursor) {
     const int midX = (k_plankX + k_dragToX) / 2;
     const int midY = (200 + k_plankLowerY) / 2;
     EXPECT_GT(held.ForegroundPixels(midX - 8, midY - 8, midX + 8, midY + 8), 40);
+    ExpectStillRunning();
 }
 
 TEST_F(TestbedE2E, PKeyFreezesThePictureUntilPressedAgain) {
@@ -306,6 +343,7 @@ TEST_F(TestbedE2E, PKeyFreezesThePictureUntilPressedAgain) {
     testbed.Key("p");
     std::this_thread::sleep_for(100ms);
     EXPECT_GT(changes(), 50);
+    ExpectStillRunning();
 }
 
 TEST_F(TestbedE2E, RightBracketSwitchesTheScene) {
@@ -317,6 +355,7 @@ TEST_F(TestbedE2E, RightBracketSwitchesTheScene) {
     EXPECT_GT(after.Differences(before, 0, 3, 200, 18), 50);
     // and the view is a different scene's.
     EXPECT_GT(after.Differences(before, 0, 140, k_areaWidth, k_height), 200);
+    ExpectStillRunning();
 }
 
 }  // namespace
