@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "physics/physics.h"
+#include "serialization/Veldrin.h"
 #include "tools/runner/SceneRun.h"
 
 namespace runner {
@@ -23,8 +24,8 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 std::string WorldDocument(b2World* world) {
-    (void)world;
-    return std::string();
+    Veldrin writer;  // readable floats
+    return writer.writeToString(world);
 }
 
 }  // namespace

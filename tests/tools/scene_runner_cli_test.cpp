@@ -1,0 +1,240 @@
+// The scene_runner program as users run it: real catalogue scenes, its output, its exit
+// status and its messages. Needs an X display (the test script provides a virtual one).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/TestEntries.h"
+#include "serialization/Veldrin.h"
+#include "tests/tools/fake_scenes.h"
+#include "tools/runner/AllScenes.h"
+
+namespace {
+
+struct Result {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class SceneRunnerCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/scene_runner_cli_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+    }
+
+    void TearDown() override {
+        const std::string command = "rm -rf '" + directory + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string Path(const std::string& name) const { return directory + "/" + name; }
+
+    std::string WriteFile(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+        return Path(name);
+    }
+
+    // Runs the program with `args`; without a display when `withDisplay` is false.
+    Result Run(const std::vector<std::string>& args, bool withDisplay = true) const {
+        const std::string outPath = Path("stdout.txt");
+        const std::string errPath = Path("stderr.txt");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+                _exit(127);
+            }
+            if (!withDisplay) {
+                unsetenv("DISPLAY");
+            }
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(SCENE_RUNNER_PATH));
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(SCENE_RUNNER_PATH, argv.data());
+            _exit(127);
+        }
+        Result result;
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            result.status = WEXITSTATUS(status);
+        }
+        result.out = ReadWhole(outPath);
+        result.err = ReadWhole(errPath);
+        return result;
+    }
+
+    // The number after "LABEL: " in the program's report, or -1.
+    static int ReportedCount(const std::string& out, const std::string& label) {
+        const size_t at = out.find("\n" + label + ": ");
+        if (at == std::string::npos) {
+            return -1;
+        }
+        return std::atoi(out.c_str() + at + label.size() + 3);
+    }
+
+    std::string directory;
+};
+
+int CatalogueRow(const char* name) {
+    for (int row = 0; row < CountTestEntries(g_testEntries); ++row) {
+        if (std::string(g_testEntries[row].name) == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+TEST_F(SceneRunnerCli, StickyProjectilesCountsTheArrowFiredWithQ) {
+    ASSERT_GE(CatalogueRow("Sticky projectiles"), 0);
+    const std::string script = WriteFile("fire.txt", "# fire one arrow\n10 key q\n");
+    const Result fired = Run(
+        {"--scene", "Sticky projectiles", "--frames", "30", "--script", script, "--text", "30"});
+    ASSERT_EQ(fired.status, 0) << fired.err;
+    EXPECT_NE(fired.out.find("text at frame 30:\n"), std::string::npos) << fired.out;
+    EXPECT_NE(fired.out.find("\n  Number of arrows: 1\n"), std::string::npos) << fired.out;
+    EXPECT_NE(fired.out.find("\n  Sticky projectiles\n"), std::string::npos) << fired.out;
+
+    // The same frame before the key.
+    const Result before =
+        Run({"--scene", "Sticky projectiles", "--frames", "30", "--script", script, "--text", "9"});
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_NE(before.out.find("\n  Number of arrows: 0\n"), std::string::npos) << before.out;
+}
+
+TEST_F(SceneRunnerCli, EveryCatalogueSceneRunsAndItsWorldReadsBackWithItsBodies) {
+    const int count = CountTestEntries(g_testEntries);
+    ASSERT_GT(count, 0);
+    for (int row = 0; row < count; ++row) {
+        const std::string name = g_testEntries[row].name;
+        const std::string start = Path("start.json");
+        const std::string end = Path("end.json");
+        const Result result = Run({"--scene", std::to_string(row), "--frames", "20", "--dump",
+                                   "0:" + start, "--dump", "20:" + end});
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_NE(result.out.find("scene: " + name + " (row " + std::to_string(row) + ")"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_NE(result.out.find("\nframes: 20\n"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("\nstep ms: median "), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("\nframe ms: median "), std::string::npos) << result.out;
+
+        const int bodies = ReportedCount(result.out, "bodies");
+        ASSERT_GT(bodies, 0) << name << ": " << result.out;
+        Veldrin reader;
+        b2World* world = reader.readFromFile(end.c_str());
+        ASSERT_NE(world, nullptr) << name;
+        EXPECT_EQ(world->GetBodyCount(), bodies) << name;
+        EXPECT_EQ(world->GetJointCount(), ReportedCount(result.out, "joints")) << name;
+        delete world;
+        b2World* initial = reader.readFromFile(start.c_str());
+        EXPECT_NE(initial, nullptr) << name;
+        delete initial;
+    }
+}
+
+TEST_F(SceneRunnerCli, AllModePrintsOneRowPerScene) {
+    const Result result = Run({"--all", "--frames", "10"});
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+    EXPECT_EQ(result.out.rfind("row  scene", 0), 0u) << result.out;
+    const int count = CountTestEntries(g_testEntries);
+    for (int row = 0; row < count; ++row) {
+        EXPECT_NE(result.out.find(g_testEntries[row].name), std::string::npos)
+            << g_testEntries[row].name;
+    }
+    EXPECT_NE(result.out.find(std::to_string(count) + " scenes, 10 frames each, 0 failed"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(SceneRunnerCli, HelpDescribesTheCommandLine) {
+    const Result result = Run({"--help"});
+    EXPECT_EQ(result.status, 0);
+    for (const char* option :
+         {"--scene", "--frames", "--set", "--script", "--text", "--dump", "--all", "--help"}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
+    const std::string badScript = WriteFile("bad.txt", "5 key q\n\n7 down 1\n");
+    const std::string lateScript = WriteFile("late.txt", "5 key q\n50 key q\n");
+    const std::string aDirectory = Path("");
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;  // part of the message on standard error
+    };
+    const std::vector<Case> cases = {
+        {{"--scene", "No Such Scene"}, "no scene named \"No Such Scene\""},
+        {{"--scene", "no such scene"}, g_testEntries[0].name},  // lists the valid names
+        {{"--scene", "999"}, "no scene row 999"},
+        {{"--scene", "0", "--script", badScript, "--frames", "10"},
+         "bad.txt: line 3: expected \"FRAME down X Y\""},
+        {{"--scene", "0", "--script", lateScript, "--frames", "10"},
+         "late.txt: line 2: frame 50 is after the last frame (10)"},
+        {{"--scene", "0", "--script", Path("missing.txt")}, "cannot read"},
+        {{"--scene", "0", "--frames", "5", "--dump", "5:" + Path("no/such/dir/w.json")},
+         "cannot write"},
+        {{"--scene", "0", "--frames", "5", "--dump", "5:" + aDirectory}, "cannot write"},
+        {{"--scene", "0", "--set", "hz=0"}, "hz takes a number from 5 to 200"},
+        {{"--scene", "0", "--frames", "ten"}, "--frames takes a whole number"},
+        {{"--bogus"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run(c.args);
+        std::string joined;
+        for (const std::string& arg : c.args) {
+            joined += arg + " ";
+        }
+        EXPECT_EQ(result.status, 1) << joined;
+        EXPECT_NE(result.err.find(c.expected), std::string::npos) << joined << "-> " << result.err;
+        EXPECT_EQ(result.err.rfind("scene_runner: ", 0), 0u) << result.err;
+    }
+
+    const Result noDisplay = Run({"--scene", "0", "--frames", "5"}, false);
+    EXPECT_EQ(noDisplay.status, 1);
+    EXPECT_NE(noDisplay.err.find("no X display"), std::string::npos) << noDisplay.err;
+}
+
+TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {
+    TestEntry entries[] = {
+        {"Resting box", fakescenes::RestingBox::Create},
+        {"Aborting", fakescenes::Aborting::Create},
+        {"Exiting", fakescenes::Exiting::Create},
+        {"Moving view", fakescenes::MovingView::Create},
+        {nullptr, nullptr},
+    };
+    const std::vector<runner::TableRow> rows = runner::RunEveryScene(entries, 10, {});
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].ok) << rows[0].failure;
+    EXPECT_EQ(rows[0].bodies, 2);
+    EXPECT_FALSE(rows[1].ok);
+    EXPECT_EQ(rows[1].failure.rfind("crashed (signal 6", 0), 0u) << rows[1].failure;
+    EXPECT_FALSE(rows[2].ok);
+    EXPECT_EQ(rows[2].failure, "crashed (exit status 7)");
+    EXPECT_TRUE(rows[3].ok) << rows[3].failure;
+    EXPECT_EQ(rows[3].name, "Moving view");
+}
+
+}  // namespace
