@@ -1,8 +1,6 @@
 // scene_runner: runs any scene of the program's catalogue without the program's window
 // controls, scripted, timed, and with its world exported as JSON scene documents.
 // See --help and tools/README.md.
-#include <dlfcn.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -130,22 +128,9 @@ int RunAll(const runner::Options& options) {
     return failures == 0 ? 0 : 1;
 }
 
-// In a build with AddressSanitizer, the leak check at exit runs after the GL driver has been
-// unloaded and cannot tell the driver's own lasting allocations from leaks (nor match them
-// against the suppressions). Keeping the driver loaded until the very end lets it.
-void KeepGlDriverLoaded() {
-#if defined(__SANITIZE_ADDRESS__)
-    for (const char* library :
-         {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-        dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    }
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    KeepGlDriverLoaded();
     runner::Options options;
     std::string error;
     if (!runner::ParseCommandLine(argc, argv, &options, &error)) {

@@ -1,5 +1,7 @@
 #include "tools/runner/SceneRun.h"
 
+#include <dlfcn.h>
+
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
@@ -36,6 +38,17 @@ public:
 };
 
 bool windowOpen = false;
+
+// In a build with AddressSanitizer, the leak check at exit runs after the GL driver has been
+// unloaded and cannot tell the driver's own lasting allocations from leaks (nor match them
+// against the suppressions). Keeping the driver loaded until the very end lets it; in other
+// builds this changes nothing, as the driver stays loaded for the whole run anyway.
+void KeepGlDriverLoaded() {
+    for (const char* library :
+         {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+        dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+}
 
 void DisplayNothing() {
     // The runner draws its frames itself; expose events must not add steps.
@@ -102,6 +115,7 @@ bool OpenWindow(std::string* error) {
         *error = "no X display: DISPLAY is not set (run under xvfb-run for a virtual one)";
         return false;
     }
+    KeepGlDriverLoaded();
     // The runner's own options are not freeglut's: it sees only the program name.
     int argc = 1;
     char name[] = "scene_runner";
