@@ -117,8 +117,8 @@ int RunAll(const runner::Options& options) {
     if (display == nullptr || display[0] == '\0') {
         return Fail("no X display: DISPLAY is not set (run under xvfb-run for a virtual one)");
     }
-    const std::vector<runner::TableRow> rows =
-        runner::RunEveryScene(g_testEntries, options.frames, options.settings);
+    const std::vector<runner::TableRow> rows = runner::RunEveryScene(
+        g_testEntries, options.frames, options.settings, runner::DefaultTimeLimit(options.frames));
     int failures = 0;
     for (const runner::TableRow& row : rows) {
         failures += row.ok ? 0 : 1;

@@ -1,6 +1,8 @@
 // Small stand-in scenes for the runner's tests: what they print shows what reached them.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -73,6 +75,18 @@ class Exiting : public Test {
 public:
     Exiting() { std::exit(7); }
     static Test* Create() { return new Exiting; }
+};
+
+// A scene whose step never returns.
+class Hanging : public Test {
+public:
+    void Step(Settings* settings) override {
+        Test::Step(settings);
+        for (;;) {
+            pause();
+        }
+    }
+    static Test* Create() { return new Hanging; }
 };
 
 }  // namespace fakescenes

@@ -223,10 +223,11 @@ TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {
         {"Aborting", fakescenes::Aborting::Create},
         {"Exiting", fakescenes::Exiting::Create},
         {"Moving view", fakescenes::MovingView::Create},
+        {"Hanging", fakescenes::Hanging::Create},
         {nullptr, nullptr},
     };
-    const std::vector<runner::TableRow> rows = runner::RunEveryScene(entries, 10, {});
-    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<runner::TableRow> rows = runner::RunEveryScene(entries, 10, {}, 1);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_TRUE(rows[0].ok) << rows[0].failure;
     EXPECT_EQ(rows[0].bodies, 2);
     EXPECT_FALSE(rows[1].ok);
@@ -235,6 +236,8 @@ TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {
     EXPECT_EQ(rows[2].failure, "crashed (exit status 7)");
     EXPECT_TRUE(rows[3].ok) << rows[3].failure;
     EXPECT_EQ(rows[3].name, "Moving view");
+    EXPECT_FALSE(rows[4].ok);
+    EXPECT_EQ(rows[4].failure, "timed out (not done after 1 s)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +26,7 @@ struct ChildResult {
 };
 
 TableRow RunInChild(const TestEntry* entries, int row, int frames,
-                    const std::vector<SettingChange>& settings) {
+                    const std::vector<SettingChange>& settings, unsigned timeLimit) {
     TableRow tableRow;
     tableRow.row = row;
     tableRow.name = entries[row].name != nullptr ? entries[row].name : "";
@@ -46,6 +47,7 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
     }
     if (pid == 0) {
         close(fds[0]);
+        alarm(timeLimit);
         // Whatever a scene prints would break the table.
         if (std::freopen("/dev/null", "w", stdout) == nullptr) {
             _exit(3);
@@ -87,7 +89,9 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status)) {
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+        tableRow.failure = "timed out (not done after " + std::to_string(timeLimit) + " s)";
+    } else if (WIFSIGNALED(status)) {
         tableRow.failure = "crashed (signal " + std::to_string(WTERMSIG(status)) + ", " +
                            strsignal(WTERMSIG(status)) + ")";
     } else if (received != sizeof(result) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -106,11 +110,16 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
 
 }  // namespace
 
+unsigned DefaultTimeLimit(int frames) {
+    return 60u + static_cast<unsigned>(frames) / 10u;
+}
+
 std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
-                                    const std::vector<SettingChange>& settings) {
+                                    const std::vector<SettingChange>& settings,
+                                    unsigned timeLimit) {
     std::vector<TableRow> rows;
     for (int row = 0; entries[row].create != nullptr; ++row) {
-        rows.push_back(RunInChild(entries, row, frames, settings));
+        rows.push_back(RunInChild(entries, row, frames, settings, timeLimit));
     }
     return rows;
 }

@@ -11,9 +11,14 @@ struct TestEntry;
 
 namespace runner {
 
+// A scene that never finishes its frames must not hold up the table: its child is stopped
+// after this many seconds. Generous: a frame takes about a millisecond, a few under
+// sanitizers.
+unsigned DefaultTimeLimit(int frames);
+
 // One row per catalogue row, in catalogue order. A child opens its own window, so the
 // calling process must not have initialised freeglut itself.
 std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
-                                    const std::vector<SettingChange>& settings);
+                                    const std::vector<SettingChange>& settings, unsigned timeLimit);
 
 }  // namespace runner
