@@ -112,10 +112,9 @@ int RunAll(const runner::Options& options) {
     if (count == 0) {
         return Fail("the scene catalogue is empty");
     }
-    // Checked here so that every child does not fail the same way.
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') {
-        return Fail("no X display: DISPLAY is not set (run under xvfb-run for a virtual one)");
+    std::string error;
+    if (!runner::CanOpenWindow(&error)) {
+        return Fail(error);
     }
     const std::vector<runner::TableRow> rows = runner::RunEveryScene(
         g_testEntries, options.frames, options.settings, runner::DefaultTimeLimit(options.frames));

@@ -212,9 +212,14 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
         EXPECT_EQ(result.err.rfind("scene_runner: ", 0), 0u) << result.err;
     }
 
-    const Result noDisplay = Run({"--scene", "0", "--frames", "5"}, false);
-    EXPECT_EQ(noDisplay.status, 1);
-    EXPECT_NE(noDisplay.err.find("no X display"), std::string::npos) << noDisplay.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--scene", "0", "--frames", "5"},
+          std::vector<std::string>{"--all", "--frames", "5"}}) {
+        const Result noDisplay = Run(args, false);
+        EXPECT_EQ(noDisplay.status, 1) << args[0];
+        EXPECT_NE(noDisplay.err.find("no X display"), std::string::npos) << noDisplay.err;
+        EXPECT_EQ(noDisplay.out, "") << args[0];
+    }
 }
 
 TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {

@@ -110,6 +110,32 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
 
 }  // namespace
 
+bool CanOpenWindow(std::string* error) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *error = std::string("cannot start a process: ") + std::strerror(errno);
+        return false;
+    }
+    if (pid == 0) {
+        std::string why;
+        if (!OpenWindow(&why)) {
+            std::fprintf(stderr, "scene_runner: %s\n", why.c_str());
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = "cannot open a window on the X display, so no scene can run";
+        return false;
+    }
+    return true;
+}
+
 unsigned DefaultTimeLimit(int frames) {
     return 60u + static_cast<unsigned>(frames) / 10u;
 }

@@ -2,6 +2,7 @@
 // its own, so that a scene that crashes costs its own row and not the table.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/runner/SettingFields.h"
@@ -10,6 +11,10 @@
 struct TestEntry;
 
 namespace runner {
+
+// Whether a child process can open the runner's window, so that a missing display is one
+// message rather than a failure in every row. The child says why on standard error.
+bool CanOpenWindow(std::string* error);
 
 // A scene that never finishes its frames must not hold up the table: its child is stopped
 // after this many seconds. Generous: a frame takes about a millisecond, a few under
