@@ -44,6 +44,10 @@ protected:
         glPointSize(1.0f);
     }
 
+    // Pending drawing is finished here, while the GL driver is fully alive: left for the
+    // driver to flush while the process exits, it can hang the exit.
+    void TearDown() override { glFinish(); }
+
     // Runs `draw` in feedback mode and returns the primitives it produced.
     template <typename Draw>
     std::vector<FeedbackPrimitive> Capture(Draw draw) {
