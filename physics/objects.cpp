@@ -77,6 +77,42 @@ bool FixtureDefIsValid(const b2FixtureDef& def) {
            IsFinite(def.restitutionThreshold);
 }
 
+// The mass the library computes when a fixture with density is added to a dynamic body
+// (b2Body::ResetMassData, summed in fixture-list order with the new fixture first). The
+// library asserts when the inertia about the centre of mass comes out not positive: a tiny
+// shape far from the body origin, or a density so large that the mass overflows.
+bool MassStaysValid(const b2Body* body, const b2FixtureDef& def) {
+    if (body->GetType() != b2_dynamicBody || def.density == 0.0f) {
+        return true;
+    }
+    float mass = 0.0f;
+    float inertia = 0.0f;
+    b2Vec2 center(0.0f, 0.0f);
+    auto add = [&](const b2Shape* shape, float density) {
+        b2MassData data;
+        shape->ComputeMass(&data, density);
+        mass += data.mass;
+        center += data.mass * data.center;
+        inertia += data.I;
+    };
+    add(def.shape, def.density);
+    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->GetDensity() != 0.0f) {
+            add(f->GetShape(), f->GetDensity());
+        }
+    }
+    if (!IsFinite(mass) || !IsFinite(center) || !IsFinite(inertia)) {
+        return false;
+    }
+    if (mass > 0.0f) {
+        center *= 1.0f / mass;
+    }
+    if (inertia > 0.0f && !body->IsFixedRotation()) {
+        return inertia - mass * b2Dot(center, center) > 0.0f;
+    }
+    return true;
+}
+
 // A loop is stored as a chain whose last vertex repeats the first, with the neighbours of a
 // closed ring.
 bool IsStoredLoop(const b2ChainShape& chain) {
@@ -188,7 +224,8 @@ bool IsActive(const b2Body* body) {
 // Fixtures
 
 b2Fixture* CreateFixture(b2Body* body, const b2FixtureDef& def) {
-    if (body == nullptr || body->GetWorld()->IsLocked() || !FixtureDefIsValid(def)) {
+    if (body == nullptr || body->GetWorld()->IsLocked() || !FixtureDefIsValid(def) ||
+        !MassStaysValid(body, def)) {
         return nullptr;
     }
     b2Fixture* front = body->CreateFixture(&def);

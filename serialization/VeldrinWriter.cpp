@@ -117,7 +117,9 @@ Json::Value Veldrin::b2j(b2Body* body) {
     if (!body->IsSleepingAllowed()) {
         bodyValue["allowSleep"] = false;
     }
-    if (body->IsAwake()) {
+    // The installed library never flags a static body awake; it was created awake and the
+    // flag means nothing for it, so it is recorded as created.
+    if (body->IsAwake() || body->GetType() == b2_staticBody) {
         bodyValue["awake"] = true;
     }
     if (!physics::IsActive(body)) {
