@@ -228,6 +228,28 @@ TEST_F(SceneTest, TimingRecordFollowsEveryStepPausedOrNot) {
     EXPECT_EQ(printed[7], expected);
 }
 
+TEST_F(SceneTest, WorldDrawsItselfThroughTheDrawerByTheFlags) {
+    // A static unit box at (0, 5): its fill shows at the centre, its broad-phase box (the
+    // polygon skin and the tree's margin added) just outside its right side.
+    AddBox(scene.m_world, b2_staticBody, b2Vec2(0, 5), 1, 1);
+    const float aabbRight = 1.0f + b2_polygonRadius + b2_aabbExtension;
+    auto centre = [&] { return testsupport::ReadPixel(PixelX(0), PixelY(5)); };
+    auto aabbEdge = [&] { return testsupport::ReadPixel(PixelX(aabbRight), PixelY(5.5f)); };
+
+    settings.drawShapes = 1;
+    settings.drawAABBs = 0;
+    StepOnce();
+    EXPECT_GT(centre()[0], 0.1f);
+    EXPECT_EQ(aabbEdge()[0], 0.0f);
+
+    testsupport::ClearWindow();
+    settings.drawShapes = 0;
+    settings.drawAABBs = 1;
+    StepOnce();
+    EXPECT_EQ(centre()[0], 0.0f);
+    EXPECT_GT(aabbEdge()[0], 0.1f);
+}
+
 // --- contact points ---
 
 // `count` boxes standing side by side on a wide ground, just touching it: two new contact
