@@ -44,6 +44,6 @@ cmake --build "$dir" -j "$jobs"
 # Tests that open windows need an X display: start a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${labels[@]}"
+        ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" "${labels[@]}"
 fi
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${labels[@]}"
+ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" "${labels[@]}"
