@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -123,36 +124,47 @@ TEST_F(SceneRunnerCli, StickyProjectilesCountsTheArrowFiredWithQ) {
     EXPECT_NE(before.out.find("\n  Number of arrows: 0\n"), std::string::npos) << before.out;
 }
 
-TEST_F(SceneRunnerCli, EveryCatalogueSceneRunsAndItsWorldReadsBackWithItsBodies) {
-    const int count = CountTestEntries(g_testEntries);
-    ASSERT_GT(count, 0);
-    for (int row = 0; row < count; ++row) {
-        const std::string name = g_testEntries[row].name;
-        const std::string start = Path("start.json");
-        const std::string end = Path("end.json");
-        const Result result = Run({"--scene", std::to_string(row), "--frames", "20", "--dump",
-                                   "0:" + start, "--dump", "20:" + end});
-        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
-        EXPECT_NE(result.out.find("scene: " + name + " (row " + std::to_string(row) + ")"),
-                  std::string::npos)
-            << result.out;
-        EXPECT_NE(result.out.find("\nframes: 20\n"), std::string::npos) << result.out;
-        EXPECT_NE(result.out.find("\nstep ms: median "), std::string::npos) << result.out;
-        EXPECT_NE(result.out.find("\nframe ms: median "), std::string::npos) << result.out;
+// One test per catalogue row, so that each scene passes or fails on its own.
+class EveryScene : public SceneRunnerCli, public ::testing::WithParamInterface<int> {};
 
-        const int bodies = ReportedCount(result.out, "bodies");
-        ASSERT_GT(bodies, 0) << name << ": " << result.out;
-        Veldrin reader;
-        b2World* world = reader.readFromFile(end.c_str());
-        ASSERT_NE(world, nullptr) << name;
-        EXPECT_EQ(world->GetBodyCount(), bodies) << name;
-        EXPECT_EQ(world->GetJointCount(), ReportedCount(result.out, "joints")) << name;
-        delete world;
-        b2World* initial = reader.readFromFile(start.c_str());
-        EXPECT_NE(initial, nullptr) << name;
-        delete initial;
-    }
+TEST_P(EveryScene, RunsAndItsWorldReadsBackWithItsBodiesAndJoints) {
+    const int row = GetParam();
+    const std::string name = g_testEntries[row].name;
+    const std::string start = Path("start.json");
+    const std::string end = Path("end.json");
+    const Result result = Run({"--scene", std::to_string(row), "--frames", "20", "--dump",
+                               "0:" + start, "--dump", "20:" + end});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("scene: " + name + " (row " + std::to_string(row) + ")"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nframes: 20\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nstep ms: median "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nframe ms: median "), std::string::npos) << result.out;
+
+    const int bodies = ReportedCount(result.out, "bodies");
+    ASSERT_GT(bodies, 0) << result.out;  // at least the scene base's ground body
+    Veldrin reader;
+    b2World* world = reader.readFromFile(end.c_str());
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetBodyCount(), bodies);
+    EXPECT_EQ(world->GetJointCount(), ReportedCount(result.out, "joints"));
+    delete world;
+    b2World* initial = reader.readFromFile(start.c_str());
+    EXPECT_NE(initial, nullptr);
+    delete initial;
 }
+
+std::string SceneTestName(const ::testing::TestParamInfo<int>& info) {
+    std::string name = "row" + std::to_string(info.param) + "_";
+    for (const char* c = g_testEntries[info.param].name; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScene,
+                         ::testing::Range(0, CountTestEntries(g_testEntries)), SceneTestName);
 
 TEST_F(SceneRunnerCli, AllModePrintsOneRowPerScene) {
     const Result result = Run({"--all", "--frames", "10"});
