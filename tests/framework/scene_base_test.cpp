@@ -159,6 +159,24 @@ TEST_F(SceneTest, StatisticsLinesReportTheWorldsCounts) {
     EXPECT_EQ(scene.m_textLine, 60);
 }
 
+TEST_F(SceneTest, StatisticsCountATwoSidedChainOnce) {
+    // Four edges, and a box resting on the middle of one of them.
+    const b2Vec2 points[] = {{-10, 0}, {-5, 0}, {0, 0}, {5, 0}, {10, 0}};
+    b2ChainShape chain;
+    ASSERT_TRUE(physics::CreateChain(&chain, points, 5));
+    b2FixtureDef fd;
+    fd.shape = &chain;
+    ASSERT_NE(physics::CreateFixture(scene.m_groundBody, fd), nullptr);
+    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(2.5f, 0.5f), 0.5f, 0.5f);
+
+    settings.drawStatistics = 1;
+    StepOnce();
+    const auto printed = StepOnce();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "bodies/contacts/joints = 2/1/0");
+    EXPECT_EQ(printed[1].rfind("proxies/height/balance/quality = 5/", 0), 0u) << printed[1];
+}
+
 TEST_F(SceneTest, StatusLinesFollowEachOtherFifteenPixelsApart) {
     settings.pause = 1;
     settings.drawStatistics = 1;
