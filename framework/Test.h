@@ -36,7 +36,8 @@ struct Settings {
 // Capacity of the per-step contact-point buffer.
 constexpr int32 k_maxContactPoints = 2048;
 
-// One contact point recorded during the last world step.
+// One contact point recorded during the last world step. The fixtures are the visible ones:
+// a contact with the hidden back side of a two-sided chain names the chain's own fixture.
 struct ContactPoint {
     b2Fixture* fixtureA;
     b2Fixture* fixtureB;
@@ -46,7 +47,8 @@ struct ContactPoint {
 };
 
 // Keeps the owner's mouse joint pointer valid when the world destroys joints implicitly and
-// reports every other implicitly destroyed joint to the scene.
+// reports every other implicitly destroyed joint to the scene. It also forgets the owner's
+// bomb when a scene destroys the bomb's body, so that the next launch does not destroy it again.
 class DestructionListener : public b2DestructionListener {
 public:
     void SayGoodbye(b2Joint* joint) override;
