@@ -102,8 +102,11 @@ bool DefinitionIsValid(const b2World* world, const b2JointDef& def) {
                 d.joint1 == d.joint2 || !IsFinite(d.ratio)) {
                 return false;
             }
-            // The gear couples the second bodies of its two joints; they must differ.
+            // The gear couples the second bodies of its two joints; they must differ, and the
+            // library asserts unless both are dynamic.
             return d.joint1->GetBodyB() != d.joint2->GetBodyB() &&
+                   d.joint1->GetBodyB()->GetType() == b2_dynamicBody &&
+                   d.joint2->GetBodyB()->GetType() == b2_dynamicBody &&
                    d.joint1->GetBodyA()->GetWorld() == world &&
                    d.joint2->GetBodyA()->GetWorld() == world;
         }
