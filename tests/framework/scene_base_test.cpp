@@ -328,6 +328,30 @@ TEST_F(SceneTest, ContactPointsAreNewThenPersistAndAreRefilledEveryStep) {
     EXPECT_EQ(scene.m_pointCount, 0);
 }
 
+TEST_F(SceneTest, ContactsWithEitherSideOfAChainNameTheChainsFixture) {
+    const b2Vec2 points[] = {{-5, 0}, {0, 0}, {5, 0}};
+    b2ChainShape chain;
+    ASSERT_TRUE(physics::CreateChain(&chain, points, 3));
+    b2FixtureDef fd;
+    fd.shape = &chain;
+    b2Fixture* visible = physics::CreateFixture(scene.m_groundBody, fd);
+    ASSERT_NE(visible, nullptr);
+    b2Body* above = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(-2.5f, 0.495f), 0.5f, 0.5f);
+    b2Body* below = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(2.5f, -0.495f), 0.5f, 0.5f);
+
+    StepOnce();
+    bool touchedAbove = false, touchedBelow = false;
+    for (int i = 0; i < scene.m_pointCount; ++i) {
+        const ContactPoint& cp = scene.m_points[i];
+        b2Fixture* other = cp.fixtureA == visible ? cp.fixtureB : cp.fixtureA;
+        EXPECT_TRUE(cp.fixtureA == visible || cp.fixtureB == visible);
+        touchedAbove |= other->GetBody() == above;
+        touchedBelow |= other->GetBody() == below;
+    }
+    EXPECT_TRUE(touchedAbove);
+    EXPECT_TRUE(touchedBelow);
+}
+
 // Contact overlays are read back as pixels: shapes are off so only the overlays show.
 class ContactOverlayTest : public SceneTest {
 protected:
