@@ -91,6 +91,7 @@ void StyleControlPanel() {
     style.FramePadding = ImVec2(4.0f, 1.0f);
     style.ItemSpacing = ImVec2(6.0f, 3.0f);
     style.Colors[ImGuiCol_WindowBg].w = 1.0f;
+    style.Colors[ImGuiCol_PopupBg].w = 1.0f;
 }
 
 void DrawControlPanel(Shell& shell) {
