@@ -66,5 +66,10 @@ int main(int argc, char** argv) {
     testWindow = glutCreateWindow("tests");
     glutDisplayFunc(DisplayNothing);
     testsupport::ProcessEvents();
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // Finish pending drawing before freeglut closes the display at exit: closing it with work
+    // still queued in the software driver can hang the process.
+    glutSetWindow(testWindow);
+    glFinish();
+    return result;
 }
