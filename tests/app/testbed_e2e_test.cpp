@@ -288,6 +288,17 @@ TEST_F(TestbedE2E, OpensAVersionTitledWindowAndEndsWithStatusZeroOnEscape) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST_F(TestbedE2E, QuitButtonEndsWithStatusZero) {
+    // The panel's last control, in the lowest row of the start window's panel.
+    testbed.MoveTo(545, 435);
+    testbed.Press(1);
+    testbed.Release(1);
+    int status = -1;
+    ASSERT_TRUE(testbed.WaitForExit(5s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // "Sticky projectiles" hangs a plank from a distance joint at world (15, 25); at the start view
 // its lower end is near pixel (369, 262). Dragging that end to the left swings the plank out.
 constexpr int k_plankX = 369;
