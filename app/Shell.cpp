@@ -181,31 +181,31 @@ b2Vec2 Shell::ScreenToWorld(int x, int y) const {
 
 void Shell::Mouse(int button, int state, int x, int y) {
     using namespace shellcodes;
-    // Without a drawing area no pixel has a world point; the scene must not get one.
-    if (test == nullptr || area.IsEmpty()) {
-        rMouseDown = false;
+    if (test == nullptr) {
         return;
     }
+    // Without a drawing area, or at a zoom the float range cannot hold, a pixel has no world
+    // point and the scene must not get one; a drag or aim in progress still ends at the last
+    // point the scene saw.
+    const bool hasPoint = !area.IsEmpty() && physics::IsFinite(ScreenToWorld(x, y));
     if (button == k_leftButton) {
-        const b2Vec2 p = ScreenToWorld(x, y);
-        if (!physics::IsFinite(p)) {
-            return;  // the library asserts on non-finite points
-        }
-        if (state == k_buttonPressed) {
+        if (state == k_buttonPressed && hasPoint) {
+            const b2Vec2 p = ScreenToWorld(x, y);
             if (window->Modifiers() == k_modifierShift) {
                 test->ShiftMouseDown(p);
             } else {
                 test->MouseDown(p);
             }
         } else if (state == k_buttonReleased) {
-            test->MouseUp(p);
+            if (hasPoint) {
+                test->MouseUp(ScreenToWorld(x, y));
+            } else if (test->m_mouseJoint != nullptr || test->m_bombSpawning) {
+                test->MouseUp(test->m_mouseWorld);
+            }
         }
     } else if (button == k_rightButton) {
-        if (state == k_buttonPressed) {
+        if (state == k_buttonPressed && hasPoint) {
             lastp = ScreenToWorld(x, y);
-            if (!physics::IsFinite(lastp)) {
-                return;
-            }
             rMouseDown = true;
         } else if (state == k_buttonReleased) {
             rMouseDown = false;

@@ -168,6 +168,23 @@ TEST_F(ShellTest, EmptyDrawingAreaSkipsTheProjectionAndTheMouse) {
 
 // --- Keys -----------------------------------------------------------------------------
 
+TEST_F(ShellTest, ReleaseWithoutAWorldPointStillEndsTheAim) {
+    window.modifiers = k_modifierShift;
+    shell.Mouse(k_leftButton, k_buttonPressed, 225, 240);
+    ASSERT_TRUE(shell.test->m_bombSpawning);
+    shell.Mouse(k_rightButton, k_buttonPressed, 225, 240);
+    shell.Resize(100, 480);  // the panel now fills the window
+    shell.Mouse(k_leftButton, k_buttonReleased, 50, 50);
+    shell.Mouse(k_rightButton, k_buttonReleased, 50, 50);
+    EXPECT_FALSE(shell.test->m_bombSpawning);
+    EXPECT_FALSE(shell.rMouseDown);
+    ASSERT_EQ(g_probeLog.mouseUps.size(), 1u);
+    EXPECT_NEAR(g_probeLog.mouseUps[0].y, 20.0f, 1e-4f);  // where the aim started
+    // Without anything in progress a release there reaches nobody.
+    shell.Mouse(k_leftButton, k_buttonReleased, 50, 50);
+    EXPECT_EQ(g_probeLog.mouseUps.size(), 1u);
+}
+
 TEST_F(ShellTest, ZoomKeysRenewTheProjectionAndStopAtTheirLimits) {
     shell.Keyboard('z');
     EXPECT_FLOAT_EQ(shell.viewZoom, 1.1f);
