@@ -72,6 +72,8 @@ private:
     b2Fixture* readFixture(b2Body* body, const Json::Value& value, int bodyIndex, int fixtureIndex);
     b2Joint* readJoint(b2World* world, const Json::Value& value, int jointIndex);
     Json::Value writeWorld(b2World* world);
+    template <typename Sink>
+    void emitWorld(b2World* world, Sink& sink);
 
     bool m_readableFloats;
     std::map<b2Body*, int32> m_indexOfBody;

@@ -50,11 +50,12 @@ void ReportSkipped(const std::string& what, const std::string& reason) {
 
 // The array under `key`, or nullptr when absent or null. A value of another type is reported
 // and read as no elements.
-const Json::Value* ObjectList(const Json::Value& object, const char* key,
-                              const std::string& owner) {
+// `owner` gives the name of the object holding the list, for the message.
+template <typename Owner>
+const Json::Value* ObjectList(const Json::Value& object, const char* key, const Owner& owner) {
     const Json::Value* list = PresentMember(object, key);
     if (list != nullptr && !list->isArray()) {
-        std::cout << "Ignored \"" << key << "\" of " << owner << ": not an array" << std::endl;
+        std::cout << "Ignored \"" << key << "\" of " << owner() << ": not an array" << std::endl;
         return nullptr;
     }
     return list;
@@ -226,7 +227,7 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
     }
 
     try {
-        if (const Json::Value* bodies = ObjectList(root, "body", "the world")) {
+        if (const Json::Value* bodies = ObjectList(root, "body", [] { return "the world"; })) {
             for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*bodies, i);
                  ++i) {
                 m_createdBodies.push_back(readBody(world, *element, static_cast<int>(i)));
@@ -234,7 +235,7 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
         }
 
         // Gear joints are created after every other joint, which they refer to by number.
-        if (const Json::Value* joints = ObjectList(root, "joint", "the world")) {
+        if (const Json::Value* joints = ObjectList(root, "joint", [] { return "the world"; })) {
             for (int pass = 0; pass < 2; ++pass) {
                 bool gearPass = pass == 1;
                 for (Json::ArrayIndex i = 0;
@@ -260,16 +261,16 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
 // Bodies
 
 b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyIndex) {
-    std::string label = Numbered("body", bodyIndex);
+    auto label = [bodyIndex] { return Numbered("body", bodyIndex); };
     if (!value.isObject()) {
-        ReportSkipped(label, "not a JSON object");
+        ReportSkipped(label(), "not a JSON object");
         return nullptr;
     }
 
     int type = 0;
     if (!ReadInt(value, "type", 0, type) ||
         (type != b2_staticBody && type != b2_kinematicBody && type != b2_dynamicBody)) {
-        ReportSkipped(label, "\"type\" is not 0, 1 or 2");
+        ReportSkipped(label(), "\"type\" is not 0, 1 or 2");
         return nullptr;
     }
 
@@ -290,7 +291,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 
     b2Body* body = physics::CreateBody(world, def);
     if (body == nullptr) {
-        ReportSkipped(label, "a number that is not finite, or a negative damping");
+        ReportSkipped(label(), "a number that is not finite, or a negative damping");
         return nullptr;
     }
 
@@ -312,7 +313,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massData.center = ReadVec(value, "massData-center", -1, k_zero);
     massData.I = ReadFloat(value, "massData-I", 0.0f);
     if (!physics::SetMassData(body, massData)) {
-        ReportSkipped("mass data of " + label,
+        ReportSkipped("mass data of " + label(),
                       "not finite, or an inertia too small for its mass and centre");
     }
     return body;
@@ -326,9 +327,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
     if (value.isNull()) {
         return nullptr;
     }
-    std::string label = FixtureLabel(bodyIndex, fixtureIndex);
+    auto label = [bodyIndex, fixtureIndex] { return FixtureLabel(bodyIndex, fixtureIndex); };
     if (!value.isObject()) {
-        ReportSkipped(label, "not a JSON object");
+        ReportSkipped(label(), "not a JSON object");
         return nullptr;
     }
 
@@ -366,14 +367,15 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         b2Vec2 vertex3 = hasVertex3 ? ReadVec(*shape, "vertex3", -1, k_zero) : k_zero;
         if (!physics::SetEdge(&edge, vertex1, vertex2, hasVertex0 ? &vertex0 : nullptr,
                               hasVertex3 ? &vertex3 : nullptr)) {
-            ReportSkipped(label, "edge of zero length or with a number that is not finite");
+            ReportSkipped(label(), "edge of zero length or with a number that is not finite");
             return nullptr;
         }
         def.shape = &edge;
     } else if (const Json::Value* shape = PresentMember(value, "loop")) {
         std::vector<b2Vec2> vertices = ReadVertices(*shape);
         if (!physics::CreateLoop(&chain, vertices.data(), static_cast<int32>(vertices.size()))) {
-            ReportSkipped(label, "loop needs 3 or more finite vertices, each apart from the next");
+            ReportSkipped(label(),
+                          "loop needs 3 or more finite vertices, each apart from the next");
             return nullptr;
         }
         def.shape = &chain;
@@ -385,15 +387,16 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         b2Vec2 next = hasNext ? ReadVec(*shape, "nextVertex", -1, k_zero) : k_zero;
         if (!physics::CreateChain(&chain, vertices.data(), static_cast<int32>(vertices.size()),
                                   hasPrev ? &prev : nullptr, hasNext ? &next : nullptr)) {
-            ReportSkipped(label, "chain needs 2 or more finite vertices, each apart from the next");
+            ReportSkipped(label(),
+                          "chain needs 2 or more finite vertices, each apart from the next");
             return nullptr;
         }
         def.shape = &chain;
     } else if (const Json::Value* shape = PresentMember(value, "polygon")) {
         Json::ArrayIndex count = VecArrayLength(*shape, "vertices");
         if (count < 3 || count > static_cast<Json::ArrayIndex>(b2_maxPolygonVertices)) {
-            ReportSkipped(label, "polygon has " + std::to_string(count) + " vertices, not 3 to " +
-                                     std::to_string(b2_maxPolygonVertices));
+            ReportSkipped(label(), "polygon has " + std::to_string(count) + " vertices, not 3 to " +
+                                       std::to_string(b2_maxPolygonVertices));
             return nullptr;
         }
         b2Vec2 vertices[b2_maxPolygonVertices];
@@ -401,7 +404,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             vertices[i] = ReadVec(*shape, "vertices", static_cast<int>(i), k_zero);
         }
         if (!physics::SetPolygon(&polygon, vertices, static_cast<int32>(count))) {
-            ReportSkipped(label, "polygon without area or with a number that is not finite");
+            ReportSkipped(label(), "polygon without area or with a number that is not finite");
             return nullptr;
         }
         def.shape = &polygon;
@@ -411,7 +414,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
 
     b2Fixture* fixture = physics::CreateFixture(body, def);
     if (fixture == nullptr) {
-        ReportSkipped(label, "a number that is not finite, or a negative size or material");
+        ReportSkipped(label(), "a number that is not finite, or a negative size or material");
         return nullptr;
     }
     std::string name = ReadString(value, "name");
@@ -439,7 +442,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return nullptr;
     }
     std::string type = ReadString(value, "type");
-    std::string label = JointLabel(jointIndex, type);
+    auto label = [jointIndex, &type] { return JointLabel(jointIndex, type); };
     b2Body* bodyA = m_createdBodies[static_cast<size_t>(indexA)];
     b2Body* bodyB = m_createdBodies[static_cast<size_t>(indexB)];
     bool collideConnected = ReadBool(value, "collideConnected", false);
@@ -516,7 +519,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.frequencyHz = ReadFloat(value, "frequency", 0.0f);
         def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
         if (!physics::IsFinite(mouseTarget)) {
-            ReportSkipped(label, "\"target\" is not a finite vector");
+            ReportSkipped(label(), "\"target\" is not a finite vector");
             return nullptr;
         }
         if (bodyA != nullptr && bodyB != nullptr) {
@@ -539,8 +542,9 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.joint2 = created(read2, index2);
         def.ratio = ReadFloat(value, "ratio", 0.0f);
         if (def.joint1 == nullptr || def.joint2 == nullptr) {
-            ReportSkipped(label, std::string(def.joint1 == nullptr ? "\"joint1\"" : "\"joint2\"") +
-                                     " does not name a created joint");
+            ReportSkipped(label(),
+                          std::string(def.joint1 == nullptr ? "\"joint1\"" : "\"joint2\"") +
+                              " does not name a created joint");
             return nullptr;
         }
         if (bodyA != nullptr && bodyB != nullptr) {
@@ -592,12 +596,12 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return nullptr;  // a kind this format does not know
     }
     if (bodyA == nullptr || bodyB == nullptr) {
-        ReportSkipped(label,
+        ReportSkipped(label(),
                       std::string(bodyA == nullptr ? "body A" : "body B") + " was not created");
         return nullptr;
     }
     if (joint == nullptr) {
-        ReportSkipped(label,
+        ReportSkipped(label(),
                       "the same body twice, a number that is not finite, or a value the physics "
                       "library rejects");
         return nullptr;

@@ -1,8 +1,15 @@
 // Veldrin: the world writer.
+//
+// The document is produced once, by the Emit* functions below, into a sink: TreeSink builds
+// the JsonCpp value tree (b2j), TextSink streams the styled text of that same tree
+// (writeToString) without building it.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include "serialization/StyledText.h"
 #include "serialization/Veldrin.h"
 
 namespace {
@@ -31,102 +38,310 @@ const char* BodyTypeComment(int type) {
     }
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------------------
+// Sinks
 
-Json::Value Veldrin::b2j(b2World* world) {
-    return world != nullptr ? writeWorld(world) : Json::Value();
-}
+// Builds the value tree with the instance's own encodings.
+class TreeSink {
+public:
+    TreeSink(Veldrin& veldrin, Json::Value& root) : m_veldrin(veldrin), m_last(&root) {
+        m_stack.push_back(Frame{&root, 0});
+    }
 
-Json::Value Veldrin::writeWorld(b2World* world) {
-    m_indexOfBody.clear();
-    m_indexOfJoint.clear();
+    void Float(const char* key, float value) {
+        m_veldrin.floatToJson(key, value, Top());
+        m_last = &Top()[key];
+    }
+    void Real(const char* key, double value) { Set(key, Json::Value(value)); }
+    void Vec(const char* key, b2Vec2 value) {
+        m_veldrin.vecToJson(key, value, Top());
+        m_last = &Top()[key];
+    }
+    void VecAsObject(const char* key, b2Vec2 value) {
+        BeginObject(key);
+        Float("x", value.x);
+        Float("y", value.y);
+        EndObject();
+    }
+    void VecArray(const char* key, const b2Vec2* values, int32 count) {
+        for (int32 i = 0; i < count; ++i) {
+            m_veldrin.vecToJson(key, values[i], Top(), i);
+        }
+        m_last = &Top()[key];
+    }
+    void Int(const char* key, int value) { Set(key, Json::Value(value)); }
+    void Bool(const char* key, bool value) { Set(key, Json::Value(value)); }
+    void String(const char* key, const std::string& value) { Set(key, Json::Value(value)); }
+    void Comment(const char* comment) {
+        m_last->setComment(std::string(comment), Json::commentAfterOnSameLine);
+    }
+    void BeginObject(const char* key) { Open(key, Json::objectValue); }
+    void BeginArray(const char* key) { Open(key, Json::arrayValue); }
+    void EndObject() { Close(); }
+    void EndArray() { Close(); }
 
-    Json::Value worldValue(Json::objectValue);
-    vecToJson("gravity", world->GetGravity(), worldValue);
-    worldValue["allowSleep"] = world->GetAllowSleeping();
-    worldValue["autoClearForces"] = world->GetAutoClearForces();
-    worldValue["warmStarting"] = world->GetWarmStarting();
-    worldValue["continuousPhysics"] = world->GetContinuousPhysics();
-    worldValue["subStepping"] = world->GetSubStepping();
+private:
+    struct Frame {
+        Json::Value* value;
+        Json::ArrayIndex next;
+    };
+    Json::Value& Top() { return *m_stack.back().value; }
+    Json::Value& Slot(const char* key) {
+        Frame& frame = m_stack.back();
+        return key != nullptr ? (*frame.value)[key] : (*frame.value)[frame.next++];
+    }
+    void Set(const char* key, Json::Value value) {
+        Json::Value& slot = Slot(key);
+        slot = std::move(value);
+        m_last = &slot;
+    }
+    void Open(const char* key, Json::ValueType type) {
+        Json::Value& slot = Slot(key);
+        slot = Json::Value(type);
+        m_stack.push_back(Frame{&slot, 0});
+    }
+    void Close() {
+        m_last = m_stack.back().value;
+        m_stack.pop_back();
+    }
 
-    if (world->GetBodyCount() > 0) {
-        Json::Value& bodies = worldValue["body"];
-        Json::ArrayIndex bodyIndex = 0;
-        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-            m_indexOfBody[body] = static_cast<int32>(bodyIndex);
-            bodies[bodyIndex] = b2j(body);
-            ++bodyIndex;
+    Veldrin& m_veldrin;
+    std::vector<Frame> m_stack;
+    Json::Value* m_last;
+};
+
+// Streams the text the styled writer gives for the tree TreeSink would build.
+class TextSink {
+public:
+    explicit TextSink(bool readableFloats) : m_readableFloats(readableFloats) {
+        m_text.beginObject(nullptr);
+    }
+
+    void Float(const char* key, float value) {
+        if (value == 0.0f) {
+            m_text.scalar(key, "0");
+        } else if (value == 1.0f) {
+            m_text.scalar(key, "1");
+        } else if (m_readableFloats) {
+            m_text.scalar(key, Json::valueToString(static_cast<double>(value)));
+        } else {
+            m_text.scalar(key, QuotedHex(value));
+        }
+    }
+    void Real(const char* key, double value) { m_text.scalar(key, Json::valueToString(value)); }
+    void Vec(const char* key, b2Vec2 value) {
+        if (value.x != 0.0f || value.y != 0.0f) {
+            VecAsObject(key, value);
+        } else {
+            m_text.scalar(key, "0");
+        }
+    }
+    void VecAsObject(const char* key, b2Vec2 value) {
+        BeginObject(key);
+        Float("x", value.x);
+        Float("y", value.y);
+        EndObject();
+    }
+    void VecArray(const char* key, const b2Vec2* values, int32 count) {
+        BeginObject(key);
+        BeginArray("x");
+        for (int32 i = 0; i < count; ++i) {
+            ArrayComponent(values[i].x);
+        }
+        EndArray();
+        BeginArray("y");
+        for (int32 i = 0; i < count; ++i) {
+            ArrayComponent(values[i].y);
+        }
+        EndArray();
+        EndObject();
+    }
+    void Int(const char* key, int value) { m_text.scalar(key, std::to_string(value)); }
+    void Bool(const char* key, bool value) { m_text.scalar(key, value ? "true" : "false"); }
+    void String(const char* key, const std::string& value) {
+        if (value.find('\0') == std::string::npos) {
+            m_text.scalar(key, Json::valueToQuotedString(value.c_str()));
+        } else {
+            // Text with NUL characters: the writer's own quoting, which keeps them.
+            std::string quoted = Json::StyledWriter().write(Json::Value(value));
+            quoted.pop_back();  // the closing line end
+            m_text.scalar(key, quoted);
+        }
+    }
+    void Comment(const char* comment) { m_text.commentAfter(comment); }
+    void BeginObject(const char* key) { m_text.beginObject(key); }
+    void BeginArray(const char* key) { m_text.beginArray(key); }
+    void EndObject() { m_text.endObject(); }
+    void EndArray() { m_text.endArray(); }
+
+    std::string Finish() {
+        m_text.endObject();
+        return m_text.finish();
+    }
+
+private:
+    static std::string QuotedHex(float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        char text[11];
+        std::snprintf(text, sizeof text, "\"%08X\"", static_cast<unsigned>(bits));
+        return std::string(text, 10);
+    }
+    void ArrayComponent(float c) {
+        if (m_readableFloats) {
+            m_text.scalar(nullptr, Json::valueToString(static_cast<double>(c)));
+        } else if (c == 0.0f) {
+            m_text.scalar(nullptr, "0");
+        } else {
+            m_text.scalar(nullptr, QuotedHex(c));
         }
     }
 
-    // Gear joints last: they refer to the joints they couple by number.
-    if (world->GetJointCount() > 0) {
-        Json::Value& joints = worldValue["joint"];
-        Json::ArrayIndex jointIndex = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            bool gearPass = pass == 1;
-            for (b2Joint* joint = world->GetJointList(); joint != nullptr;
-                 joint = joint->GetNext()) {
-                if ((joint->GetType() == e_gearJoint) != gearPass) {
-                    continue;
-                }
-                joints[jointIndex] = b2j(joint);
-                m_indexOfJoint[joint] = static_cast<int32>(jointIndex);
-                ++jointIndex;
-            }
-        }
-    }
-    return worldValue;
-}
+    bool m_readableFloats;
+    StyledText m_text;
+};
 
-Json::Value Veldrin::b2j(b2Body* body) {
-    Json::Value bodyValue(Json::objectValue);
-    if (body == nullptr) {
-        return bodyValue;
-    }
+// ---------------------------------------------------------------------------------------
+// The document, written once for both sinks
 
-    std::string name = getBodyName(body);
+template <typename Sink>
+void EmitFixture(Veldrin& veldrin, b2Fixture* fixture, Sink& sink) {
+    std::string name = veldrin.getFixtureName(fixture);
     if (!name.empty()) {
-        bodyValue["name"] = name;
+        sink.String("name", name);
+    }
+    if (fixture->GetRestitution() != 0.0f) {
+        sink.Float("restitution", fixture->GetRestitution());
+    }
+    if (fixture->GetFriction() != 0.0f) {
+        sink.Float("friction", fixture->GetFriction());
+    }
+    if (fixture->GetDensity() != 0.0f) {
+        sink.Float("density", fixture->GetDensity());
+    }
+    if (fixture->IsSensor()) {
+        sink.Bool("sensor", true);
+    }
+
+    const b2Filter& filter = fixture->GetFilterData();
+    if (filter.categoryBits != 0x0001) {
+        sink.Int("filter-categoryBits", filter.categoryBits);
+    }
+    if (filter.maskBits != 0xFFFF) {
+        sink.Int("filter-maskBits", filter.maskBits);
+    }
+    if (filter.groupIndex != 0) {
+        sink.Int("filter-groupIndex", filter.groupIndex);
+    }
+
+    const b2Shape* shape = fixture->GetShape();
+    switch (shape->GetType()) {
+        case b2Shape::e_circle: {
+            auto* circle = static_cast<const b2CircleShape*>(shape);
+            sink.BeginObject("circle");
+            sink.Float("radius", circle->m_radius);
+            sink.Vec("center", circle->m_p);
+            sink.EndObject();
+            break;
+        }
+        case b2Shape::e_edge: {
+            auto* edge = static_cast<const b2EdgeShape*>(shape);
+            physics::EdgeNeighbours neighbours = physics::GetEdgeNeighbours(*edge);
+            sink.BeginObject("edge");
+            sink.Vec("vertex1", edge->m_vertex1);
+            sink.Vec("vertex2", edge->m_vertex2);
+            if (neighbours.hasVertex0) {
+                sink.Bool("hasVertex0", true);
+            }
+            if (neighbours.hasVertex3) {
+                sink.Bool("hasVertex3", true);
+            }
+            if (neighbours.hasVertex0) {
+                sink.Vec("vertex0", neighbours.vertex0);
+            }
+            if (neighbours.hasVertex3) {
+                sink.Vec("vertex3", neighbours.vertex3);
+            }
+            sink.EndObject();
+            break;
+        }
+        case b2Shape::e_polygon: {
+            auto* polygon = static_cast<const b2PolygonShape*>(shape);
+            sink.BeginObject("polygon");
+            sink.VecArray("vertices", polygon->m_vertices, polygon->m_count);
+            sink.EndObject();
+            break;
+        }
+        case b2Shape::e_chain: {
+            auto* chain = static_cast<const b2ChainShape*>(shape);
+            physics::ChainNeighbours neighbours = physics::GetChainNeighbours(*chain);
+            sink.BeginObject("chain");
+            sink.VecArray("vertices", chain->m_vertices, chain->m_count);
+            if (neighbours.hasPrevVertex) {
+                sink.Bool("hasPrevVertex", true);
+            }
+            if (neighbours.hasNextVertex) {
+                sink.Bool("hasNextVertex", true);
+            }
+            if (neighbours.hasPrevVertex) {
+                sink.Vec("prevVertex", neighbours.prevVertex);
+            }
+            if (neighbours.hasNextVertex) {
+                sink.Vec("nextVertex", neighbours.nextVertex);
+            }
+            sink.EndObject();
+            break;
+        }
+        default:
+            std::cout << "Unknown shape type : " << static_cast<int>(shape->GetType()) << std::endl;
+            break;
+    }
+}
+
+template <typename Sink>
+void EmitBody(Veldrin& veldrin, b2Body* body, Sink& sink) {
+    std::string name = veldrin.getBodyName(body);
+    if (!name.empty()) {
+        sink.String("name", name);
     }
 
     int type = body->GetType();
-    bodyValue["type"] = type;
+    sink.Int("type", type);
     if (const char* comment = BodyTypeComment(type)) {
-        bodyValue["type"].setComment(std::string(comment), Json::commentAfterOnSameLine);
+        sink.Comment(comment);
     }
 
-    vecToJson("position", body->GetPosition(), bodyValue);
-    floatToJson("angle", body->GetAngle(), bodyValue);
-    vecToJson("linearVelocity", body->GetLinearVelocity(), bodyValue);
-    floatToJson("angularVelocity", body->GetAngularVelocity(), bodyValue);
+    sink.Vec("position", body->GetPosition());
+    sink.Float("angle", body->GetAngle());
+    sink.Vec("linearVelocity", body->GetLinearVelocity());
+    sink.Float("angularVelocity", body->GetAngularVelocity());
 
     if (body->GetLinearDamping() != 0.0f) {
-        floatToJson("linearDamping", body->GetLinearDamping(), bodyValue);
+        sink.Float("linearDamping", body->GetLinearDamping());
     }
     if (body->GetAngularDamping() != 0.0f) {
-        floatToJson("angularDamping", body->GetAngularDamping(), bodyValue);
+        sink.Float("angularDamping", body->GetAngularDamping());
     }
     if (body->GetGravityScale() != 1.0f) {
-        floatToJson("gravityScale", body->GetGravityScale(), bodyValue);
+        sink.Float("gravityScale", body->GetGravityScale());
     }
 
     if (body->IsBullet()) {
-        bodyValue["bullet"] = true;
+        sink.Bool("bullet", true);
     }
     if (!body->IsSleepingAllowed()) {
-        bodyValue["allowSleep"] = false;
+        sink.Bool("allowSleep", false);
     }
     // The installed library never flags a static body awake; it was created awake and the
     // flag means nothing for it, so it is recorded as created.
     if (body->IsAwake() || body->GetType() == b2_staticBody) {
-        bodyValue["awake"] = true;
+        sink.Bool("awake", true);
     }
     if (!physics::IsActive(body)) {
-        bodyValue["active"] = false;
+        sink.Bool("active", false);
     }
     if (body->IsFixedRotation()) {
-        bodyValue["fixedRotation"] = true;
+        sink.Bool("fixedRotation", true);
     }
 
     // The library's mass data holds the inertia about the body origin:
@@ -134,267 +349,155 @@ Json::Value Veldrin::b2j(b2Body* body) {
     b2MassData massData;
     body->GetMassData(&massData);
     if (massData.mass != 0.0f) {
-        floatToJson("massData-mass", massData.mass, bodyValue);
+        sink.Float("massData-mass", massData.mass);
     }
     if (massData.center.x != 0.0f || massData.center.y != 0.0f) {
-        Json::Value center(Json::objectValue);
-        floatToJson("x", massData.center.x, center);
-        floatToJson("y", massData.center.y, center);
-        bodyValue["massData-center"] = std::move(center);
+        sink.VecAsObject("massData-center", massData.center);
     }
     if (massData.I != 0.0f) {
-        floatToJson("massData-I", massData.I, bodyValue);
+        sink.Float("massData-I", massData.I);
     }
 
     // The hidden back side of a two-sided chain or edge belongs to its visible fixture.
-    Json::Value* fixtures = nullptr;
-    Json::ArrayIndex fixtureIndex = 0;
-    for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
-         fixture = fixture->GetNext()) {
-        if (physics::IsBackSide(fixture)) {
-            continue;
+    if (physics::VisibleFixtureCount(body) > 0) {
+        sink.BeginArray("fixture");
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+             fixture = fixture->GetNext()) {
+            if (physics::IsBackSide(fixture)) {
+                continue;
+            }
+            sink.BeginObject(nullptr);
+            EmitFixture(veldrin, fixture, sink);
+            sink.EndObject();
         }
-        if (fixtures == nullptr) {
-            fixtures = &bodyValue["fixture"];
-        }
-        (*fixtures)[fixtureIndex++] = b2j(fixture);
+        sink.EndArray();
     }
-    return bodyValue;
 }
 
-Json::Value Veldrin::b2j(b2Fixture* fixture) {
-    Json::Value fixtureValue(Json::objectValue);
-    if (fixture == nullptr) {
-        return fixtureValue;
-    }
-
-    std::string name = getFixtureName(fixture);
-    if (!name.empty()) {
-        fixtureValue["name"] = name;
-    }
-
-    if (fixture->GetRestitution() != 0.0f) {
-        floatToJson("restitution", fixture->GetRestitution(), fixtureValue);
-    }
-    if (fixture->GetFriction() != 0.0f) {
-        floatToJson("friction", fixture->GetFriction(), fixtureValue);
-    }
-    if (fixture->GetDensity() != 0.0f) {
-        floatToJson("density", fixture->GetDensity(), fixtureValue);
-    }
-    if (fixture->IsSensor()) {
-        fixtureValue["sensor"] = true;
-    }
-
-    const b2Filter& filter = fixture->GetFilterData();
-    if (filter.categoryBits != 0x0001) {
-        fixtureValue["filter-categoryBits"] = filter.categoryBits;
-    }
-    if (filter.maskBits != 0xFFFF) {
-        fixtureValue["filter-maskBits"] = filter.maskBits;
-    }
-    if (filter.groupIndex != 0) {
-        fixtureValue["filter-groupIndex"] = filter.groupIndex;
-    }
-
-    const b2Shape* shape = fixture->GetShape();
-    switch (shape->GetType()) {
-        case b2Shape::e_circle: {
-            auto* circle = static_cast<const b2CircleShape*>(shape);
-            Json::Value shapeValue(Json::objectValue);
-            floatToJson("radius", circle->m_radius, shapeValue);
-            vecToJson("center", circle->m_p, shapeValue);
-            fixtureValue["circle"] = std::move(shapeValue);
-            break;
-        }
-        case b2Shape::e_edge: {
-            auto* edge = static_cast<const b2EdgeShape*>(shape);
-            physics::EdgeNeighbours neighbours = physics::GetEdgeNeighbours(*edge);
-            Json::Value shapeValue(Json::objectValue);
-            vecToJson("vertex1", edge->m_vertex1, shapeValue);
-            vecToJson("vertex2", edge->m_vertex2, shapeValue);
-            if (neighbours.hasVertex0) {
-                shapeValue["hasVertex0"] = true;
-            }
-            if (neighbours.hasVertex3) {
-                shapeValue["hasVertex3"] = true;
-            }
-            if (neighbours.hasVertex0) {
-                vecToJson("vertex0", neighbours.vertex0, shapeValue);
-            }
-            if (neighbours.hasVertex3) {
-                vecToJson("vertex3", neighbours.vertex3, shapeValue);
-            }
-            fixtureValue["edge"] = std::move(shapeValue);
-            break;
-        }
-        case b2Shape::e_polygon: {
-            auto* polygon = static_cast<const b2PolygonShape*>(shape);
-            Json::Value shapeValue(Json::objectValue);
-            for (int32 i = 0; i < polygon->m_count; ++i) {
-                vecToJson("vertices", polygon->m_vertices[i], shapeValue, i);
-            }
-            fixtureValue["polygon"] = std::move(shapeValue);
-            break;
-        }
-        case b2Shape::e_chain: {
-            auto* chain = static_cast<const b2ChainShape*>(shape);
-            physics::ChainNeighbours neighbours = physics::GetChainNeighbours(*chain);
-            Json::Value shapeValue(Json::objectValue);
-            for (int32 i = 0; i < chain->m_count; ++i) {
-                vecToJson("vertices", chain->m_vertices[i], shapeValue, i);
-            }
-            if (neighbours.hasPrevVertex) {
-                shapeValue["hasPrevVertex"] = true;
-            }
-            if (neighbours.hasNextVertex) {
-                shapeValue["hasNextVertex"] = true;
-            }
-            if (neighbours.hasPrevVertex) {
-                vecToJson("prevVertex", neighbours.prevVertex, shapeValue);
-            }
-            if (neighbours.hasNextVertex) {
-                vecToJson("nextVertex", neighbours.nextVertex, shapeValue);
-            }
-            fixtureValue["chain"] = std::move(shapeValue);
-            break;
-        }
-        default:
-            std::cout << "Unknown shape type : " << static_cast<int>(shape->GetType()) << std::endl;
-            break;
-    }
-    return fixtureValue;
-}
-
-Json::Value Veldrin::b2j(b2Joint* joint) {
-    Json::Value jointValue(Json::objectValue);
-    if (joint == nullptr) {
-        return jointValue;
-    }
-
+template <typename Sink>
+void EmitJoint(Veldrin& veldrin, b2Joint* joint, Sink& sink) {
     b2Body* bodyA = joint->GetBodyA();
     b2Body* bodyB = joint->GetBodyB();
-    jointValue["bodyA"] = lookupBodyIndex(bodyA);
-    jointValue["bodyB"] = lookupBodyIndex(bodyB);
+    sink.Int("bodyA", veldrin.lookupBodyIndex(bodyA));
+    sink.Int("bodyB", veldrin.lookupBodyIndex(bodyB));
     if (joint->GetCollideConnected()) {
-        jointValue["collideConnected"] = true;
+        sink.Bool("collideConnected", true);
     }
-    std::string name = getJointName(joint);
+    std::string name = veldrin.getJointName(joint);
     if (!name.empty()) {
-        jointValue["name"] = name;
+        sink.String("name", name);
     }
 
     auto writeLocalAnchors = [&]() {
-        vecToJson("anchorA", ToBodyFrame(bodyA, joint->GetAnchorA()), jointValue);
-        vecToJson("anchorB", ToBodyFrame(bodyB, joint->GetAnchorB()), jointValue);
+        sink.Vec("anchorA", ToBodyFrame(bodyA, joint->GetAnchorA()));
+        sink.Vec("anchorB", ToBodyFrame(bodyB, joint->GetAnchorB()));
     };
 
     b2JointType type = physics::GetJointType(joint);
     switch (type) {
         case e_revoluteJoint: {
             auto* revolute = static_cast<b2RevoluteJoint*>(joint);
-            jointValue["type"] = "revolute";
+            sink.String("type", "revolute");
             writeLocalAnchors();
-            floatToJson("refAngle",
-                        (bodyB->GetAngle() - bodyA->GetAngle()) - revolute->GetJointAngle(),
-                        jointValue);
-            floatToJson("jointSpeed", revolute->GetJointSpeed(), jointValue);
-            jointValue["enableLimit"] = revolute->IsLimitEnabled();
-            floatToJson("lowerLimit", revolute->GetLowerLimit(), jointValue);
-            floatToJson("upperLimit", revolute->GetUpperLimit(), jointValue);
-            jointValue["enableMotor"] = revolute->IsMotorEnabled();
-            floatToJson("motorSpeed", revolute->GetMotorSpeed(), jointValue);
-            floatToJson("maxMotorTorque", revolute->GetMaxMotorTorque(), jointValue);
+            sink.Float("refAngle",
+                       (bodyB->GetAngle() - bodyA->GetAngle()) - revolute->GetJointAngle());
+            sink.Float("jointSpeed", revolute->GetJointSpeed());
+            sink.Bool("enableLimit", revolute->IsLimitEnabled());
+            sink.Float("lowerLimit", revolute->GetLowerLimit());
+            sink.Float("upperLimit", revolute->GetUpperLimit());
+            sink.Bool("enableMotor", revolute->IsMotorEnabled());
+            sink.Float("motorSpeed", revolute->GetMotorSpeed());
+            sink.Float("maxMotorTorque", revolute->GetMaxMotorTorque());
             break;
         }
         case e_prismaticJoint: {
             auto* prismatic = static_cast<b2PrismaticJoint*>(joint);
-            jointValue["type"] = "prismatic";
+            sink.String("type", "prismatic");
             writeLocalAnchors();
-            vecToJson("localAxisA", prismatic->GetLocalAxisA(), jointValue);
-            floatToJson("refAngle", prismatic->GetReferenceAngle(), jointValue);
-            jointValue["enableLimit"] = prismatic->IsLimitEnabled();
-            floatToJson("lowerLimit", prismatic->GetLowerLimit(), jointValue);
-            floatToJson("upperLimit", prismatic->GetUpperLimit(), jointValue);
-            jointValue["enableMotor"] = prismatic->IsMotorEnabled();
-            floatToJson("maxMotorForce", prismatic->GetMaxMotorForce(), jointValue);
-            floatToJson("motorSpeed", prismatic->GetMotorSpeed(), jointValue);
+            sink.Vec("localAxisA", prismatic->GetLocalAxisA());
+            sink.Float("refAngle", prismatic->GetReferenceAngle());
+            sink.Bool("enableLimit", prismatic->IsLimitEnabled());
+            sink.Float("lowerLimit", prismatic->GetLowerLimit());
+            sink.Float("upperLimit", prismatic->GetUpperLimit());
+            sink.Bool("enableMotor", prismatic->IsMotorEnabled());
+            sink.Float("maxMotorForce", prismatic->GetMaxMotorForce());
+            sink.Float("motorSpeed", prismatic->GetMotorSpeed());
             break;
         }
         case e_distanceJoint: {
             auto* distance = static_cast<b2DistanceJoint*>(joint);
             physics::Spring spring = physics::GetSpring(distance);
-            jointValue["type"] = "distance";
+            sink.String("type", "distance");
             writeLocalAnchors();
-            floatToJson("length", distance->GetLength(), jointValue);
-            floatToJson("frequency", spring.frequencyHz, jointValue);
-            floatToJson("dampingRatio", spring.dampingRatio, jointValue);
+            sink.Float("length", distance->GetLength());
+            sink.Float("frequency", spring.frequencyHz);
+            sink.Float("dampingRatio", spring.dampingRatio);
             break;
         }
         case e_pulleyJoint: {
             auto* pulley = static_cast<b2PulleyJoint*>(joint);
             b2Vec2 groundA = pulley->GetGroundAnchorA();
             b2Vec2 groundB = pulley->GetGroundAnchorB();
-            jointValue["type"] = "pulley";
-            vecToJson("groundAnchorA", groundA, jointValue);
-            vecToJson("groundAnchorB", groundB, jointValue);
+            sink.String("type", "pulley");
+            sink.Vec("groundAnchorA", groundA);
+            sink.Vec("groundAnchorB", groundB);
             writeLocalAnchors();
-            floatToJson("lengthA", (pulley->GetAnchorA() - groundA).Length(), jointValue);
-            floatToJson("lengthB", (pulley->GetAnchorB() - groundB).Length(), jointValue);
-            floatToJson("ratio", pulley->GetRatio(), jointValue);
+            sink.Float("lengthA", (pulley->GetAnchorA() - groundA).Length());
+            sink.Float("lengthB", (pulley->GetAnchorB() - groundB).Length());
+            sink.Float("ratio", pulley->GetRatio());
             break;
         }
         case e_mouseJoint: {
             auto* mouse = static_cast<b2MouseJoint*>(joint);
             physics::Spring spring = physics::GetSpring(mouse);
-            jointValue["type"] = "mouse";
-            vecToJson("target", mouse->GetTarget(), jointValue);
-            vecToJson("anchorB", mouse->GetAnchorB(), jointValue);
-            floatToJson("maxForce", mouse->GetMaxForce(), jointValue);
-            floatToJson("frequency", spring.frequencyHz, jointValue);
-            floatToJson("dampingRatio", spring.dampingRatio, jointValue);
+            sink.String("type", "mouse");
+            sink.Vec("target", mouse->GetTarget());
+            sink.Vec("anchorB", mouse->GetAnchorB());
+            sink.Float("maxForce", mouse->GetMaxForce());
+            sink.Float("frequency", spring.frequencyHz);
+            sink.Float("dampingRatio", spring.dampingRatio);
             break;
         }
         case e_gearJoint: {
             auto* gear = static_cast<b2GearJoint*>(joint);
-            jointValue["type"] = "gear";
-            jointValue["joint1"] = lookupJointIndex(gear->GetJoint1());
-            jointValue["joint2"] = lookupJointIndex(gear->GetJoint2());
-            jointValue["ratio"] = static_cast<double>(gear->GetRatio());
+            sink.String("type", "gear");
+            sink.Int("joint1", veldrin.lookupJointIndex(gear->GetJoint1()));
+            sink.Int("joint2", veldrin.lookupJointIndex(gear->GetJoint2()));
+            sink.Real("ratio", static_cast<double>(gear->GetRatio()));
             break;
         }
         case e_wheelJoint: {
             auto* wheel = static_cast<b2WheelJoint*>(joint);
             physics::Spring spring = physics::GetSpring(wheel);
-            jointValue["type"] = "wheel";
+            sink.String("type", "wheel");
             writeLocalAnchors();
-            vecToJson("localAxisA", wheel->GetLocalAxisA(), jointValue);
-            jointValue["enableMotor"] = wheel->IsMotorEnabled();
-            floatToJson("motorSpeed", wheel->GetMotorSpeed(), jointValue);
-            floatToJson("maxMotorTorque", wheel->GetMaxMotorTorque(), jointValue);
-            floatToJson("springFrequency", spring.frequencyHz, jointValue);
-            floatToJson("springDampingRatio", spring.dampingRatio, jointValue);
+            sink.Vec("localAxisA", wheel->GetLocalAxisA());
+            sink.Bool("enableMotor", wheel->IsMotorEnabled());
+            sink.Float("motorSpeed", wheel->GetMotorSpeed());
+            sink.Float("maxMotorTorque", wheel->GetMaxMotorTorque());
+            sink.Float("springFrequency", spring.frequencyHz);
+            sink.Float("springDampingRatio", spring.dampingRatio);
             break;
         }
         case e_weldJoint: {
             auto* weld = static_cast<b2WeldJoint*>(joint);
-            jointValue["type"] = "weld";
+            sink.String("type", "weld");
             writeLocalAnchors();
-            floatToJson("refAngle", weld->GetReferenceAngle(), jointValue);
+            sink.Float("refAngle", weld->GetReferenceAngle());
             break;
         }
         case e_frictionJoint: {
             auto* friction = static_cast<b2FrictionJoint*>(joint);
-            jointValue["type"] = "friction";
+            sink.String("type", "friction");
             writeLocalAnchors();
-            floatToJson("maxForce", friction->GetMaxForce(), jointValue);
-            floatToJson("maxTorque", friction->GetMaxTorque(), jointValue);
+            sink.Float("maxForce", friction->GetMaxForce());
+            sink.Float("maxTorque", friction->GetMaxTorque());
             break;
         }
         case e_ropeJoint: {
-            jointValue["type"] = "rope";
+            sink.String("type", "rope");
             writeLocalAnchors();
-            floatToJson("maxLength", physics::GetRopeMaxLength(joint), jointValue);
+            sink.Float("maxLength", physics::GetRopeMaxLength(joint));
             break;
         }
         default:
@@ -402,15 +505,102 @@ Json::Value Veldrin::b2j(b2Joint* joint) {
                       << std::endl;
             break;
     }
+}
+
+}  // namespace
+
+// Numbers the world's bodies and joints while writing it into the sink.
+template <typename Sink>
+void Veldrin::emitWorld(b2World* world, Sink& sink) {
+    m_indexOfBody.clear();
+    m_indexOfJoint.clear();
+
+    sink.Vec("gravity", world->GetGravity());
+    sink.Bool("allowSleep", world->GetAllowSleeping());
+    sink.Bool("autoClearForces", world->GetAutoClearForces());
+    sink.Bool("warmStarting", world->GetWarmStarting());
+    sink.Bool("continuousPhysics", world->GetContinuousPhysics());
+    sink.Bool("subStepping", world->GetSubStepping());
+
+    if (world->GetBodyCount() > 0) {
+        sink.BeginArray("body");
+        int32 bodyIndex = 0;
+        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+            m_indexOfBody[body] = bodyIndex++;
+            sink.BeginObject(nullptr);
+            EmitBody(*this, body, sink);
+            sink.EndObject();
+        }
+        sink.EndArray();
+    }
+
+    // Gear joints last: they refer to the joints they couple by number.
+    if (world->GetJointCount() > 0) {
+        sink.BeginArray("joint");
+        int32 jointIndex = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            bool gearPass = pass == 1;
+            for (b2Joint* joint = world->GetJointList(); joint != nullptr;
+                 joint = joint->GetNext()) {
+                if ((joint->GetType() == e_gearJoint) != gearPass) {
+                    continue;
+                }
+                sink.BeginObject(nullptr);
+                EmitJoint(*this, joint, sink);
+                sink.EndObject();
+                m_indexOfJoint[joint] = jointIndex++;
+            }
+        }
+        sink.EndArray();
+    }
+}
+
+Json::Value Veldrin::b2j(b2World* world) {
+    return world != nullptr ? writeWorld(world) : Json::Value();
+}
+
+Json::Value Veldrin::writeWorld(b2World* world) {
+    Json::Value worldValue(Json::objectValue);
+    TreeSink sink(*this, worldValue);
+    emitWorld(world, sink);
+    return worldValue;
+}
+
+Json::Value Veldrin::b2j(b2Body* body) {
+    Json::Value bodyValue(Json::objectValue);
+    if (body != nullptr) {
+        TreeSink sink(*this, bodyValue);
+        EmitBody(*this, body, sink);
+    }
+    return bodyValue;
+}
+
+Json::Value Veldrin::b2j(b2Fixture* fixture) {
+    Json::Value fixtureValue(Json::objectValue);
+    if (fixture != nullptr) {
+        TreeSink sink(*this, fixtureValue);
+        EmitFixture(*this, fixture, sink);
+    }
+    return fixtureValue;
+}
+
+Json::Value Veldrin::b2j(b2Joint* joint) {
+    Json::Value jointValue(Json::objectValue);
+    if (joint != nullptr) {
+        TreeSink sink(*this, jointValue);
+        EmitJoint(*this, joint, sink);
+    }
     return jointValue;
 }
 
+// The text Json::StyledWriter gives for b2j(world), streamed without building the tree.
 std::string Veldrin::writeToString(b2World* world) {
     if (world == nullptr) {
         return std::string();
     }
-    Json::StyledWriter writer;
-    return writer.write(writeWorld(world));
+    TextSink sink(m_readableFloats);
+    emitWorld(world, sink);
+    return sink.Finish();
 }
 
 void Veldrin::writeToFile(b2World* world, const char* filename) {

@@ -509,3 +509,52 @@ TEST(WriteDocument, ChainsAndGhostEdgesAreWrittenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The streamed text must be what the styled writer makes of the value tree, byte for byte.
+TEST(WriteDocument, TextIsTheStyledWritersTextOfTheTree) {
+    std::vector<WorldPtr> worlds;
+    worlds.push_back(sample_worlds::BuildEveryKindWorld(2));
+    worlds.push_back(BuildExampleWorld());
+    worlds.push_back(WorldPtr(new b2World(b2Vec2(0.0f, 0.0f))));
+
+    // Long and short vertex lists, odd names, a motor joint (not a kind of the format).
+    WorldPtr odd(new b2World(b2Vec2(0.5f, -9.8f)));
+    b2Body* ground = sample_worlds::AddBody(odd.get(), b2_staticBody, b2Vec2(0.0f, 0.0f));
+    std::vector<b2Vec2> points;
+    for (int i = 0; i < 40; ++i) {
+        points.emplace_back(0.37f * i, std::sin(0.3f * i));
+    }
+    for (int count : {2, 5, 9, 12, 24, 25, 40}) {
+        b2ChainShape chain;
+        physics::CreateChain(&chain, points.data(), count);
+        physics::CreateFixture(ground, &chain, 0.0f);
+    }
+    b2Body* box = sample_worlds::AddBody(odd.get(), b2_dynamicBody, b2Vec2(1.0f, 1.0f), 0.7f);
+    sample_worlds::AddBox(box, 0.5f, 0.5f, b2Vec2(0.25f, 0.0f), 0.1f, 2.0f);
+    b2MotorJointDef motor;
+    motor.Initialize(ground, box);
+    physics::CreateJoint(odd.get(), motor);
+    b2Body* third = sample_worlds::AddBody(odd.get(), b2_kinematicBody, b2Vec2(-1.0f, 0.0f));
+    worlds.push_back(std::move(odd));
+
+    for (bool readable : {true, false}) {
+        for (const WorldPtr& world : worlds) {
+            Veldrin veldrin(readable);
+            veldrin.setBodyName(box, "quote \" backslash \\ tab \t caf\xC3\xA9");
+            veldrin.setBodyName(ground, "");
+            veldrin.setBodyName(third, std::string("nul\0inside", 10).c_str());
+            veldrin.setFixtureName(box->GetFixtureList(), "\x01\x7F");
+            std::string streamed;
+            std::string styled;
+            test_util::CapturedOutput([&] {
+                streamed = veldrin.writeToString(world.get());
+                styled = Json::StyledWriter().write(veldrin.b2j(world.get()));
+            });
+            EXPECT_EQ(streamed, styled) << "readable " << readable;
+        }
+    }
+}
+
+}  // namespace
