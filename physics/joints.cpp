@@ -76,7 +76,7 @@ bool DefinitionIsValid(const b2World* world, const b2JointDef& def) {
             return IsFinite(d.localAnchorA) && IsFinite(d.localAnchorB) && IsFinite(d.localAxisA) &&
                    IsFinite(d.referenceAngle) && IsFinite(d.lowerTranslation) &&
                    IsFinite(d.upperTranslation) && IsFinite(d.motorSpeed) &&
-                   IsFinite(d.maxMotorForce);
+                   IsFinite(d.maxMotorForce) && d.lowerTranslation <= d.upperTranslation;
         }
         case e_distanceJoint: {
             auto& d = static_cast<const b2DistanceJointDef&>(def);

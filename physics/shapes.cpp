@@ -211,6 +211,10 @@ bool CreateLoop(b2ChainShape* shape, const b2Vec2* points, int32 count) {
         !ConsecutivePointsApart(points, count)) {
         return false;
     }
+    // The library stores the loop closed and checks the closing pair when it copies it.
+    if (!(b2DistanceSquared(points[count - 1], points[0]) > b2_linearSlop * b2_linearSlop)) {
+        return false;
+    }
     shape->CreateLoop(points, count);
     return true;
 }

@@ -105,6 +105,9 @@ std::vector<HostileCase> Cases() {
         {"a loop of two points",
          WithFixture(R"({"loop": {"vertices": {"x": [0, 1], "y": [0, 0]}}})"),
          "Skipped fixture 0 of body 1: loop needs 3 or more", 2, 0},
+        {"a loop whose last point is its first",
+         WithFixture(R"({"loop": {"vertices": {"x": [0, 1, 1, 0.001], "y": [0, 0, 1, 0]}}})"),
+         "Skipped fixture 0 of body 1: loop needs 3 or more", 2, 0},
         {"an edge of zero length", WithFixture(R"({"edge": {"vertex1": 0, "vertex2": 0}})"),
          "Skipped fixture 0 of body 1: edge of zero length", 2, 0},
         // Numbers the library asserts on.
@@ -143,6 +146,12 @@ std::vector<HostileCase> Cases() {
         {"a joint whose two bodies are the same",
          WithJoints(std::string(R"({"type": "weld", "bodyA": 2, "bodyB": 2}, )") + k_goodRevolute),
          "Skipped joint 0 (weld): the same body twice", 3, 1},
+        {"a prismatic joint whose lower limit is above its upper one",
+         WithJoints(
+             std::string(
+                 R"({"type": "prismatic", "bodyA": 1, "bodyB": 2, "lowerLimit": 1, "upperLimit": -1}, )") +
+             k_goodRevolute),
+         "Skipped joint 0 (prismatic)", 3, 1},
         {"a pulley ratio of 0",
          WithJoints(std::string(R"({"type": "pulley", "bodyA": 0, "bodyB": 2, "ratio": 0}, )") +
                     k_goodRevolute),
