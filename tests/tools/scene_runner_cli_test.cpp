@@ -67,6 +67,13 @@ protected:
             if (!withDisplay) {
                 unsetenv("DISPLAY");
             }
+            // In a sanitized build the leak check at the program's exit can crash inside the
+            // sanitizer while it scans the GL driver's thread-local storage (a fault of the
+            // sanitizer runtime, not of the program). These tests are about behaviour; the
+            // run's own memory is checked in-process by scene_run_test.
+            if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+                setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
+            }
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(SCENE_RUNNER_PATH));
             for (const std::string& arg : args) {
@@ -134,7 +141,7 @@ TEST_P(EveryScene, RunsAndItsWorldReadsBackWithItsBodiesAndJoints) {
     const std::string end = Path("end.json");
     const Result result = Run({"--scene", std::to_string(row), "--frames", "20", "--dump",
                                "0:" + start, "--dump", "20:" + end});
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("scene: " + name + " (row " + std::to_string(row) + ")"),
               std::string::npos)
         << result.out;
