@@ -558,3 +558,31 @@ TEST(WriteDocument, TextIsTheStyledWritersTextOfTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzzer's seed documents are whole worlds: nothing in them is skipped.
+TEST(SeedDocuments, ReadWithoutSkippingAnything) {
+    struct Seed {
+        const char* file;
+        int bodies;
+        int joints;
+    } seeds[] = {
+        {"example.json", 2, 1},
+        {"every_kind_readable.json", 10, 10},
+        {"every_kind_hex.json", 10, 10},
+        {"hand_made.json", 3, 5},
+    };
+    for (const Seed& seed : seeds) {
+        Veldrin veldrin(true);
+        std::string output;
+        WorldPtr world =
+            Read(veldrin, ReadFile(std::string(VELDRIN_CORPUS_DIR "/") + seed.file), &output);
+        ASSERT_NE(world, nullptr) << seed.file << ": " << output;
+        EXPECT_EQ(output.find("Skipped"), std::string::npos) << seed.file << ": " << output;
+        EXPECT_EQ(world->GetBodyCount(), seed.bodies) << seed.file;
+        EXPECT_EQ(world->GetJointCount(), seed.joints) << seed.file;
+    }
+}
+
+}  // namespace
