@@ -120,6 +120,21 @@ Json::ArrayIndex VecArrayLength(const Json::Value& object, const char* key) {
     return xs != nullptr && xs->isArray() ? xs->size() : 0;
 }
 
+void ReadVecArray(const Json::Value& object, const char* key, b2Vec2* out, Json::ArrayIndex count) {
+    const Json::Value* member = Member(object, key);
+    const Json::Value* xs = member != nullptr ? Member(*member, "x") : nullptr;
+    const Json::Value* ys = member != nullptr ? Member(*member, "y") : nullptr;
+    auto component = [](const Json::Value* list, Json::ArrayIndex i) {
+        if (list == nullptr || !list->isArray() || i >= list->size()) {
+            return 0.0f;
+        }
+        return ValueToFloat((*list)[i], 0.0f);
+    };
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
+        out[i] = b2Vec2(component(xs, i), component(ys, i));
+    }
+}
+
 bool ReadBool(const Json::Value& object, const char* key, bool defaultValue) {
     const Json::Value* member = PresentMember(object, key);
     if (member == nullptr) {

@@ -39,6 +39,9 @@ b2Vec2 ReadVec(const Json::Value& object, const char* key, int index, b2Vec2 def
 // The number of vectors in the vector array `key` (the length of its "x" array).
 Json::ArrayIndex VecArrayLength(const Json::Value& object, const char* key);
 
+// The first `count` vectors of the vector array `key` into `out` (missing elements read 0).
+void ReadVecArray(const Json::Value& object, const char* key, b2Vec2* out, Json::ArrayIndex count);
+
 bool ReadBool(const Json::Value& object, const char* key, bool defaultValue);
 
 // An integer member. Absent or null gives `defaultValue`; a value that is not a number in

@@ -64,9 +64,7 @@ const Json::Value* ObjectList(const Json::Value& object, const char* key, const 
 std::vector<b2Vec2> ReadVertices(const Json::Value& shapeValue) {
     Json::ArrayIndex count = VecArrayLength(shapeValue, "vertices");
     std::vector<b2Vec2> vertices(count);
-    for (Json::ArrayIndex i = 0; i < count; ++i) {
-        vertices[i] = ReadVec(shapeValue, "vertices", static_cast<int>(i), k_zero);
-    }
+    json_access::ReadVecArray(shapeValue, "vertices", vertices.data(), count);
     return vertices;
 }
 
@@ -400,9 +398,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             return nullptr;
         }
         b2Vec2 vertices[b2_maxPolygonVertices];
-        for (Json::ArrayIndex i = 0; i < count; ++i) {
-            vertices[i] = ReadVec(*shape, "vertices", static_cast<int>(i), k_zero);
-        }
+        json_access::ReadVecArray(*shape, "vertices", vertices, count);
         if (!physics::SetPolygon(&polygon, vertices, static_cast<int32>(count))) {
             ReportSkipped(label(), "polygon without area or with a number that is not finite");
             return nullptr;
