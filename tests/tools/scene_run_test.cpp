@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Test.h"
+#include "serialization/Veldrin.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Script.h"
@@ -180,6 +181,33 @@ protected:
     std::string directory;
     std::vector<std::string> written;
 };
+
+TEST_F(SceneRunDumps, WorldsAreWrittenAtTheirFramesAndReadBack) {
+    runner::RunRequest request;
+    request.entries = fakeCatalogue;
+    request.frames = 10;
+    std::string error;
+    // A drag in progress from frame 4 on: its mouse joint is part of the world after it.
+    ASSERT_TRUE(runner::ParseScript("4 down 0 0.5\n5 move 3 4\n", &request.events, &error));
+    request.dumps = {{0, Path("built.json")}, {3, Path("before.json")}, {10, Path("after.json")}};
+    runner::RunReport report;
+    ASSERT_TRUE(runner::RunScene(request, &report, &error)) << error;
+
+    struct Expected {
+        std::string path;
+        int joints;
+    };
+    for (const Expected& expected :
+         {Expected{request.dumps[0].path, 0}, Expected{request.dumps[1].path, 0},
+          Expected{request.dumps[2].path, 1}}) {
+        Veldrin reader;
+        b2World* world = reader.readFromFile(expected.path.c_str());
+        ASSERT_NE(world, nullptr) << expected.path;
+        EXPECT_EQ(world->GetBodyCount(), 2) << expected.path;
+        EXPECT_EQ(world->GetJointCount(), expected.joints) << expected.path;
+        delete world;
+    }
+}
 
 TEST_F(SceneRunDumps, UnwritablePathFailsTheRunAndSaysWhy) {
     runner::RunRequest request;
