@@ -10,6 +10,7 @@ tools/setup.sh
 
 mode="${1:-}"
 jobs="$(nproc)"
+targets=()
 case "$mode" in
     "")
         dir=build
@@ -30,6 +31,7 @@ case "$mode" in
         CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DTESTBED_FUZZ=ON -DTESTBED_SANITIZE=ON -DTESTBED_BUILD_BENCH=OFF >/dev/null
         labels=(-L fuzz)
+        targets=(--target veldrin_fuzz)
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         ;;
@@ -39,7 +41,7 @@ case "$mode" in
         ;;
 esac
 
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
 # Tests that open windows need an X display: start a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
