@@ -1,7 +1,6 @@
 // The program: one window with the running scene on the left and the control panel on the
 // right, driven by freeglut's main loop and a 16 ms frame timer.
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 #include <backends/imgui_impl_glut.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/ControlPanel.h"
+#include "app/GlProjection.h"
 #include "app/PanelInput.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
@@ -20,10 +20,7 @@ namespace {
 class GlutWindow : public ShellWindow {
 public:
     void SetProjection(const DrawingArea& area, const ViewBounds& view) override {
-        glViewport(area.x, area.y, area.width, area.height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(view.lower.x, view.upper.x, view.lower.y, view.upper.y);
+        ApplyGlProjection(area, view);
     }
 
     int Modifiers() override { return glutGetModifiers(); }

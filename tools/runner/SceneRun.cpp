@@ -3,12 +3,12 @@
 #include <dlfcn.h>
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
 #include <chrono>
 #include <cstdlib>
 
 #include "app/ControlPanel.h"
+#include "app/GlProjection.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
 #include "physics/physics.h"
@@ -22,10 +22,7 @@ namespace {
 class RunnerWindow : public ShellWindow {
 public:
     void SetProjection(const DrawingArea& area, const ViewBounds& view) override {
-        glViewport(area.x, area.y, area.width, area.height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(view.lower.x, view.upper.x, view.lower.y, view.upper.y);
+        ApplyGlProjection(area, view);
     }
 
     // Scripted mouse events carry world points and go to the scene directly, so no event
