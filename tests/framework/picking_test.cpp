@@ -227,13 +227,6 @@ TEST_F(SceneTest, BombAtAPositionTheLibraryCannotTakeIsNotLaunched) {
 
 // --- overlays ---
 
-void ExpectColour(const std::array<float, 3>& pixel, float r, float g, float b) {
-    const float eps = 1.5f / 255.0f;
-    EXPECT_NEAR(pixel[0], r, eps);
-    EXPECT_NEAR(pixel[1], g, eps);
-    EXPECT_NEAR(pixel[2], b, eps);
-}
-
 TEST_F(SceneTest, DragOverlayShowsBothEndsInGreenJoinedByAGreyLine) {
     settings.drawShapes = 0;
     settings.pause = 1;  // keep the body where it is
@@ -243,9 +236,11 @@ TEST_F(SceneTest, DragOverlayShowsBothEndsInGreenJoinedByAGreyLine) {
     scene.MouseMove(target);
     StepOnce();
     // The 4-pixel points show just above and below the line drawn over them.
-    ExpectColour(testsupport::ReadPixel(PixelX(grabbed.x), PixelY(grabbed.y) + 1), 0, 1, 0);
-    ExpectColour(testsupport::ReadPixel(PixelX(target.x), PixelY(target.y) - 1), 0, 1, 0);
-    ExpectColour(testsupport::ReadPixel(PixelX(2), PixelY(5)), 0.8f, 0.8f, 0.8f);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(grabbed.x), PixelY(grabbed.y) + 1), 0, 1,
+                             0);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(target.x), PixelY(target.y) - 1), 0, 1,
+                             0);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(2), PixelY(5)), 0.8f, 0.8f, 0.8f);
 }
 
 TEST_F(SceneTest, AimOverlayShowsTheSpawnPointInBlueAndALineToTheCursor) {
@@ -253,14 +248,14 @@ TEST_F(SceneTest, AimOverlayShowsTheSpawnPointInBlueAndALineToTheCursor) {
     scene.ShiftMouseDown(a);
     scene.MouseMove(cursor);
     StepOnce();
-    ExpectColour(testsupport::ReadPixel(PixelX(a.x), PixelY(a.y)), 0, 0, 1);
-    ExpectColour(testsupport::ReadPixel(PixelX(-2), PixelY(6)), 0.8f, 0.8f, 0.8f);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(a.x), PixelY(a.y)), 0, 0, 1);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(-2), PixelY(6)), 0.8f, 0.8f, 0.8f);
 
     scene.MouseUp(cursor);
     testsupport::ClearWindow();
     settings.drawShapes = 0;
     StepOnce();
-    ExpectColour(testsupport::ReadPixel(PixelX(-2), PixelY(6)), 0, 0, 0);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(-2), PixelY(6)), 0, 0, 0);
 }
 
 }  // namespace

@@ -373,13 +373,6 @@ protected:
     }
 };
 
-void ExpectColour(const std::array<float, 3>& pixel, float r, float g, float b) {
-    const float eps = 1.5f / 255.0f;
-    EXPECT_NEAR(pixel[0], r, eps);
-    EXPECT_NEAR(pixel[1], g, eps);
-    EXPECT_NEAR(pixel[2], b, eps);
-}
-
 TEST_F(ContactOverlayTest, NewPointsAreLargeGreenAndPersistingPointsSmallBlueWithNormals) {
     settings.drawContactPoints = 1;
     settings.drawContactNormals = 1;
@@ -388,19 +381,19 @@ TEST_F(ContactOverlayTest, NewPointsAreLargeGreenAndPersistingPointsSmallBlueWit
     ASSERT_GT(scene.m_pointCount, 0);
     const ContactPoint fresh = scene.m_points[0];
     // Beside the vertical normal line, 10 pixels wide.
-    ExpectColour(PixelAt(fresh.position, -4, 0), 0.3f, 0.95f, 0.3f);
-    ExpectColour(PixelAt(fresh.position, 4, 0), 0.3f, 0.95f, 0.3f);
+    testsupport::ExpectPixel(PixelAt(fresh.position, -4, 0), 0.3f, 0.95f, 0.3f);
+    testsupport::ExpectPixel(PixelAt(fresh.position, 4, 0), 0.3f, 0.95f, 0.3f);
 
     Frame();
     ASSERT_GT(scene.m_pointCount, 0);
     const ContactPoint resting = scene.m_points[0];
     ASSERT_EQ(resting.state, b2_persistState);
-    ExpectColour(PixelAt(resting.position, -2, 0), 0.3f, 0.3f, 0.95f);
-    ExpectColour(PixelAt(resting.position, 2, 0), 0.3f, 0.3f, 0.95f);
-    ExpectColour(PixelAt(resting.position, 4, 0), 0, 0, 0);  // only 5 pixels wide
+    testsupport::ExpectPixel(PixelAt(resting.position, -2, 0), 0.3f, 0.3f, 0.95f);
+    testsupport::ExpectPixel(PixelAt(resting.position, 2, 0), 0.3f, 0.3f, 0.95f);
+    testsupport::ExpectPixel(PixelAt(resting.position, 4, 0), 0, 0, 0);  // only 5 pixels wide
     // The normal: a light grey segment of 0.3 units (9.6 pixels) along the normal.
-    ExpectColour(PixelAt(resting.position + 0.25f * resting.normal), 0.9f, 0.9f, 0.9f);
-    ExpectColour(PixelAt(resting.position + 0.4f * resting.normal), 0, 0, 0);
+    testsupport::ExpectPixel(PixelAt(resting.position + 0.25f * resting.normal), 0.9f, 0.9f, 0.9f);
+    testsupport::ExpectPixel(PixelAt(resting.position + 0.4f * resting.normal), 0, 0, 0);
 }
 
 TEST_F(ContactOverlayTest, NormalsAloneDrawNothing) {
@@ -410,8 +403,8 @@ TEST_F(ContactOverlayTest, NormalsAloneDrawNothing) {
     Frame();
     ASSERT_GT(scene.m_pointCount, 0);
     const ContactPoint cp = scene.m_points[0];
-    ExpectColour(PixelAt(cp.position), 0, 0, 0);
-    ExpectColour(PixelAt(cp.position + 0.25f * cp.normal), 0, 0, 0);
+    testsupport::ExpectPixel(PixelAt(cp.position), 0, 0, 0);
+    testsupport::ExpectPixel(PixelAt(cp.position + 0.25f * cp.normal), 0, 0, 0);
 }
 
 // --- destruction listener ---

@@ -119,12 +119,6 @@ void ExpectAt(const FeedbackVertex& v, float x, float y) {
     EXPECT_NEAR(v.y, y, 1e-3f);
 }
 
-void ExpectPixel(const std::array<float, 3>& pixel, float r, float g, float b) {
-    EXPECT_NEAR(pixel[0], r, k_pixelEps);
-    EXPECT_NEAR(pixel[1], g, k_pixelEps);
-    EXPECT_NEAR(pixel[2], b, k_pixelEps);
-}
-
 // The closed outline through `expected` (in order) as the line segments of a line loop.
 void ExpectLoop(const std::vector<FeedbackPrimitive>& primitives, size_t first,
                 const std::vector<b2Vec2>& expected) {
@@ -168,7 +162,7 @@ TEST_F(DebugDrawTest, PolygonIsAnOpaqueOutlineOnly) {
         ExpectColour(line.vertices[0], 0.2f, 0.4f, 0.6f, 1.0f);
 
     draw.DrawPolygon(k_square.data(), 4, b2Color(0.2f, 0.4f, 0.6f));
-    ExpectPixel(testsupport::ReadPixel(PixelX(0), PixelY(0)), 0, 0, 0);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(0), PixelY(0)), 0, 0, 0);
 }
 
 TEST_F(DebugDrawTest, SolidPolygonFillsWithHalfColourAtHalfAlphaThenOutlines) {
@@ -184,7 +178,7 @@ TEST_F(DebugDrawTest, SolidPolygonFillsWithHalfColourAtHalfAlphaThenOutlines) {
     // Over black, the half-transparent fill shows a quarter of the colour; blending is off
     // again afterwards.
     draw.DrawSolidPolygon(k_square.data(), 4, colour);
-    ExpectPixel(testsupport::ReadPixel(PixelX(0), PixelY(0)), 0.225f, 0.175f, 0.175f);
+    testsupport::ExpectPixel(testsupport::ReadPixel(PixelX(0), PixelY(0)), 0.225f, 0.175f, 0.175f);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
@@ -270,9 +264,10 @@ TEST_F(DebugDrawTest, PointHasTheGivenPixelSizeAndLeavesSizeOne) {
     EXPECT_EQ(size, 1.0f);
 
     const int cx = PixelX(p.x), cy = PixelY(p.y);
-    ExpectPixel(testsupport::ReadPixel(cx, cy), 0.3f, 0.95f, 0.3f);
-    ExpectPixel(testsupport::ReadPixel(cx + 3, cy - 3), 0.3f, 0.95f, 0.3f);  // inside 10 px
-    ExpectPixel(testsupport::ReadPixel(cx + 8, cy), 0, 0, 0);                // outside
+    testsupport::ExpectPixel(testsupport::ReadPixel(cx, cy), 0.3f, 0.95f, 0.3f);
+    testsupport::ExpectPixel(testsupport::ReadPixel(cx + 3, cy - 3), 0.3f, 0.95f,
+                             0.3f);                                         // inside 10 px
+    testsupport::ExpectPixel(testsupport::ReadPixel(cx + 8, cy), 0, 0, 0);  // outside
 
     const auto primitives = Capture([&] { draw.DrawPoint(b2Vec2(1, 2), 4.0f, b2Color(0, 0, 1)); });
     ASSERT_EQ(primitives.size(), 1u);
@@ -320,7 +315,7 @@ TEST_F(DebugDrawTest, ScreenTextIsDrawnInItsColourAboveTheBaseline) {
         }
     }
     EXPECT_TRUE(found);
-    ExpectPixel(testsupport::ReadPixel(5 + 40, k_height - 25), 0, 0, 0);
+    testsupport::ExpectPixel(testsupport::ReadPixel(5 + 40, k_height - 25), 0, 0, 0);
 }
 
 TEST_F(DebugDrawTest, ScreenTextScalesWithADrawingAreaNarrowerThanTheWindow) {

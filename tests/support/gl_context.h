@@ -19,6 +19,10 @@ void ClearWindow();
 // each channel in [0, 1]. Call after drawing and before swapping.
 std::array<float, 3> ReadPixel(int x, int y);
 
+// Expects a pixel read back with ReadPixel to have colour (r, g, b), within one step of an
+// 8-bit channel (and a half, for rounding).
+void ExpectPixel(const std::array<float, 3>& pixel, float r, float g, float b);
+
 // Lets freeglut deliver pending window events.
 void ProcessEvents();
 

@@ -43,6 +43,13 @@ std::array<float, 3> ReadPixel(int x, int y) {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
+void ExpectPixel(const std::array<float, 3>& pixel, float r, float g, float b) {
+    const float tolerance = 1.5f / 255.0f;
+    EXPECT_NEAR(pixel[0], r, tolerance);
+    EXPECT_NEAR(pixel[1], g, tolerance);
+    EXPECT_NEAR(pixel[2], b, tolerance);
+}
+
 void ProcessEvents() {
     for (int i = 0; i < 10; ++i) {
         glutMainLoopEvent();
