@@ -47,33 +47,6 @@ b2Profile ZeroProfile() {
     return profile;
 }
 
-// Counts for the statistics line that leave out the hidden back sides of two-sided chains and
-// edges, so that a chain counts once, as it is drawn and as the scenes built it.
-int32 VisibleContactCount(b2World* world) {
-    int32 count = 0;
-    for (b2Contact* c = world->GetContactList(); c != nullptr; c = c->GetNext()) {
-        if (!physics::IsBackSide(c->GetFixtureA()) && !physics::IsBackSide(c->GetFixtureB())) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-int32 VisibleProxyCount(b2World* world) {
-    int32 count = 0;
-    for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
-        if (!b->IsEnabled()) {
-            continue;  // disabled bodies have no proxies
-        }
-        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-            if (!physics::IsBackSide(f)) {
-                count += f->GetShape()->GetChildCount();
-            }
-        }
-    }
-    return count;
-}
-
 constexpr float k_bombRadius = 0.3f;
 constexpr float k_bombDensity = 20.0f;
 constexpr float k_pickHalfExtent = 0.001f;
@@ -219,11 +192,11 @@ void Test::Step(Settings* settings) {
 
     if (settings->drawStatistics) {
         m_debugDraw.DrawString(5, m_textLine, "bodies/contacts/joints = %d/%d/%d",
-                               m_world->GetBodyCount(), VisibleContactCount(m_world),
+                               m_world->GetBodyCount(), physics::VisibleContactCount(m_world),
                                m_world->GetJointCount());
         m_textLine += 15;
         m_debugDraw.DrawString(5, m_textLine, "proxies/height/balance/quality = %d/%d/%d/%g",
-                               VisibleProxyCount(m_world), m_world->GetTreeHeight(),
+                               physics::VisibleProxyCount(m_world), m_world->GetTreeHeight(),
                                m_world->GetTreeBalance(),
                                static_cast<double>(m_world->GetTreeQuality()));
         m_textLine += 15;

@@ -287,6 +287,31 @@ int32 VisibleFixtureCount(const b2World* world) {
     return count;
 }
 
+int32 VisibleContactCount(const b2World* world) {
+    int32 count = 0;
+    for (const b2Contact* c = world->GetContactList(); c != nullptr; c = c->GetNext()) {
+        if (!IsBackSide(c->GetFixtureA()) && !IsBackSide(c->GetFixtureB())) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int32 VisibleProxyCount(const b2World* world) {
+    int32 count = 0;
+    for (const b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (!b->IsEnabled()) {
+            continue;  // disabled bodies have no proxies
+        }
+        for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            if (!IsBackSide(f)) {
+                count += f->GetShape()->GetChildCount();
+            }
+        }
+    }
+    return count;
+}
+
 void SetFilterData(b2Fixture* fixture, const b2Filter& filter) {
     fixture->SetFilterData(filter);
     ForEachBackSideOf(fixture->GetBody(), fixture,

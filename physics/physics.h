@@ -260,8 +260,12 @@ void RayCast(const b2World* world, b2RayCastCallback* callback, const b2Vec2& po
              const b2Vec2& point2);
 void QueryAABB(const b2World* world, b2QueryCallback* callback, const b2AABB& aabb);
 
-// Counts that leave out the hidden back sides of two-sided chains and edges.
+// Counts that leave out the hidden back sides of two-sided chains and edges, as the 2.3
+// library would count them: fixtures, contacts, and broad-phase proxies (one per child of an
+// enabled body's fixture).
 int32 VisibleFixtureCount(const b2World* world);
+int32 VisibleContactCount(const b2World* world);
+int32 VisibleProxyCount(const b2World* world);
 
 // Draws the world through the drawer set with b2World::SetDebugDraw, according to its flags
 // (b2World::DrawDebugData in the 2.3 interface).
