@@ -218,7 +218,7 @@ public:
                 fireLoadedArrow();
                 break;
             case 'a':
-                m_launchSpeed = BoundedLaunchSpeed(m_launchSpeed * 1.02f);
+                m_launchSpeed = std::min(m_launchSpeed * 1.02f, k_maxLaunchSpeed);
                 break;
             case 's':
                 m_launchSpeed *= 0.98f;
@@ -302,10 +302,7 @@ public:
 private:
     // Far beyond any speed the solver lets a body reach in one step; keeps the drag force
     // (which grows with the square of the speed) finite however often "a" is pressed.
-    static float BoundedLaunchSpeed(float speed) {
-        const float k_maxLaunchSpeed = 1.0e6f;
-        return std::min(speed, k_maxLaunchSpeed);
-    }
+    static constexpr float k_maxLaunchSpeed = 1.0e6f;
 
     void fireLoadedArrow() {
         b2Body* arrow = m_loadedArrow;
