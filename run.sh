@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target testbed
-exec build/app/testbed "$@"
+cmake --build build --target scenelab
+exec build/app/scenelab "$@"

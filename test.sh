@@ -19,8 +19,8 @@ case "$mode" in
         ;;
     --sanitize)
         dir=build-sanitize
-        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESTBED_SANITIZE=ON \
-            -DTESTBED_BUILD_BENCH=OFF >/dev/null
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSCENELAB_SANITIZE=ON \
+            -DSCENELAB_BUILD_BENCH=OFF >/dev/null
         labels=(-LE fuzz)
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
         export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
@@ -29,7 +29,7 @@ case "$mode" in
     --fuzz)
         dir=build-fuzz
         CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DTESTBED_FUZZ=ON -DTESTBED_SANITIZE=ON -DTESTBED_BUILD_BENCH=OFF >/dev/null
+            -DSCENELAB_FUZZ=ON -DSCENELAB_SANITIZE=ON -DSCENELAB_BUILD_BENCH=OFF >/dev/null
         labels=(-L fuzz)
         targets=(--target veldrin_fuzz)
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -133,7 +133,7 @@ void StartPanel() {
 int main(int argc, char** argv) {
     shell = new Shell(g_testEntries, &glutWindow, k_panelWidth);
     if (!shell->Start()) {
-        std::fprintf(stderr, "testbed: the scene catalogue is empty\n");
+        std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
     }
 

@@ -65,14 +65,14 @@ struct Picture {
 };
 
 // The program running in its own process, with its top-level window found by its title.
-class Testbed {
+class Scenelab {
 public:
-    Testbed() {
+    Scenelab() {
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr) {
             return;
         }
-        char program[] = TESTBED_PATH;
+        char program[] = SCENELAB_PATH;
         char* argv[] = {program, nullptr};
         std::vector<std::string> environment = ProgramEnvironment();
         std::vector<char*> envp;
@@ -94,7 +94,7 @@ public:
         std::this_thread::sleep_for(500ms);  // the first frames
     }
 
-    ~Testbed() {
+    ~Scenelab() {
         if (Running()) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
@@ -257,44 +257,44 @@ private:
     Window m_window = 0;
 };
 
-class TestbedE2E : public ::testing::Test {
+class ScenelabE2E : public ::testing::Test {
 protected:
     // A program that should still run must not have died along the way.
-    void ExpectStillRunning() { EXPECT_TRUE(testbed.Alive()) << "the program ended"; }
+    void ExpectStillRunning() { EXPECT_TRUE(scenelab.Alive()) << "the program ended"; }
 
     void SetUp() override {
-        ASSERT_TRUE(testbed.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
     }
 
-    Testbed testbed;
+    Scenelab scenelab;
 };
 
-TEST_F(TestbedE2E, OpensAVersionTitledWindowAndEndsWithStatusZeroOnEscape) {
+TEST_F(ScenelabE2E, OpensAVersionTitledWindowAndEndsWithStatusZeroOnEscape) {
     const b2Version version = physics::LibraryVersion();
     const std::string expected = "Box2D Version " + std::to_string(version.major) + "." +
                                  std::to_string(version.minor) + "." +
                                  std::to_string(version.revision);
-    EXPECT_EQ(testbed.Title(), expected);
+    EXPECT_EQ(scenelab.Title(), expected);
     int width = 0;
     int height = 0;
-    testbed.Size(&width, &height);
+    scenelab.Size(&width, &height);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
 
-    testbed.Key("Escape");
+    scenelab.Key("Escape");
     int status = -1;
-    ASSERT_TRUE(testbed.WaitForExit(5s, &status));
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(TestbedE2E, QuitButtonEndsWithStatusZero) {
+TEST_F(ScenelabE2E, QuitButtonEndsWithStatusZero) {
     // The panel's last control, in the lowest row of the start window's panel.
-    testbed.MoveTo(545, 435);
-    testbed.Press(1);
-    testbed.Release(1);
+    scenelab.MoveTo(545, 435);
+    scenelab.Press(1);
+    scenelab.Release(1);
     int status = -1;
-    ASSERT_TRUE(testbed.WaitForExit(5s, &status));
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -305,25 +305,25 @@ constexpr int k_plankX = 369;
 constexpr int k_plankLowerY = 262;
 constexpr int k_dragToX = 300;
 
-void DragPlankOut(const Testbed& testbed) {
-    testbed.MoveTo(k_plankX, k_plankLowerY);
-    testbed.Press(1);
+void DragPlankOut(const Scenelab& scenelab) {
+    scenelab.MoveTo(k_plankX, k_plankLowerY);
+    scenelab.Press(1);
     for (int x = k_plankX; x >= k_dragToX; x -= 10) {
-        testbed.MoveTo(x, k_plankLowerY);
+        scenelab.MoveTo(x, k_plankLowerY);
         std::this_thread::sleep_for(30ms);
     }
     std::this_thread::sleep_for(800ms);  // let it settle under the cursor
 }
 
-TEST_F(TestbedE2E, LeftDragMovesTheBodyUnderTheCursor) {
-    const Picture before = testbed.Capture();
+TEST_F(ScenelabE2E, LeftDragMovesTheBodyUnderTheCursor) {
+    const Picture before = scenelab.Capture();
     ASSERT_GT(
         before.ForegroundPixels(k_plankX - 2, k_plankLowerY - 12, k_plankX + 3, k_plankLowerY), 40)
         << "no plank where the scene puts it";
 
-    DragPlankOut(testbed);
-    const Picture held = testbed.Capture();
-    testbed.Release(1);
+    DragPlankOut(scenelab);
+    const Picture held = scenelab.Capture();
+    scenelab.Release(1);
 
     // The plank's lower end has left its place and lies between the pivot and the cursor.
     EXPECT_LT(held.ForegroundPixels(k_plankX - 2, k_plankLowerY - 12, k_plankX + 3, k_plankLowerY),
@@ -334,34 +334,34 @@ TEST_F(TestbedE2E, LeftDragMovesTheBodyUnderTheCursor) {
     ExpectStillRunning();
 }
 
-TEST_F(TestbedE2E, PKeyFreezesThePictureUntilPressedAgain) {
+TEST_F(ScenelabE2E, PKeyFreezesThePictureUntilPressedAgain) {
     // Set the plank swinging, so that the picture changes from frame to frame.
-    DragPlankOut(testbed);
-    testbed.Release(1);
+    DragPlankOut(scenelab);
+    scenelab.Release(1);
     std::this_thread::sleep_for(100ms);
     const auto changes = [this] {
-        const Picture first = testbed.Capture();
+        const Picture first = scenelab.Capture();
         std::this_thread::sleep_for(300ms);
-        return testbed.Capture().Differences(first, 0, 20, k_areaWidth, k_height);
+        return scenelab.Capture().Differences(first, 0, 20, k_areaWidth, k_height);
     };
     EXPECT_GT(changes(), 50);
 
-    testbed.Key("p");
+    scenelab.Key("p");
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(changes(), 0);
     EXPECT_EQ(changes(), 0);
 
-    testbed.Key("p");
+    scenelab.Key("p");
     std::this_thread::sleep_for(100ms);
     EXPECT_GT(changes(), 50);
     ExpectStillRunning();
 }
 
-TEST_F(TestbedE2E, RightBracketSwitchesTheScene) {
-    const Picture before = testbed.Capture();
-    testbed.Key("bracketright");
+TEST_F(ScenelabE2E, RightBracketSwitchesTheScene) {
+    const Picture before = scenelab.Capture();
+    scenelab.Key("bracketright");
     std::this_thread::sleep_for(300ms);
-    const Picture after = testbed.Capture();
+    const Picture after = scenelab.Capture();
     // The title line at the top left now names another scene.
     EXPECT_GT(after.Differences(before, 0, 3, 200, 18), 50);
     // and the view is a different scene's.
