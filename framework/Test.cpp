@@ -101,7 +101,7 @@ Test::Test() {
     m_destructionListener.owner = this;
 
     m_world->SetDestructionListener(&m_destructionListener);
-    m_world->SetContactListener(this);
+    m_world->SetContactListener(&m_contactAdapter);
     m_world->SetDebugDraw(&m_debugDraw);
 
     m_bombSpawning = false;
@@ -122,6 +122,26 @@ Test::~Test() {
     m_world = nullptr;
 }
 
+void Test::ContactAdapter::BeginContact(b2Contact* contact) {
+    if (m_pairs.Begin(contact)) {
+        m_owner->BeginContact(contact);
+    }
+}
+
+void Test::ContactAdapter::EndContact(b2Contact* contact) {
+    if (m_pairs.End(contact)) {
+        m_owner->EndContact(contact);
+    }
+}
+
+void Test::ContactAdapter::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
+    m_owner->PreSolve(contact, oldManifold);
+}
+
+void Test::ContactAdapter::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
+    m_owner->PostSolve(contact, impulse);
+}
+
 void Test::BeginContact(b2Contact*) {}
 
 void Test::EndContact(b2Contact*) {}
@@ -140,8 +160,8 @@ void Test::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
     contact->GetWorldManifold(&worldManifold);
 
     // The hidden back side of a two-sided chain is recorded as the fixture it belongs to.
-    b2Fixture* fixtureA = physics::VisibleFixture(contact->GetFixtureA());
-    b2Fixture* fixtureB = physics::VisibleFixture(contact->GetFixtureB());
+    b2Fixture* fixtureA = physics::FixtureA(contact);
+    b2Fixture* fixtureB = physics::FixtureB(contact);
     for (int32 i = 0; i < manifold->pointCount && m_pointCount < k_maxContactPoints; ++i) {
         ContactPoint* cp = m_points + m_pointCount;
         cp->fixtureA = fixtureA;
@@ -153,9 +173,7 @@ void Test::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
     }
 }
 
-void Test::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
-    b2ContactListener::PostSolve(contact, impulse);
-}
+void Test::PostSolve(b2Contact*, const b2ContactImpulse*) {}
 
 void Test::DrawTitle(int x, int y, const char* text) {
     m_debugDraw.DrawString(x, y, "%s", text);
@@ -367,5 +385,5 @@ void Test::LaunchBomb(const b2Vec2& position, const b2Vec2& velocity) {
     fd.shape = &circle;
     fd.density = k_bombDensity;
     fd.restitution = 0.0f;
-    m_bomb->CreateFixture(&fd);
+    physics::CreateFixture(m_bomb, fd);
 }

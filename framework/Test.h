@@ -64,16 +64,20 @@ float RandomFloat(float lo, float hi);  // in [lo, hi]
 // Draw flags selected by the settings' drawing switches.
 uint32 DrawFlagsFromSettings(const Settings& settings);
 
-class Test : public b2ContactListener {
+class Test {
 public:
     Test();
-    ~Test() override;
+    virtual ~Test();
 
-    // Contact listener hooks, called by the world during its step.
-    void BeginContact(b2Contact* contact) override;
-    void EndContact(b2Contact* contact) override;
-    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
-    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+    // Contact hooks, called during the world's step. Contacts are seen in visible terms
+    // (read their fixtures with physics::FixtureA/B): BeginContact comes once when a visible
+    // fixture pair starts touching and EndContact once when it stops, however many of the
+    // hidden back sides' contacts make up the pair; PreSolve and PostSolve come for every
+    // touching contact. The base PreSolve records the contact points.
+    virtual void BeginContact(b2Contact* contact);
+    virtual void EndContact(b2Contact* contact);
+    virtual void PreSolve(b2Contact* contact, const b2Manifold* oldManifold);
+    virtual void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse);
 
     // One frame: apply the settings, advance the world by 1/hz (none while paused), draw it,
     // print the pause, statistics and profile lines, draw the overlays.
@@ -117,4 +121,22 @@ public:
     int32 m_stepCount;
     b2Profile m_maxProfile;
     b2Profile m_totalProfile;
+
+private:
+    // The world's contact listener: passes the world's contacts on to the hooks above, each
+    // visible pair's begin and end once.
+    class ContactAdapter : public b2ContactListener {
+    public:
+        explicit ContactAdapter(Test* owner) : m_owner(owner) {}
+        void BeginContact(b2Contact* contact) override;
+        void EndContact(b2Contact* contact) override;
+        void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+        void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+
+    private:
+        Test* m_owner;
+        physics::VisibleContactPairs m_pairs;
+    };
+
+    ContactAdapter m_contactAdapter{this};
 };

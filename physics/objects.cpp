@@ -129,8 +129,7 @@ b2Fixture* MarkBackSide(b2Fixture* back) {
 }
 
 b2Fixture* CreateBackSide(b2Body* body, const b2FixtureDef& def, b2Fixture* front) {
-    b2FixtureDef backDef = def;
-    backDef.density = 0.0f;
+    b2FixtureDef backDef = def;  // same material; chains and edges have no mass either way
     backDef.userData.pointer = reinterpret_cast<uintptr_t>(front) | 1u;
 
     if (def.shape->GetType() == b2Shape::e_edge) {
@@ -163,6 +162,17 @@ void ForEachBackSideOf(b2Body* body, const b2Fixture* front, Visit visit) {
         }
         f = next;
     }
+}
+
+// Applies `change` to a visible fixture and its back side; a back side stands for its front.
+template <typename Change>
+void ForBothSides(b2Fixture* fixture, Change change) {
+    if (fixture == nullptr) {
+        return;
+    }
+    b2Fixture* front = VisibleFixture(fixture);
+    change(front);
+    ForEachBackSideOf(front->GetBody(), front, change);
 }
 
 }  // namespace
@@ -246,6 +256,10 @@ void DestroyFixture(b2Body* body, b2Fixture* fixture) {
     if (body == nullptr || fixture == nullptr || body->GetWorld()->IsLocked()) {
         return;
     }
+    fixture = VisibleFixture(fixture);
+    if (fixture->GetBody() != body) {
+        return;  // the library would assert
+    }
     ForEachBackSideOf(body, fixture, [body](b2Fixture* back) { body->DestroyFixture(back); });
     body->DestroyFixture(fixture);
 }
@@ -312,16 +326,36 @@ int32 VisibleProxyCount(const b2World* world) {
     return count;
 }
 
+FixtureRange<b2Fixture*> Fixtures(b2Body* body) {
+    return FixtureRange<b2Fixture*>(body->GetFixtureList());
+}
+
+FixtureRange<const b2Fixture*> Fixtures(const b2Body* body) {
+    return FixtureRange<const b2Fixture*>(body->GetFixtureList());
+}
+
+void SetFriction(b2Fixture* fixture, float friction) {
+    ForBothSides(fixture, [friction](b2Fixture* side) { side->SetFriction(friction); });
+}
+
+void SetRestitution(b2Fixture* fixture, float restitution) {
+    ForBothSides(fixture, [restitution](b2Fixture* side) { side->SetRestitution(restitution); });
+}
+
+bool SetDensity(b2Fixture* fixture, float density) {
+    if (!IsFinite(density) || density < 0.0f) {
+        return false;
+    }
+    ForBothSides(fixture, [density](b2Fixture* side) { side->SetDensity(density); });
+    return true;
+}
+
 void SetFilterData(b2Fixture* fixture, const b2Filter& filter) {
-    fixture->SetFilterData(filter);
-    ForEachBackSideOf(fixture->GetBody(), fixture,
-                      [&filter](b2Fixture* back) { back->SetFilterData(filter); });
+    ForBothSides(fixture, [&filter](b2Fixture* side) { side->SetFilterData(filter); });
 }
 
 void SetSensor(b2Fixture* fixture, bool sensor) {
-    fixture->SetSensor(sensor);
-    ForEachBackSideOf(fixture->GetBody(), fixture,
-                      [sensor](b2Fixture* back) { back->SetSensor(sensor); });
+    ForBothSides(fixture, [sensor](b2Fixture* side) { side->SetSensor(sensor); });
 }
 
 }  // namespace physics

@@ -16,7 +16,11 @@
 #include <box2d/b2_timer.h>
 #include <box2d/box2d.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <map>
+#include <utility>
 
 // The library's narrow-phase statistics counters. libbox2d exports them, but the 2.4
 // headers no longer declare them.
@@ -125,9 +129,109 @@ const b2Fixture* VisibleFixture(const b2Fixture* fixture);
 // Number of visible fixtures on a body.
 int32 VisibleFixtureCount(const b2Body* body);
 
-// Changes a visible fixture's filter and sensor flag on both of its sides.
+// A body's visible fixtures, newest first as the library lists them, back sides passed over:
+//     for (b2Fixture* fixture : physics::Fixtures(body)) ...
+// The fixture just reached may be destroyed with DestroyFixture inside the loop (its back
+// side comes before it in the library's list); destroying any other fixture ends the walk's
+// validity, as with the library's own list.
+template <typename FixturePointer>
+class FixtureRange {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = FixturePointer;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const FixturePointer*;
+        using reference = FixturePointer;
+
+        explicit Iterator(FixturePointer fixture) { MoveTo(fixture); }
+        FixturePointer operator*() const { return m_fixture; }
+        Iterator& operator++() {
+            MoveTo(m_next);
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return m_fixture == other.m_fixture; }
+        bool operator!=(const Iterator& other) const { return m_fixture != other.m_fixture; }
+
+    private:
+        void MoveTo(FixturePointer fixture) {
+            while (fixture != nullptr && IsBackSide(fixture)) {
+                fixture = fixture->GetNext();
+            }
+            m_fixture = fixture;
+            m_next = fixture != nullptr ? fixture->GetNext() : nullptr;
+        }
+
+        FixturePointer m_fixture = nullptr;
+        FixturePointer m_next = nullptr;
+    };
+
+    explicit FixtureRange(FixturePointer first) : m_first(first) {}
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(nullptr); }
+
+private:
+    FixturePointer m_first;
+};
+
+FixtureRange<b2Fixture*> Fixtures(b2Body* body);
+FixtureRange<const b2Fixture*> Fixtures(const b2Body* body);
+
+// Fixture setters that act on both sides of a two-sided chain or edge, so that the hidden
+// back side keeps the visible fixture's material, filter and sensor flag. A back side given
+// to them stands for its visible fixture. SetDensity ignores a negative or non-finite density
+// (the library would assert) and returns false for it; like the library's own setter it
+// leaves the body's mass alone until b2Body::ResetMassData.
+void SetFriction(b2Fixture* fixture, float friction);
+void SetRestitution(b2Fixture* fixture, float restitution);
+bool SetDensity(b2Fixture* fixture, float density);
 void SetFilterData(b2Fixture* fixture, const b2Filter& filter);
 void SetSensor(b2Fixture* fixture, bool sensor);
+
+// ---------------------------------------------------------------------------------------
+// Contacts
+
+// A contact's fixtures as scene logic sees them: the visible fixture in place of a hidden
+// back side.
+b2Fixture* FixtureA(const b2Contact* contact);
+b2Fixture* FixtureB(const b2Contact* contact);
+
+// A contact's child indices counted along the visible fixture: a back side's chain runs the
+// other way, so its child i is the visible fixture's child (count - 1 - i).
+int32 ChildIndexA(const b2Contact* contact);
+int32 ChildIndexB(const b2Contact* contact);
+
+// Pairs the touching contacts of a world by what they touch in visible terms: a contact of a
+// back side and the contact of its front with the same fixture (and the same child) are one
+// visible pair. A contact listener asks Begin from its BeginContact and End from its
+// EndContact and reports the event on only when they return true, so each visible pair
+// begins once, when its first contact starts touching, and ends once, when its last one
+// stops.
+class VisibleContactPairs {
+public:
+    bool Begin(const b2Contact* contact);
+    bool End(const b2Contact* contact);
+
+    // Visible pairs now touching.
+    int32 TouchingCount() const { return static_cast<int32>(m_touching.size()); }
+
+private:
+    struct Side {
+        const b2Fixture* fixture;
+        int32 child;
+        bool operator<(const Side& other) const;
+    };
+    using Key = std::pair<Side, Side>;
+    static Key KeyOf(const b2Contact* contact);
+
+    std::map<Key, int32> m_touching;  // touching contacts of each visible pair
+};
 
 // ---------------------------------------------------------------------------------------
 // User data: plain pointers, as in the 2.3 interface. Fixtures' back sides report the user

@@ -361,11 +361,7 @@ void EmitBody(Veldrin& veldrin, b2Body* body, Sink& sink) {
     // The hidden back side of a two-sided chain or edge belongs to its visible fixture.
     if (physics::VisibleFixtureCount(body) > 0) {
         sink.BeginArray("fixture");
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
-             fixture = fixture->GetNext()) {
-            if (physics::IsBackSide(fixture)) {
-                continue;
-            }
+        for (b2Fixture* fixture : physics::Fixtures(body)) {
             sink.BeginObject(nullptr);
             EmitFixture(veldrin, fixture, sink);
             sink.EndObject();

@@ -105,8 +105,8 @@ public:
     // are not recorded in this scene.
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override {
         B2_NOT_USED(oldManifold);
-        b2Fixture* fixtureA = contact->GetFixtureA();
-        b2Fixture* fixtureB = contact->GetFixtureB();
+        b2Fixture* fixtureA = physics::FixtureA(contact);
+        b2Fixture* fixtureB = physics::FixtureB(contact);
         b2WorldManifold worldManifold;
         worldManifold.normal.SetZero();
         worldManifold.Initialize(contact->GetManifold(), fixtureA->GetBody()->GetTransform(),

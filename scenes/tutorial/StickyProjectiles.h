@@ -235,8 +235,8 @@ public:
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
-        b2Fixture* fixtureA = contact->GetFixtureA();
-        b2Fixture* fixtureB = contact->GetFixtureB();
+        b2Fixture* fixtureA = physics::FixtureA(contact);
+        b2Fixture* fixtureB = physics::FixtureB(contact);
         const float* hardnessA = physics::GetUserData<float>(fixtureA);
         const float* hardnessB = physics::GetUserData<float>(fixtureB);
         const float normalImpulse = impulse->normalImpulses[0];

@@ -203,7 +203,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     report->frame = Summarize(frameTimes);
     b2World* world = shell.test->m_world;
     report->bodies = world->GetBodyCount();
-    report->contacts = world->GetContactCount();
+    report->contacts = physics::VisibleContactCount(world);
     report->joints = world->GetJointCount();
 
     if (window.quitRequested) {
