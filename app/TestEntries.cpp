@@ -1,3 +1,5 @@
+// The catalogue rows. A scene's row goes at its place in the program's fixed order (see
+// scenes/README.md); the order test in tests/app checks it.
 #include "app/TestEntries.h"
 
 #include "scenes/tutorial/Conveyors.h"
@@ -10,11 +12,3 @@ TestEntry g_testEntries[] = {
     {"Conveyor belts", zentar_Conveyors::Create},
     {nullptr, nullptr},
 };
-
-int CountTestEntries(const TestEntry* entries) {
-    int count = 0;
-    while (entries[count].create != nullptr) {
-        ++count;
-    }
-    return count;
-}

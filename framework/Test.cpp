@@ -1,6 +1,8 @@
 #include "framework/Test.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -46,6 +48,9 @@ b2Profile ZeroProfile() {
     }
     return profile;
 }
+
+// Status lines are this many pixels apart.
+constexpr int k_textLineSpacing = 15;
 
 constexpr float k_bombRadius = 0.3f;
 constexpr float k_bombDensity = 20.0f;
@@ -179,6 +184,16 @@ void Test::DrawTitle(int x, int y, const char* text) {
     m_debugDraw.DrawString(x, y, "%s", text);
 }
 
+void Test::DrawStatusLine(const char* format, ...) {
+    char text[DebugDraw::k_textBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    m_debugDraw.DrawString(5, m_textLine, "%s", text);
+    m_textLine += k_textLineSpacing;
+}
+
 void Test::Step(Settings* settings) {
     float timeStep = settings->hz > 0.0f ? 1.0f / settings->hz : 0.0f;
 
@@ -188,8 +203,7 @@ void Test::Step(Settings* settings) {
         } else {
             timeStep = 0.0f;
         }
-        m_debugDraw.DrawString(5, m_textLine, "****PAUSED****");
-        m_textLine += 15;
+        DrawStatusLine("****PAUSED****");
     }
 
     m_debugDraw.SetFlags(DrawFlagsFromSettings(*settings));
@@ -209,15 +223,11 @@ void Test::Step(Settings* settings) {
     }
 
     if (settings->drawStatistics) {
-        m_debugDraw.DrawString(5, m_textLine, "bodies/contacts/joints = %d/%d/%d",
-                               m_world->GetBodyCount(), physics::VisibleContactCount(m_world),
-                               m_world->GetJointCount());
-        m_textLine += 15;
-        m_debugDraw.DrawString(5, m_textLine, "proxies/height/balance/quality = %d/%d/%d/%g",
-                               physics::VisibleProxyCount(m_world), m_world->GetTreeHeight(),
-                               m_world->GetTreeBalance(),
-                               static_cast<double>(m_world->GetTreeQuality()));
-        m_textLine += 15;
+        DrawStatusLine("bodies/contacts/joints = %d/%d/%d", m_world->GetBodyCount(),
+                       physics::VisibleContactCount(m_world), m_world->GetJointCount());
+        DrawStatusLine("proxies/height/balance/quality = %d/%d/%d/%g",
+                       physics::VisibleProxyCount(m_world), m_world->GetTreeHeight(),
+                       m_world->GetTreeBalance(), static_cast<double>(m_world->GetTreeQuality()));
     }
 
     // The timing record follows every step, including zero-length ones.
@@ -236,11 +246,9 @@ void Test::Step(Settings* settings) {
             }
         }
         for (const ProfilePhase& phase : k_profilePhases) {
-            m_debugDraw.DrawString(5, m_textLine, phase.format,
-                                   static_cast<double>(profile.*phase.field),
-                                   static_cast<double>(average.*phase.field),
-                                   static_cast<double>(m_maxProfile.*phase.field));
-            m_textLine += 15;
+            DrawStatusLine(phase.format, static_cast<double>(profile.*phase.field),
+                           static_cast<double>(average.*phase.field),
+                           static_cast<double>(m_maxProfile.*phase.field));
         }
     }
 

@@ -94,6 +94,10 @@ public:
 
     void DrawTitle(int x, int y, const char* text);
 
+    // One status line: the formatted text at the left margin on line m_textLine, which then
+    // moves down to the next line.
+    void DrawStatusLine(const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(2, 3);
+
     void ShiftMouseDown(const b2Vec2& p);  // starts aiming a bomb at p
     void MouseMove(const b2Vec2& p);       // moves the drag target
     void SpawnBomb(const b2Vec2& p);

@@ -4,172 +4,32 @@
 // a circle and a trapezoid have treads on their undersides that the keys switch on.
 #pragma once
 
-#include <cmath>
-
 #include "framework/Test.h"
 #include "physics/physics.h"
 
-// A moving surface: contact normals pointing out of the fixture at an angle (in the body's
-// frame) strictly between minAngle and maxAngle move at `speed`.
-struct ConveyorSurface {
-    float minAngle;
-    float maxAngle;
-    float speed;
-};
-
 class zentar_Conveyors : public Test {
 public:
-    zentar_Conveyors() {
-        b2FixtureDef fixtureDef;
-        fixtureDef.density = 1.0f;
-        fixtureDef.friction = 0.8f;
+    // A moving surface: contact normals pointing out of the fixture at an angle (in the body's
+    // frame) strictly between minAngle and maxAngle move at `speed`.
+    struct ConveyorSurface {
+        float minAngle;
+        float maxAngle;
+        float speed;
+    };
 
-        b2BodyDef bodyDef;
-        bodyDef.type = b2_dynamicBody;
-        bodyDef.position.Set(-5.0f, 10.0f);
-        m_circleBody = physics::CreateBody(m_world, bodyDef);
-        b2CircleShape circle;
-        circle.m_radius = 2.0f;
-        fixtureDef.shape = &circle;
-        physics::SetUserData(fixtureDef, &m_circleTread);
-        physics::CreateFixture(m_circleBody, fixtureDef);
-
-        bodyDef.position.Set(5.0f, 10.0f);
-        b2Body* trapezoidBody = physics::CreateBody(m_world, bodyDef);
-        const b2Vec2 trapezoid[4] = {b2Vec2(-2.4f, -2.0f), b2Vec2(2.4f, -2.0f), b2Vec2(2.0f, 2.0f),
-                                     b2Vec2(-2.0f, 2.0f)};
-        b2PolygonShape polygon;
-        physics::SetPolygon(&polygon, trapezoid, 4);
-        fixtureDef.shape = &polygon;
-        physics::SetUserData(fixtureDef, &m_polygonTread);
-        physics::CreateFixture(trapezoidBody, fixtureDef);
-
-        // A closed room on a static body of its own.
-        b2Body* roomBody = physics::CreateBody(m_world, b2BodyDef());
-        b2PolygonShape box;
-        fixtureDef.shape = &box;
-        physics::SetUserData<ConveyorSurface>(fixtureDef, nullptr);
-        box.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, 0.0f), 0.0f);
-        physics::CreateFixture(roomBody, fixtureDef);
-        box.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, 40.0f), 0.0f);
-        physics::CreateFixture(roomBody, fixtureDef);
-        box.SetAsBox(1.0f, 20.0f, b2Vec2(-20.0f, 20.0f), 0.0f);
-        physics::CreateFixture(roomBody, fixtureDef);
-        box.SetAsBox(1.0f, 20.0f, b2Vec2(20.0f, 20.0f), 0.0f);
-        physics::CreateFixture(roomBody, fixtureDef);
-
-        // The treads cover the undersides: normals between -135 and -45 degrees.
-        m_circleTread = {-2.3561945f, -0.7853982f, 0.0f};
-        m_polygonTread = {-2.3561945f, -0.7853982f, 0.0f};
-
-        // Always awake, so that a tread switched on moves a resting body; the circle keeps
-        // its underside at the bottom.
-        m_circleBody->SetSleepingAllowed(false);
-        trapezoidBody->SetSleepingAllowed(false);
-        m_circleBody->SetFixedRotation(true);
-
-        // Two wavy chains, moving in every direction but exactly backwards.
-        const int k_chainPointCount = 30;
-        b2Vec2 ripple[k_chainPointCount];
-        for (int i = 0; i < k_chainPointCount; ++i) {
-            const float x = static_cast<float>(i - 19);
-            ripple[i].Set(x, 30.0f + 0.5f * std::sin(x));
-        }
-        m_upperChainBelt = {-3.1415927f, 3.1415927f, 6.0f};
-        createBelt(roomBody, ripple, k_chainPointCount, &m_upperChainBelt);
-
-        for (b2Vec2& point : ripple) {
-            point += b2Vec2(10.0f, -10.0f);
-        }
-        m_lowerChainBelt = {-3.1415927f, 3.1415927f, -4.0f};
-        createBelt(roomBody, ripple, k_chainPointCount, &m_lowerChainBelt);
-
-        // Boxes falling onto the upper chain's left end in five columns.
-        box.SetAsBox(0.4f, 0.5f);
-        b2FixtureDef boxFixtureDef;
-        boxFixtureDef.shape = &box;
-        boxFixtureDef.density = 3.0f;
-        boxFixtureDef.friction = 0.9f;
-        bodyDef.type = b2_dynamicBody;
-        for (int j = 0; j < 25; ++j) {
-            bodyDef.position.Set(std::fmod(static_cast<float>(j), 5.0f) - 18.5f,
-                                 static_cast<float>(j) / 6.0f + 32.5f);
-            b2Body* body = physics::CreateBody(m_world, bodyDef);
-            physics::CreateFixture(body, boxFixtureDef);
-        }
-    }
-
-    static Test* Create() { return new zentar_Conveyors; }
+    zentar_Conveyors();
+    static Test* Create();
 
     // Gives each contact the summed speed of the moving surfaces it touches. Contact points
     // are not recorded in this scene.
-    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override {
-        B2_NOT_USED(oldManifold);
-        b2Fixture* fixtureA = physics::FixtureA(contact);
-        b2Fixture* fixtureB = physics::FixtureB(contact);
-        b2WorldManifold worldManifold;
-        worldManifold.normal.SetZero();
-        worldManifold.Initialize(contact->GetManifold(), fixtureA->GetBody()->GetTransform(),
-                                 fixtureA->GetShape()->m_radius,
-                                 fixtureB->GetBody()->GetTransform(),
-                                 fixtureB->GetShape()->m_radius);
-        const b2Vec2 normal = worldManifold.normal;  // from A to B
-
-        float tangentSpeed = 0.0f;
-        tangentSpeed += SurfaceSpeed(fixtureA, normal);
-        tangentSpeed += SurfaceSpeed(fixtureB, -normal);
-        contact->SetTangentSpeed(tangentSpeed);
-    }
-
-    void Step(Settings* settings) override {
-        m_debugDraw.DrawString(5, m_textLine,
-                               "Use q/w/e to control circle, a/d to control polygon");
-        m_textLine += 15;
-        Test::Step(settings);
-    }
-
-    void Keyboard(unsigned char key) override {
-        switch (key) {
-            case 'q':
-                m_circleTread.speed = -5.0f;
-                break;
-            case 'e':
-                m_circleTread.speed = 5.0f;
-                break;
-            case 'a':
-                m_polygonTread.speed = -5.0f;
-                break;
-            case 'd':
-                m_polygonTread.speed = 5.0f;
-                break;
-            case 'w':
-                if (m_circleBody->GetType() == b2_dynamicBody) {
-                    m_circleBody->SetAwake(true);
-                    m_circleBody->ApplyLinearImpulse(b2Vec2(0.0f, 150.0f),
-                                                     m_circleBody->GetWorldCenter(), true);
-                }
-                break;
-            default:
-                break;
-        }
-    }
-
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void Step(Settings* settings) override;
+    void Keyboard(unsigned char key) override;
     // A tread runs only while its key is held.
-    void KeyboardUp(unsigned char key) override {
-        switch (key) {
-            case 'q':
-            case 'e':
-                m_circleTread.speed = 0.0f;
-                break;
-            case 'a':
-            case 'd':
-                m_polygonTread.speed = 0.0f;
-                break;
-            default:
-                break;
-        }
-    }
+    void KeyboardUp(unsigned char key) override;
 
+    // The treads cover the undersides: normals between -135 and -45 degrees. The chains move
+    // in every direction but exactly backwards.
     ConveyorSurface m_circleTread{-2.3561945f, -0.7853982f, 0.0f};
     ConveyorSurface m_polygonTread{-2.3561945f, -0.7853982f, 0.0f};
     ConveyorSurface m_upperChainBelt{-3.1415927f, 3.1415927f, 6.0f};
@@ -179,32 +39,8 @@ public:
 private:
     // The speed of the fixture's surface for a contact whose normal points out of it
     // along `outward` (world frame); 0 for fixtures that are not conveyors.
-    static float SurfaceSpeed(const b2Fixture* fixture, const b2Vec2& outward) {
-        const ConveyorSurface* surface = physics::GetUserData<ConveyorSurface>(fixture);
-        if (surface == nullptr) {
-            return 0.0f;
-        }
-        const b2Vec2 local = b2MulT(fixture->GetBody()->GetTransform().q, outward);
-        const float angle = std::atan2(local.y, local.x);
-        if (surface->minAngle < angle && angle < surface->maxAngle) {
-            return surface->speed;
-        }
-        return 0.0f;
-    }
+    static float SurfaceSpeed(const b2Fixture* fixture, const b2Vec2& outward);
 
     // A two-sided open chain on `body` whose surface moves as `belt` says.
-    static void createBelt(b2Body* body, const b2Vec2* points, int count, ConveyorSurface* belt) {
-        b2ChainShape chain;
-        if (!physics::CreateChain(&chain, points, count)) {
-            return;
-        }
-        b2FixtureDef fixtureDef;
-        fixtureDef.shape = &chain;
-        fixtureDef.density = 0.0f;
-        fixtureDef.friction = 0.9f;
-        b2Fixture* fixture = physics::CreateFixture(body, fixtureDef);
-        if (fixture != nullptr) {
-            physics::SetUserData(fixture, belt);
-        }
-    }
+    static void CreateBelt(b2Body* body, const b2Vec2* points, int count, ConveyorSurface* belt);
 };

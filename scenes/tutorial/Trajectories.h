@@ -3,15 +3,10 @@
 // computer that launches a ball so that its apex lands in a cup the user can move.
 #pragma once
 
-#include <GL/gl.h>
-
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "framework/Test.h"
 #include "physics/physics.h"
-#include "scenes/RayCastCallbacks.h"
 
 class zentar_Trajectories : public Test {
 public:
@@ -22,128 +17,19 @@ public:
     // Where the computer's ball is held and launched from.
     static b2Vec2 ComputerLaunchPoint() { return b2Vec2(15.0f, 5.0f); }
 
-    zentar_Trajectories() {
-        // A closed room.
-        b2FixtureDef fixtureDef;
-        b2PolygonShape box;
-        fixtureDef.shape = &box;
-        fixtureDef.friction = 0.2f;
-        box.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, 0.0f), 0.0f);
-        physics::CreateFixture(m_groundBody, fixtureDef);
-        box.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, 40.0f), 0.0f);
-        physics::CreateFixture(m_groundBody, fixtureDef);
-        box.SetAsBox(1.0f, 20.0f, b2Vec2(-20.0f, 20.0f), 0.0f);
-        physics::CreateFixture(m_groundBody, fixtureDef);
-        box.SetAsBox(1.0f, 20.0f, b2Vec2(20.0f, 20.0f), 0.0f);
-        physics::CreateFixture(m_groundBody, fixtureDef);
-
-        // Two ledges.
-        fixtureDef.friction = 0.95f;
-        box.SetAsBox(1.5f, 0.25f, b2Vec2(3.0f, 35.0f), 0.0f);
-        physics::CreateFixture(m_groundBody, fixtureDef);
-        box.SetAsBox(1.5f, 0.25f, b2Vec2(13.0f, 30.0f), 0.0f);
-        physics::CreateFixture(m_groundBody, fixtureDef);
-
-        // The cup: a V of two triangles, open upwards.
-        b2BodyDef bodyDef;
-        bodyDef.type = b2_kinematicBody;
-        bodyDef.position.Set(11.0f, 22.0f);
-        m_computerTarget = physics::CreateBody(m_world, bodyDef);
-        const b2Vec2 rightHalf[3] = {b2Vec2(0.0f, -0.5f), b2Vec2(0.25f, 0.0f),
-                                     b2Vec2(0.0f, -0.25f)};
-        const b2Vec2 leftHalf[3] = {b2Vec2(0.0f, -0.5f), b2Vec2(-0.25f, 0.0f),
-                                    b2Vec2(0.0f, -0.25f)};
-        b2PolygonShape triangle;
-        fixtureDef.shape = &triangle;
-        physics::SetPolygon(&triangle, rightHalf, 3);
-        physics::CreateFixture(m_computerTarget, fixtureDef);
-        physics::SetPolygon(&triangle, leftHalf, 3);
-        physics::CreateFixture(m_computerTarget, fixtureDef);
-
-        // The launcher wheel, held at its angle by a motor with speed 0.
-        bodyDef.type = b2_dynamicBody;
-        bodyDef.position.Set(-15.0f, 5.0f);
-        m_launcherWheel = physics::CreateBody(m_world, bodyDef);
-        b2CircleShape circle;
-        circle.m_radius = 2.0f;
-        fixtureDef.shape = &circle;
-        fixtureDef.density = 1.0f;
-        physics::CreateFixture(m_launcherWheel, fixtureDef);
-
-        b2RevoluteJointDef revoluteDef;
-        revoluteDef.bodyA = m_groundBody;
-        revoluteDef.bodyB = m_launcherWheel;
-        revoluteDef.localAnchorA.Set(-15.0f, 5.0f);
-        revoluteDef.localAnchorB.Set(0.0f, 0.0f);
-        revoluteDef.enableMotor = true;
-        revoluteDef.motorSpeed = 0.0f;
-        revoluteDef.maxMotorTorque = 250.0f;
-        physics::CreateJoint(m_world, revoluteDef);
-
-        // The player's box and the computer's ball, placed by Step while held.
-        bodyDef.position.Set(0.0f, -5.0f);
-        m_playerProjectile = physics::CreateBody(m_world, bodyDef);
-        box.SetAsBox(0.5f, 0.5f);
-        fixtureDef.shape = &box;
-        physics::CreateFixture(m_playerProjectile, fixtureDef);
-
-        m_computerProjectile = physics::CreateBody(m_world, bodyDef);
-        circle.m_radius = 0.25f;
-        fixtureDef.shape = &circle;
-        physics::CreateFixture(m_computerProjectile, fixtureDef);
-
-        m_playerLaunched = false;
-        m_playerProjectile->SetGravityScale(0.0f);
-        m_launchSpeed = 10.0f;
-        m_computerLaunched = false;
-        m_computerProjectile->SetGravityScale(0.0f);
-        m_mouseWorld.Set(11.0f, 22.0f);
-    }
-
-    static Test* Create() { return new zentar_Trajectories; }
+    zentar_Trajectories();
+    static Test* Create();
 
     // The position after n steps of a body launched from p0 with velocity u, as the
     // library's integrator computes it at the prediction step with the world's gravity.
-    b2Vec2 trajectoryPoint(const b2Vec2& p0, const b2Vec2& u, float n) const {
-        const b2Vec2 stepVelocity = k_predictionStep * u;
-        const b2Vec2 stepGravity = k_predictionStep * k_predictionStep * m_world->GetGravity();
-        return p0 + n * stepVelocity + 0.5f * (n * n + n) * stepGravity;
-    }
+    b2Vec2 TrajectoryPoint(const b2Vec2& p0, const b2Vec2& u, float n) const;
 
     // The highest point of that path.
-    float apexHeight(const b2Vec2& p0, const b2Vec2& u) const {
-        if (u.y < 0.0f) {
-            return p0.y;
-        }
-        const float stepVelocityY = k_predictionStep * u.y;
-        const float stepGravityY = k_predictionStep * k_predictionStep * m_world->GetGravity().y;
-        const float apexStep = -stepVelocityY / stepGravityY - 1.0f;
-        return trajectoryPoint(p0, u, apexStep).y;
-    }
+    float ApexHeight(const b2Vec2& p0, const b2Vec2& u) const;
 
     // The velocity that puts the ball's apex just above the cup's rim, 0.25 short of its
     // centre on the launch side.
-    b2Vec2 computerLaunchVelocity() const {
-        const b2Vec2 cup = m_computerTarget->GetPosition();
-        const float stepGravityY = k_predictionStep * k_predictionStep * m_world->GetGravity().y;
-        const float rise = cup.y + 0.26f - ComputerLaunchPoint().y;
-
-        float velocityY = 0.0f;
-        if (rise > 0.0f) {
-            // Steps x per second such that the discrete path rises by `rise`.
-            const float a = 0.5f / stepGravityY;
-            const float b = 0.5f;
-            const float c = rise;
-            const float root = std::sqrt(b * b - 4.0f * a * c);
-            const float x1 = (-b - root) / (2.0f * a);
-            const float x2 = (-b + root) / (2.0f * a);
-            velocityY = (x1 < 0.0f ? x2 : x1) * 60.0f;
-        }
-        const float stepsToApex = (-velocityY / 60.0f) / stepGravityY - 1.0f;
-        const float aimX = cup.x > ComputerLaunchPoint().x ? cup.x - 0.25f : cup.x + 0.25f;
-        const float velocityX = (aimX - ComputerLaunchPoint().x) / stepsToApex * 60.0f;
-        return b2Vec2(velocityX, velocityY);
-    }
+    b2Vec2 ComputerLaunchVelocity() const;
 
     // The predicted path as line-vertex pairs, ending at the first fixture a ray along it
     // meets (the box itself excepted).
@@ -152,132 +38,10 @@ public:
         bool hit = false;
         b2Vec2 hitPoint{0.0f, 0.0f};
     };
+    PredictedPath PredictPath(const b2Vec2& p0, const b2Vec2& u) const;
 
-    PredictedPath predictPath(const b2Vec2& p0, const b2Vec2& u) const {
-        PredictedPath path;
-        path.vertices.reserve(k_pathPointCount);
-        TrajectoryRayCastClosestCallback callback(m_playerProjectile);
-        b2Vec2 last = p0;
-        for (int n = 0; n < k_pathPointCount; ++n) {
-            const b2Vec2 p = trajectoryPoint(p0, u, static_cast<float>(n));
-            // The library rejects rays of no length (at the apex of a vertical shot two
-            // points can coincide); such a piece cannot hit anything new.
-            const b2Vec2 piece = p - last;
-            if (n > 0 && physics::IsFinite(p) && piece.LengthSquared() > 0.0f) {
-                physics::RayCast(m_world, &callback, last, p);
-                if (callback.m_hasHit) {
-                    path.vertices.push_back(callback.m_hitPoint);
-                    path.hit = true;
-                    path.hitPoint = callback.m_hitPoint;
-                    break;
-                }
-            }
-            path.vertices.push_back(p);
-            last = p;
-        }
-        return path;
-    }
-
-    void Keyboard(unsigned char key) override {
-        switch (key) {
-            case 'q':
-                launchBox();
-                break;
-            case 'w':
-                m_playerProjectile->SetGravityScale(0.0f);
-                m_playerProjectile->SetAngularVelocity(0.0f);
-                m_playerLaunched = false;
-                break;
-            case 'a':
-                m_launchSpeed = std::min(m_launchSpeed * 1.02f, k_maxLaunchSpeed);
-                break;
-            case 's':
-                m_launchSpeed *= 0.98f;
-                break;
-            case 'd':
-                launchBall();
-                break;
-            case 'f':
-                m_computerProjectile->SetGravityScale(0.0f);
-                m_computerProjectile->SetAngularVelocity(0.0f);
-                m_computerLaunched = false;
-                break;
-            case 'm':
-                m_computerTarget->SetTransform(m_mouseWorld, 0.0f);
-                break;
-            default:
-                break;
-        }
-    }
-
-    void Step(Settings* settings) override {
-        const b2Vec2 launchPoint = m_launcherWheel->GetWorldPoint(b2Vec2(3.0f, 0.0f));
-        const b2Vec2 launchVelocity = m_launcherWheel->GetWorldVector(b2Vec2(m_launchSpeed, 0.0f));
-        if (!m_playerLaunched) {
-            m_playerProjectile->SetTransform(launchPoint, m_launcherWheel->GetAngle());
-        }
-
-        // Dashed path: consecutive vertices pair up as separate lines.
-        const PredictedPath path = predictPath(launchPoint, launchVelocity);
-        glColor3f(1.0f, 1.0f, 0.0f);
-        glBegin(GL_LINES);
-        for (const b2Vec2& v : path.vertices) {
-            glVertex2f(v.x, v.y);
-        }
-        glEnd();
-
-        glEnable(GL_POINT_SMOOTH);
-        glPointSize(5.0f);
-        glBegin(GL_POINTS);
-        if (path.hit) {
-            glColor3f(0.0f, 1.0f, 1.0f);
-            glVertex2f(path.hitPoint.x, path.hitPoint.y);
-        }
-        glColor3f(0.0f, 1.0f, 0.0f);
-        const b2Vec2 boxPosition = m_playerProjectile->GetPosition();
-        glVertex2f(boxPosition.x, boxPosition.y);
-        glEnd();
-
-        const float apex = apexHeight(launchPoint, launchVelocity);
-        glEnable(GL_BLEND);
-        glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-        glBegin(GL_LINES);
-        glVertex2f(-20.0f, apex);
-        glVertex2f(20.0f, apex);
-        glEnd();
-
-        // The computer's aim, red at the launch point to green at a tenth of the velocity.
-        const b2Vec2 aim = computerLaunchVelocity();
-        const b2Vec2 aimStart = ComputerLaunchPoint();
-        const b2Vec2 aimEnd = aimStart + 0.1f * aim;
-        glBegin(GL_LINES);
-        glColor3f(1.0f, 0.0f, 0.0f);
-        glVertex2f(aimStart.x, aimStart.y);
-        glColor3f(0.0f, 1.0f, 0.0f);
-        glVertex2f(aimEnd.x, aimEnd.y);
-        glEnd();
-
-        if (!m_computerLaunched) {
-            m_computerProjectile->SetTransform(ComputerLaunchPoint(), 0.0f);
-        }
-
-        Test::Step(settings);
-
-        m_debugDraw.DrawString(5, m_textLine,
-                               "Rotate the circle on the left to change launch direction");
-        m_textLine += 15;
-        m_debugDraw.DrawString(5, m_textLine, "Use a/s to change the launch speed");
-        m_textLine += 15;
-        m_debugDraw.DrawString(5, m_textLine, "Use q/w to launch and reset the projectile");
-        m_textLine += 30;
-        m_debugDraw.DrawString(5, m_textLine,
-                               "Use d/f to launch and reset the computer controlled projectile");
-        m_textLine += 15;
-        m_debugDraw.DrawString(
-            5, m_textLine,
-            "Hold down m and use the left mouse button to move the computer's target");
-        m_textLine += 15;
-    }
+    void Keyboard(unsigned char key) override;
+    void Step(Settings* settings) override;
 
     b2Body* m_launcherWheel = nullptr;
     b2Body* m_playerProjectile = nullptr;
@@ -292,24 +56,6 @@ private:
     // path finite however often "a" is pressed.
     static constexpr float k_maxLaunchSpeed = 1.0e6f;
 
-    void launchBox() {
-        m_playerProjectile->SetAwake(true);
-        m_playerProjectile->SetGravityScale(1.0f);
-        m_playerProjectile->SetAngularVelocity(0.0f);
-        m_playerProjectile->SetTransform(m_launcherWheel->GetWorldPoint(b2Vec2(3.0f, 0.0f)),
-                                         m_launcherWheel->GetAngle());
-        m_playerProjectile->SetLinearVelocity(
-            m_launcherWheel->GetWorldVector(b2Vec2(m_launchSpeed, 0.0f)));
-        m_playerLaunched = true;
-    }
-
-    void launchBall() {
-        const b2Vec2 velocity = computerLaunchVelocity();
-        m_computerProjectile->SetAwake(true);
-        m_computerProjectile->SetGravityScale(1.0f);
-        m_computerProjectile->SetAngularVelocity(0.0f);
-        m_computerProjectile->SetTransform(ComputerLaunchPoint(), 0.0f);
-        m_computerProjectile->SetLinearVelocity(velocity);
-        m_computerLaunched = true;
-    }
+    void LaunchBox();
+    void LaunchBall();
 };

@@ -13,6 +13,7 @@ namespace {
 
 using scenetest::BodyNear;
 using scenetest::ContactBetween;
+using ConveyorSurface = zentar_Conveyors::ConveyorSurface;
 
 class ConveyorsTest : public scenetest::SceneFixture<zentar_Conveyors> {
 protected:

@@ -15,7 +15,7 @@ TEST_F(TrajectoriesTest, AtStartTheBoxWaitsAtTheLaunchPointAndTheApexIsItsHeight
     const b2Vec2 box = scene->m_playerProjectile->GetPosition();
     EXPECT_NEAR(box.x, -12.0f, 1e-4f);
     EXPECT_NEAR(box.y, 5.0f, 1e-4f);
-    EXPECT_NEAR(scene->apexHeight(b2Vec2(-12.0f, 5.0f), b2Vec2(10.0f, 0.0f)), 5.0f, 1e-5f);
+    EXPECT_NEAR(scene->ApexHeight(b2Vec2(-12.0f, 5.0f), b2Vec2(10.0f, 0.0f)), 5.0f, 1e-5f);
     EXPECT_NEAR(scene->m_computerProjectile->GetPosition().x, 15.0f, 1e-5f);
     EXPECT_NEAR(scene->m_computerProjectile->GetPosition().y, 5.0f, 1e-5f);
 }
@@ -37,7 +37,7 @@ TEST_F(TrajectoriesTest, PredictedPointsFollowTheIntegrator) {
     const b2Vec2 u(10.0f, 0.0f);
     for (int n = 1; n <= 20; ++n) {
         Frame();
-        const b2Vec2 predicted = scene->trajectoryPoint(p0, u, static_cast<float>(n));
+        const b2Vec2 predicted = scene->TrajectoryPoint(p0, u, static_cast<float>(n));
         EXPECT_NEAR(scene->m_playerProjectile->GetPosition().x, predicted.x, 1e-3f) << n;
         EXPECT_NEAR(scene->m_playerProjectile->GetPosition().y, predicted.y, 1e-3f) << n;
     }
@@ -77,7 +77,7 @@ TEST_P(LowCupTest, CupBelowTheLaunchHeightGetsAFlatShotAwayFromIt) {
     EXPECT_NEAR(scene->m_computerTarget->GetPosition().x, GetParam().cup.x, 1e-5f);
     EXPECT_NEAR(scene->m_computerTarget->GetPosition().y, GetParam().cup.y, 1e-5f);
 
-    const b2Vec2 v = scene->computerLaunchVelocity();
+    const b2Vec2 v = scene->ComputerLaunchVelocity();
     EXPECT_EQ(v.y, 0.0f);
     EXPECT_NEAR(v.x, GetParam().expectedVx, 1e-2f);
     Frame();  // the aim line is drawn without trouble
@@ -93,7 +93,7 @@ TEST_F(TrajectoriesTest, CupJustAboveLaunchHeightGivesAFastButFiniteShot) {
     // which the world must still take.
     for (float y = 4.7399f; y < 4.7401f; y = std::nextafter(y, 5.0f)) {
         scene->m_computerTarget->SetTransform(b2Vec2(11.0f, y), 0.0f);
-        ASSERT_TRUE(physics::IsFinite(scene->computerLaunchVelocity())) << y;
+        ASSERT_TRUE(physics::IsFinite(scene->ComputerLaunchVelocity())) << y;
     }
     scene->Keyboard('d');
     Frames(3);
@@ -116,7 +116,7 @@ class PathTest : public TrajectoriesTest, public ::testing::WithParamInterface<P
 
 TEST_P(PathTest, PathEndsAtTheFirstFixtureItMeets) {
     const PathCase& c = GetParam();
-    const zentar_Trajectories::PredictedPath path = scene->predictPath(c.p0, c.u);
+    const zentar_Trajectories::PredictedPath path = scene->PredictPath(c.p0, c.u);
     ASSERT_TRUE(path.hit);
     EXPECT_NEAR(path.hitPoint.x, c.expectedHit.x, c.tolerance);
     EXPECT_NEAR(path.hitPoint.y, c.expectedHit.y, c.tolerance);
@@ -144,18 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrajectoriesTest, PathPassesThroughTheBoxButNotOtherBodies) {
     const b2Vec2 p0(-12.0f, 5.0f);
     const b2Vec2 u(10.0f, 0.0f);
-    const b2Vec2 onPath = scene->trajectoryPoint(p0, u, 30.0f);
+    const b2Vec2 onPath = scene->TrajectoryPoint(p0, u, 30.0f);
 
     // The box itself in the way: ignored.
     scene->m_playerLaunched = true;
     scene->m_playerProjectile->SetTransform(onPath, 0.0f);
-    zentar_Trajectories::PredictedPath path = scene->predictPath(p0, u);
+    zentar_Trajectories::PredictedPath path = scene->PredictPath(p0, u);
     ASSERT_TRUE(path.hit);
     EXPECT_NEAR(path.hitPoint.y, 1.0f, 1e-3f) << "on to the floor";
 
     // The ball at the same place: the path stops there.
     scene->m_computerProjectile->SetTransform(onPath, 0.0f);
-    path = scene->predictPath(p0, u);
+    path = scene->PredictPath(p0, u);
     ASSERT_TRUE(path.hit);
     EXPECT_LT(b2Distance(path.hitPoint, onPath), 0.3f);
 }
@@ -165,8 +165,8 @@ TEST_F(TrajectoriesTest, PathOfAShotThatStallsAtOnceIsStillTraced) {
     // length that must not reach the library.
     const b2Vec2 p0(-15.0f, 8.0f);
     const b2Vec2 u(0.0f, 1.0f / 6.0f);
-    ASSERT_EQ(scene->trajectoryPoint(p0, u, 1.0f).y, p0.y);
-    const zentar_Trajectories::PredictedPath path = scene->predictPath(p0, u);
+    ASSERT_EQ(scene->TrajectoryPoint(p0, u, 1.0f).y, p0.y);
+    const zentar_Trajectories::PredictedPath path = scene->PredictPath(p0, u);
     ASSERT_TRUE(path.hit);
     EXPECT_NEAR(path.hitPoint.y, 7.0f, 1e-3f) << "falls back onto the wheel";
 
