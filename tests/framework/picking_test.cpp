@@ -110,7 +110,7 @@ TEST_F(SceneTest, PointInABoundingBoxCornerButOutsideTheCircleIsNotPicked) {
     b2Body* ball = scene.m_world->CreateBody(&bd);
     b2CircleShape circle;
     circle.m_radius = 1.0f;
-    ball->CreateFixture(&circle, 1.0f);
+    physics::CreateFixture(ball, &circle, 1.0f);
     scene.MouseDown(b2Vec2(0.9f, 0.9f));
     EXPECT_EQ(scene.m_mouseJoint, nullptr);
     scene.MouseDown(b2Vec2(0.6f, 0.6f));
@@ -148,7 +148,7 @@ void ExpectBomb(b2Body* bomb) {
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->GetType(), b2_dynamicBody);
     EXPECT_TRUE(bomb->IsBullet());
-    b2Fixture* fixture = bomb->GetFixtureList();
+    b2Fixture* fixture = *physics::Fixtures(bomb).begin();
     ASSERT_NE(fixture, nullptr);
     EXPECT_EQ(fixture->GetNext(), nullptr);
     ASSERT_EQ(fixture->GetType(), b2Shape::e_circle);

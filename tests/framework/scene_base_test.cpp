@@ -139,7 +139,7 @@ TEST_F(SceneTest, StatisticsLinesReportTheWorldsCounts) {
     // A box resting on the ground box and a second box hinged to the ground far away.
     b2PolygonShape groundBox;
     groundBox.SetAsBox(50, 1);
-    scene.m_groundBody->CreateFixture(&groundBox, 0);
+    physics::CreateFixture(scene.m_groundBody, &groundBox, 0);
     AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 1.5f), 0.5f, 0.5f);
     b2Body* hinged = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(30, 20), 0.5f, 0.5f);
     b2RevoluteJointDef jd;
@@ -275,7 +275,7 @@ TEST_F(SceneTest, WorldDrawsItselfThroughTheDrawerByTheFlags) {
 std::vector<b2Body*> StandBoxesOnGround(Test& scene, int count) {
     b2PolygonShape groundBox;
     groundBox.SetAsBox(count * 1.5f, 1.0f, b2Vec2(0, -1.0f), 0.0f);
-    scene.m_groundBody->CreateFixture(&groundBox, 0);
+    physics::CreateFixture(scene.m_groundBody, &groundBox, 0);
     std::vector<b2Body*> boxes;
     for (int i = 0; i < count; ++i) {
         boxes.push_back(AddBox(scene.m_world, b2_dynamicBody,
@@ -301,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ContactCapTest, ::testing::Values(3, 1024, 1100)
 
 TEST_F(SceneTest, ContactPointsAreNewThenPersistAndAreRefilledEveryStep) {
     const auto boxes = StandBoxesOnGround(scene, 1);
-    b2Fixture* ground = scene.m_groundBody->GetFixtureList();
-    b2Fixture* box = boxes[0]->GetFixtureList();
+    b2Fixture* ground = *physics::Fixtures(scene.m_groundBody).begin();
+    b2Fixture* box = *physics::Fixtures(boxes[0]).begin();
 
     StepOnce();
     ASSERT_EQ(scene.m_pointCount, 2);

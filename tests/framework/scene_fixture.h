@@ -29,7 +29,7 @@ inline b2Body* AddBox(b2World* world, b2BodyType type, const b2Vec2& position, f
     b2Body* body = world->CreateBody(&bd);
     b2PolygonShape box;
     box.SetAsBox(halfWidth, halfHeight);
-    body->CreateFixture(&box, density);
+    physics::CreateFixture(body, &box, density);
     return body;
 }
 

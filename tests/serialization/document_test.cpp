@@ -85,7 +85,7 @@ TEST(ExampleDocument, ReadsIntoTheWorldItDescribes) {
     EXPECT_EQ(box->GetType(), b2_dynamicBody);
     EXPECT_EQ(box->GetPosition(), b2Vec2(0.0f, 4.0f));
     EXPECT_FLOAT_EQ(box->GetMass(), 1.0f);
-    EXPECT_FLOAT_EQ(box->GetFixtureList()->GetFriction(), 0.3f);
+    EXPECT_FLOAT_EQ((*physics::Fixtures(box).begin())->GetFriction(), 0.3f);
     b2Joint* joint = world->GetJointList();
     EXPECT_EQ(joint->GetType(), e_revoluteJoint);
     EXPECT_EQ(joint->GetBodyB(), box);
@@ -156,7 +156,7 @@ const ReadCase k_readCases[] = {
          EXPECT_TRUE(dynamic->IsSleepingAllowed());
          EXPECT_TRUE(physics::IsActive(dynamic));
          EXPECT_EQ(dynamic->GetGravityScale(), 1.0f);
-         b2Fixture* f = dynamic->GetFixtureList();
+         b2Fixture* f = *physics::Fixtures(dynamic).begin();
          EXPECT_EQ(f->GetFriction(), 0.0f);
          EXPECT_EQ(f->GetDensity(), 0.0f);
          EXPECT_EQ(f->GetFilterData().categoryBits, 1);
@@ -272,7 +272,7 @@ const ReadCase k_readCases[] = {
      [](b2World* w, Veldrin& v) {
          b2Body* b = v.getBodyByName("b");
          ASSERT_NE(b, nullptr);
-         EXPECT_EQ(v.getFixtureByName("f"), b->GetFixtureList());
+         EXPECT_EQ(v.getFixtureByName("f"), *physics::Fixtures(b).begin());
          EXPECT_EQ(v.getBodyByName("g")->GetType(), b2_staticBody);
          EXPECT_EQ(v.getJointByName("j"), w->GetJointList());
      }},
@@ -545,7 +545,7 @@ TEST(WriteDocument, TextIsTheStyledWritersTextOfTheTree) {
             veldrin.setBodyName(box, "quote \" backslash \\ tab \t caf\xC3\xA9");
             veldrin.setBodyName(ground, "");
             veldrin.setBodyName(third, std::string("nul\0inside", 10).c_str());
-            veldrin.setFixtureName(box->GetFixtureList(), "\x01\x7F");
+            veldrin.setFixtureName(*physics::Fixtures(box).begin(), "\x01\x7F");
             std::string streamed;
             std::string styled;
             test_util::CapturedOutput([&] {

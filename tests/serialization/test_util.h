@@ -57,10 +57,8 @@ inline std::vector<b2Body*> Bodies(b2World* world) {
 
 inline std::vector<b2Fixture*> VisibleFixtures(b2Body* body) {
     std::vector<b2Fixture*> fixtures;
-    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        if (!physics::IsBackSide(f)) {
-            fixtures.push_back(f);
-        }
+    for (b2Fixture* f : physics::Fixtures(body)) {
+        fixtures.push_back(f);
     }
     return fixtures;
 }

@@ -18,7 +18,7 @@ public:
     RestingBox() {
         b2PolygonShape groundShape;
         groundShape.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, -1.0f), 0.0f);
-        m_groundBody->CreateFixture(&groundShape, 0.0f);
+        physics::CreateFixture(m_groundBody, &groundShape, 0.0f);
 
         b2BodyDef boxDef;
         boxDef.type = b2_dynamicBody;
@@ -26,7 +26,7 @@ public:
         b2Body* box = m_world->CreateBody(&boxDef);
         b2PolygonShape boxShape;
         boxShape.SetAsBox(0.5f, 0.5f);
-        box->CreateFixture(&boxShape, 1.0f);
+        physics::CreateFixture(box, &boxShape, 1.0f);
     }
 
     void Keyboard(unsigned char key) override { m_pressed += static_cast<char>(key); }

@@ -35,8 +35,9 @@ protected:
             if (!contact->IsTouching()) {
                 continue;
             }
-            b2Fixture* other = contact->GetFixtureA()->GetBody() == body ? contact->GetFixtureB()
-                                                                         : contact->GetFixtureA();
+            b2Fixture* other = physics::FixtureA(contact)->GetBody() == body
+                                   ? physics::FixtureB(contact)
+                                   : physics::FixtureA(contact);
             if (physics::GetUserData<ConveyorSurface>(other) == belt) {
                 return contact;
             }
@@ -245,7 +246,7 @@ TEST_F(ConveyorsTest, JumpLiftsTheCircleWhichNeverRotates) {
 TEST_F(ConveyorsTest, NoContactPointsAreRecorded) {
     settings.drawContactPoints = 1;
     Frames(120);
-    EXPECT_GT(scene->m_world->GetContactCount(), 0);
+    EXPECT_GT(physics::VisibleContactCount(scene->m_world), 0);
     EXPECT_EQ(scene->m_pointCount, 0);
 }
 

@@ -323,7 +323,7 @@ TEST_F(StickyProjectilesTest, NewFixtureTakesTheArrowsPlaceOnTheTarget) {
 
     ASSERT_FALSE(IsInWorld(arrow));
     ASSERT_EQ(FixtureCount(plank), 2);
-    b2Fixture* added = plank->GetFixtureList();  // the library prepends new fixtures
+    b2Fixture* added = *physics::Fixtures(plank).begin();  // the library prepends new fixtures
     EXPECT_TRUE(added->TestPoint(tip - 0.05f * (tip - tail)));
     EXPECT_TRUE(added->TestPoint(tail + 0.05f * (tip - tail)));
     EXPECT_EQ(physics::GetUserData<float>(added), nullptr) << "the new fixture is no target";
