@@ -371,8 +371,10 @@ int32 VisibleFixtureCount(const b2World* world);
 int32 VisibleContactCount(const b2World* world);
 int32 VisibleProxyCount(const b2World* world);
 
-// Draws the world through the drawer set with b2World::SetDebugDraw, according to its flags
-// (b2World::DrawDebugData in the 2.3 interface).
+// Draws the world through the drawer set with b2World::SetDebugDraw, according to its flags,
+// as b2World::DrawDebugData of the 2.3 interface did: shapes in their body's state colour
+// with edges and chains as plain segments and hidden back sides left out, joints as plain
+// segments, touching pairs, broad-phase boxes and centres of mass.
 void DrawDebugData(b2World* world);
 
 }  // namespace physics

@@ -43,8 +43,4 @@ void QueryAABB(const b2World* world, b2QueryCallback* callback, const b2AABB& aa
     world->QueryAABB(&visible, aabb);
 }
 
-void DrawDebugData(b2World* world) {
-    world->DebugDraw();
-}
-
 }  // namespace physics
