@@ -102,10 +102,8 @@ void DrawShape(b2Draw* draw, const b2Fixture* fixture, const b2Transform& xf,
 void DrawShapes(b2World* world, b2Draw* draw) {
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
         const b2Color colour = BodyColour(body);
-        for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-            if (!IsBackSide(f)) {
-                DrawShape(draw, f, body->GetTransform(), colour);
-            }
+        for (const b2Fixture* f : Fixtures(body)) {
+            DrawShape(draw, f, body->GetTransform(), colour);
         }
     }
 }
@@ -170,10 +168,7 @@ void DrawBoundingBoxes(b2World* world, b2Draw* draw) {
         if (!body->IsEnabled()) {
             continue;
         }
-        for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-            if (IsBackSide(f)) {
-                continue;
-            }
+        for (const b2Fixture* f : Fixtures(body)) {
             const b2FixtureProxy* proxies = f->*Get(FixtureProxies());
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
                 const b2AABB& box = broadPhase.GetFatAABB(proxies[i].proxyId);
