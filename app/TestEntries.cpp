@@ -2,6 +2,11 @@
 // scenes/README.md); the order test in tests/app checks it.
 #include "app/TestEntries.h"
 
+#include "scenes/queries/ConvexHull.h"
+#include "scenes/queries/DistanceTest.h"
+#include "scenes/queries/DynamicTreeTest.h"
+#include "scenes/queries/PolyCollision.h"
+#include "scenes/queries/TimeOfImpact.h"
 #include "scenes/tutorial/Conveyors.h"
 #include "scenes/tutorial/StickyProjectiles.h"
 #include "scenes/tutorial/Trajectories.h"
@@ -10,5 +15,10 @@ TestEntry g_testEntries[] = {
     {"Sticky projectiles", zentar_StickyProjectiles::Create},
     {"Trajectories", zentar_Trajectories::Create},
     {"Conveyor belts", zentar_Conveyors::Create},
+    {"Convex Hull", ConvexHull::Create},
+    {"Time of Impact", TimeOfImpact::Create},
+    {"PolyCollision", PolyCollision::Create},
+    {"Distance Test", DistanceTest::Create},
+    {"Dynamic Tree", DynamicTreeTest::Create},
     {nullptr, nullptr},
 };
