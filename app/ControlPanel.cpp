@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/Shell.h"
+#include "framework/SettingsTable.h"
 
 namespace {
 
@@ -31,6 +32,34 @@ void FlagBox(const char* label, int* flag) {
     }
 }
 
+// The control of one settings field, of the field's kind and with its limits.
+void SettingControl(const SettingField& field, Shell& shell) {
+    switch (field.kind) {
+        case SettingKind::Switch:
+            FlagBox(field.label, &(shell.settings.*field.intMember));
+            break;
+        case SettingKind::Int:
+            IntSpinner(field.label, &(shell.settings.*field.intMember), int(field.min),
+                       int(field.max));
+            break;
+        case SettingKind::Float:
+            FloatSpinner(field.label, shell.FloatControlValue(field), float(field.min),
+                         float(field.max));
+            break;
+        case SettingKind::Point:
+            break;  // no control
+    }
+}
+
+// The controls of the fields the panel shows at `place`, in the table's order.
+void SettingControls(PanelPlace place, Shell& shell) {
+    for (const SettingField& field : SettingsTable()) {
+        if (field.place == place) {
+            SettingControl(field, shell);
+        }
+    }
+}
+
 void TestList(Shell& shell) {
     const bool valid = shell.testSelection >= 0 && shell.testSelection < shell.testCount;
     const char* shown = valid ? shell.entries[shell.testSelection].name : "";
@@ -52,24 +81,14 @@ void TestList(Shell& shell) {
 }
 
 // The "Draw" check boxes inside a frame with the group's name at its top.
-void DrawGroup(Settings& settings) {
+void DrawGroup(Shell& shell) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 frameMin = ImGui::GetCursorScreenPos();
     ImGui::Indent(style.FramePadding.x);
     ImGui::Dummy(ImVec2(0.0f, style.FramePadding.y));
     ImGui::BeginGroup();
     ImGui::TextUnformatted("Draw");
-    FlagBox("Shapes", &settings.drawShapes);
-    FlagBox("Joints", &settings.drawJoints);
-    FlagBox("AABBs", &settings.drawAABBs);
-    FlagBox("Pairs", &settings.drawPairs);
-    FlagBox("Contact Points", &settings.drawContactPoints);
-    FlagBox("Contact Normals", &settings.drawContactNormals);
-    FlagBox("Contact Forces", &settings.drawContactForces);
-    FlagBox("Friction Forces", &settings.drawFrictionForces);
-    FlagBox("Center of Masses", &settings.drawCenterOfMasses);
-    FlagBox("Statistics", &settings.drawStatistics);
-    FlagBox("Profile", &settings.drawProfile);
+    SettingControls(PanelPlace::Draw, shell);
     ImGui::EndGroup();
     ImGui::Unindent(style.FramePadding.x);
     const ImVec2 frameMax(frameMin.x + ImGui::GetContentRegionAvail().x,
@@ -103,25 +122,15 @@ void DrawControlPanel(Shell& shell) {
         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(k_panelWindowName, nullptr, flags);
-    Settings& settings = shell.settings;
-
     ImGui::TextUnformatted("Tests");
     TestList(shell);
     ImGui::Separator();
 
-    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
-    IntSpinner("Vel Iters", &settings.velocityIterations, k_minVelocityIterations,
-               k_maxVelocityIterations);
-    IntSpinner("Pos Iters", &settings.positionIterations, k_minPositionIterations,
-               k_maxPositionIterations);
-    FloatSpinner("Hertz", &shell.settingsHz, k_minHertz, k_maxHertz);
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);  // the spinners' fields
+    SettingControls(PanelPlace::Solver, shell);
     ImGui::PopItemWidth();
 
-    FlagBox("Warm Starting", &settings.enableWarmStarting);
-    FlagBox("Time of Impact", &settings.enableTimeOfImpact);
-    FlagBox("Sub-Stepping", &settings.enableSubStepping);
-
-    DrawGroup(settings);
+    DrawGroup(shell);
 
     if (WideButton("Pause")) {
         shell.Pause();

@@ -179,6 +179,13 @@ b2Vec2 Shell::ScreenToWorld(int x, int y) const {
     return ::ScreenToWorld(x, y, settings.viewCenter, viewZoom, area);
 }
 
+float* Shell::FloatControlValue(const SettingField& field) {
+    if (field.floatMember == &Settings::hz) {
+        return &settingsHz;
+    }
+    return &(settings.*field.floatMember);
+}
+
 void Shell::Mouse(int button, int state, int x, int y) {
     using namespace shellcodes;
     if (test == nullptr) {

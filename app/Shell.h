@@ -7,6 +7,7 @@
 
 #include "app/TestEntries.h"
 #include "app/View.h"
+#include "framework/SettingsTable.h"
 #include "framework/Test.h"
 
 // What the shell needs from the window system.
@@ -42,7 +43,7 @@ constexpr int k_buttonReleased = 1;
 
 // The view a list-box switch and Home return to.
 constexpr float k_startViewZoom = 1.0f;
-const b2Vec2 k_startViewCenter(0.0f, 20.0f);
+const b2Vec2 k_startViewCenter = Settings().viewCenter;
 
 struct Shell {
     // `entries` must stay valid for the shell's life; `panelWidth` pixels at the window's
@@ -87,11 +88,15 @@ struct Shell {
     // The world point under a window pixel, with the current view and drawing area.
     b2Vec2 ScreenToWorld(int x, int y) const;
 
+    // The variable the control of a float settings field edits: for hz the "Hertz" value,
+    // which every frame copies into settings.hz; otherwise the settings' own field.
+    float* FloatControlValue(const SettingField& field);
+
     // --- State ---
     Settings settings;
-    float settingsHz = 60.0f;  // the "Hertz" control; copied into settings.hz every frame
-    int testSelection = 0;     // the row the list box shows
-    int testIndex = 0;         // the row that runs
+    float settingsHz = settings.hz;  // the "Hertz" control; copied into settings.hz every frame
+    int testSelection = 0;           // the row the list box shows
+    int testIndex = 0;               // the row that runs
     int testCount = 0;
     const TestEntry* entry = nullptr;
     Test* test = nullptr;

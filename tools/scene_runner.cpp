@@ -122,7 +122,11 @@ int RunAll(const runner::Options& options) {
     for (const runner::TableRow& row : rows) {
         failures += row.ok ? 0 : 1;
     }
-    std::printf("%s", runner::FormatTable(rows).c_str());
+    if (options.markdown) {
+        std::printf("%s\n", runner::FormatMarkdownTable(rows).c_str());
+    } else {
+        std::printf("%s", runner::FormatTable(rows).c_str());
+    }
     std::printf("%d scenes, %d frames each, %d failed\n", count, options.frames, failures);
     return failures == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/ControlPanel.h"
+#include "framework/SettingsTable.h"
 #include "tests/app/headless_imgui.h"
 #include "tests/app/shell_fixture.h"
 
@@ -118,6 +119,25 @@ TEST_F(ControlPanelTest, CheckBoxesWriteOneAndZeroIntoTheirFields) {
     EXPECT_EQ(shell.settings.drawProfile, 1);
     Click(FindControl("Sub-Stepping"));
     EXPECT_EQ(shell.settings.enableSubStepping, 1);
+}
+
+// Every field with a control appears in the table's order, and every check box writes its
+// own field.
+TEST_F(ControlPanelTest, ShowsEveryTableFieldInOrderBoundToItsMember) {
+    float lastY = 0.0f;
+    for (const SettingField& field : SettingsTable()) {
+        if (field.place == PanelPlace::None) {
+            continue;
+        }
+        const ImVec2 at = FindControl(field.label);
+        EXPECT_GT(at.y, lastY) << field.label;
+        lastY = at.y;
+        if (field.kind == SettingKind::Switch) {
+            const int before = shell.settings.*field.intMember;
+            Click(at);
+            EXPECT_EQ(shell.settings.*field.intMember, 1 - before) << field.label;
+        }
+    }
 }
 
 TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {

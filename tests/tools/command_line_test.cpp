@@ -53,6 +53,8 @@ TEST(CommandLine, DefaultsAndModes) {
     ASSERT_TRUE(all.ok) << all.error;
     EXPECT_TRUE(all.options.all);
     EXPECT_EQ(all.options.frames, 10);
+    EXPECT_FALSE(all.options.markdown);
+    EXPECT_TRUE(Parse({"--all", "--markdown"}).options.markdown);
 
     // --help needs nothing else, and wins over what would otherwise be an error.
     EXPECT_TRUE(Parse({"--help"}).options.help);
@@ -78,7 +80,7 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {{"--scene", "0", "--frames", "-5"}, "--frames takes a whole number"},
         {{"--scene", "0", "--frames", "12abc"}, "not \"12abc\""},
         {{"--scene", "0", "--frames", "99999999999999999999"}, "--frames takes"},
-        {{"--scene", "0", "--set", "hz"}, "FIELD=VALUE"},
+        {{"--scene", "0", "--set", "hz"}, "--set: expected FIELD=VALUE, not \"hz\""},
         {{"--scene", "0", "--set", "gravity=1"}, "unknown settings field \"gravity\""},
         {{"--scene", "0", "--set", "hz=1000"}, "hz takes a number from 5 to 200"},
         {{"--scene", "0", "--text", "0"}, "--text takes a frame number"},
@@ -91,6 +93,8 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {{"--all", "--dump", "1:x.json"}, "--all runs every scene"},
         {{"--all", "--script", "s.txt"}, "--all runs every scene"},
         {{"--all=1"}, "--all takes no value"},
+        {{"--scene", "0", "--markdown"}, "--markdown formats the table of --all"},
+        {{"--all", "--markdown=yes"}, "--markdown takes no value"},
         {{"--scene", "0", "--fast"}, "unknown option \"--fast\""},
         {{"--scene", "0", "extra"}, "unknown option \"extra\""},
     };

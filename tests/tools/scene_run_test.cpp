@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Shell.h"
+#include "framework/SettingsTable.h"
 #include "framework/Test.h"
 #include "serialization/Veldrin.h"
 #include "tests/tools/fake_scenes.h"
@@ -59,6 +61,45 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
         }
     }
     return false;
+}
+
+// Every field, set to its upper limit, lands where the program's control keeps it: "hz" in
+// the "Hertz" value the frame copies into settings.hz, every other field in Settings.
+TEST(ApplySetting, EveryFieldReachesTheShell) {
+    class NoWindow : public ShellWindow {
+        void SetProjection(const DrawingArea&, const ViewBounds&) override {}
+        int Modifiers() override { return 0; }
+        void Quit(int) override {}
+    } window;
+    for (const SettingField& field : SettingsTable()) {
+        Shell shell(fakeCatalogue, &window, 190);
+        char value[64];
+        std::snprintf(value, sizeof(value), field.kind == SettingKind::Point ? "%g,%g" : "%g",
+                      field.max, field.min);
+        runner::SettingChange change;
+        std::string error;
+        ASSERT_TRUE(runner::ParseSetting(field.name, value, &change, &error)) << error;
+        runner::ApplySetting(change, &shell);
+        switch (field.kind) {
+            case SettingKind::Switch:
+            case SettingKind::Int:
+                EXPECT_EQ(shell.settings.*field.intMember, int32(field.max)) << field.name;
+                break;
+            case SettingKind::Float:
+                EXPECT_EQ(*shell.FloatControlValue(field), float(field.max)) << field.name;
+                break;
+            case SettingKind::Point:
+                EXPECT_EQ((shell.settings.*field.pointMember).x, float(field.max));
+                EXPECT_EQ((shell.settings.*field.pointMember).y, float(field.min));
+                break;
+        }
+    }
+    Shell shell(fakeCatalogue, &window, 190);
+    runner::SettingChange change;
+    std::string error;
+    ASSERT_TRUE(runner::ParseSetting("hz", "30", &change, &error)) << error;
+    runner::ApplySetting(change, &shell);
+    EXPECT_EQ(shell.settingsHz, 30.0f);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {

@@ -70,9 +70,31 @@ TEST(SettingFields, UnknownFieldListsTheKnownOnes) {
     runner::SettingChange change;
     std::string error;
     ASSERT_FALSE(runner::ParseSetting("gravity", "1", &change, &error));
-    for (const runner::SettingField& field : runner::SettingFields()) {
+    for (const SettingField& field : SettingsTable()) {
         EXPECT_NE(error.find(field.name), std::string::npos) << field.name;
     }
+}
+
+// One line a field for --help, with the values it takes and its default.
+TEST(SettingFields, ListingShowsEachFieldWithItsLabelLimitsAndDefault) {
+    const std::string listing = runner::SettingsListing();
+    const char* const expectedLines[] = {
+        "  velocityIterations  Vel Iters         an integer from 1 to 500, default 8\n",
+        "  hz                  Hertz             a number from 5 to 200, default 60\n",
+        "  drawShapes          Shapes            0 or 1, default 1\n",
+        "  enableSubStepping   Sub-Stepping      0 or 1, default 0\n",
+        "  viewCenter          -                 a world point X,Y (each within +-1e+06), "
+        "default 0,20\n",
+        "  singleStep          -                 0 or 1, default 0\n",
+    };
+    for (const char* line : expectedLines) {
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "in\n" << listing;
+    }
+    size_t lines = 0;
+    for (char c : listing) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    EXPECT_EQ(lines, SettingsTable().size());
 }
 
 }  // namespace

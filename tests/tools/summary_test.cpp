@@ -61,6 +61,20 @@ TEST(Table, AlignsRowsAndShowsFailures) {
     EXPECT_EQ(table, expected);
 }
 
+TEST(Table, InMarkdownEveryRowHasEveryColumn) {
+    std::vector<runner::TableRow> rows(3);
+    rows[0] = {0, "Sticky projectiles", true, "", 12, 1.5, 0.25};
+    rows[1] = {1, "Convex Hull", true, "", 1, 0.5, 0.0};
+    rows[2] = {2, "A|B", false, "crashed (signal 6)", 0, 0.0, 0.0};
+    const std::string expected =
+        "| row | scene | bodies | frame ms | step ms | frame/step |\n"
+        "|---:|---|---:|---:|---:|---:|\n"
+        "| 0 | Sticky projectiles | 12 | 1.500 | 0.250 | 6.0 |\n"
+        "| 1 | Convex Hull | 1 | 0.500 | 0.000 | - |\n"
+        "| 2 | A\\|B | crashed (signal 6) | | | |\n";
+    EXPECT_EQ(runner::FormatMarkdownTable(rows), expected);
+}
+
 Test* CreateNothing() {
     return nullptr;
 }

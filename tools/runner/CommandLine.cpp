@@ -8,37 +8,44 @@ namespace {
 
 constexpr long long k_maxFrames = 100000000;
 
+// Everything --help prints before the list of settings fields.
+const char* const k_usage =
+    "usage: scene_runner --scene NAME [options]\n"
+    "       scene_runner --all [--frames N] [--set FIELD=VALUE]... [--markdown]\n"
+    "\n"
+    "Runs a scene of the program for a number of frames, as the program's frame loop\n"
+    "runs it, with the same drawing into an OpenGL window on the X display, then prints\n"
+    "the scene's body, contact and joint counts and the frame timings.\n"
+    "\n"
+    "  --scene NAME        the scene: its exact name in the program's list, or its row\n"
+    "                      number (0 is the first row)\n"
+    "  --frames N          number of frames to run (default 600)\n"
+    "  --set FIELD=VALUE   a Settings field by name before the first frame, e.g.\n"
+    "                      hz=30, velocityIterations=20, drawStatistics=1,\n"
+    "                      viewCenter=0,10 (repeatable)\n"
+    "  --script FILE       inputs at given frames, one event a line:\n"
+    "                        FRAME key C | FRAME keyup C | FRAME down X Y |\n"
+    "                        FRAME shiftdown X Y | FRAME move X Y | FRAME up X Y |\n"
+    "                        FRAME bomb | FRAME set FIELD VALUE\n"
+    "                      an event at frame F happens before frame F is stepped;\n"
+    "                      X Y are world coordinates; '#' starts a comment\n"
+    "  --text FRAME        print the status text lines drawn in that frame\n"
+    "  --dump FRAME:PATH   write the world as a JSON scene document to PATH after that\n"
+    "                      frame (0: as the scene built it) (repeatable)\n"
+    "  --all               run every scene for N frames and print one row per scene;\n"
+    "                      each scene runs in its own process, and the exit status is\n"
+    "                      non-zero if any of them crashed\n"
+    "  --markdown          with --all: print the table as a Markdown table\n"
+    "  --help              this text\n"
+    "\n"
+    "Frames count from 1. The exit status is 0 on success and 1 on any failure.\n"
+    "\n"
+    "Settings fields for --set and a script's set (control panel label, values, default):\n";
+
 }  // namespace
 
 std::string UsageText() {
-    return "usage: scene_runner --scene NAME [options]\n"
-           "       scene_runner --all [--frames N] [--set FIELD=VALUE]...\n"
-           "\n"
-           "Runs a scene of the program for a number of frames, as the program's frame loop\n"
-           "runs it, with the same drawing into an OpenGL window on the X display, then prints\n"
-           "the scene's body, contact and joint counts and the frame timings.\n"
-           "\n"
-           "  --scene NAME        the scene: its exact name in the program's list, or its row\n"
-           "                      number (0 is the first row)\n"
-           "  --frames N          number of frames to run (default 600)\n"
-           "  --set FIELD=VALUE   a Settings field by name before the first frame, e.g.\n"
-           "                      hz=30, velocityIterations=20, drawStatistics=1,\n"
-           "                      viewCenter=0,10 (repeatable)\n"
-           "  --script FILE       inputs at given frames, one event a line:\n"
-           "                        FRAME key C | FRAME keyup C | FRAME down X Y |\n"
-           "                        FRAME shiftdown X Y | FRAME move X Y | FRAME up X Y |\n"
-           "                        FRAME bomb | FRAME set FIELD VALUE\n"
-           "                      an event at frame F happens before frame F is stepped;\n"
-           "                      X Y are world coordinates; '#' starts a comment\n"
-           "  --text FRAME        print the status text lines drawn in that frame\n"
-           "  --dump FRAME:PATH   write the world as a JSON scene document to PATH after that\n"
-           "                      frame (0: as the scene built it) (repeatable)\n"
-           "  --all               run every scene for N frames and print one row per scene;\n"
-           "                      each scene runs in its own process, and the exit status is\n"
-           "                      non-zero if any of them crashed\n"
-           "  --help              this text\n"
-           "\n"
-           "Frames count from 1. The exit status is 0 on success and 1 on any failure.\n";
+    return k_usage + SettingsListing();
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error) {
@@ -88,6 +95,11 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 return false;
             }
             parsed.all = true;
+        } else if (option == "--markdown") {
+            if (!takesNoValue()) {
+                return false;
+            }
+            parsed.markdown = true;
         } else if (option == "--scene") {
             if (!takesValue()) {
                 return false;
@@ -168,6 +180,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 "--scene, --script, --text and --dump need a single scene";
             return false;
         }
+    } else if (parsed.markdown) {
+        *error = "--markdown formats the table of --all";
+        return false;
     } else if (!haveScene) {
         *error = "choose a scene with --scene NAME (or a row number), or --all (see --help)";
         return false;

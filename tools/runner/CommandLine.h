@@ -16,7 +16,8 @@ struct DumpRequest {
 struct Options {
     bool help = false;
     bool all = false;
-    std::string scene;  // exact catalogue name or row number; empty with --all
+    bool markdown = false;  // --all's table in Markdown
+    std::string scene;      // exact catalogue name or row number; empty with --all
     int frames = 600;
     std::vector<SettingChange> settings;  // --set, in command-line order
     std::string scriptPath;

@@ -95,7 +95,7 @@ void Deliver(const ScriptEvent& event, Shell& shell) {
             }
             break;
         case EventKind::Set:
-            ApplySetting(event.setting, &shell.settings, &shell.settingsHz);
+            ApplySetting(event.setting, &shell);
             shell.ApplyProjection();  // viewCenter may have moved
             break;
     }
@@ -143,7 +143,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         return false;
     }
     for (const SettingChange& change : request.settings) {
-        ApplySetting(change, &shell.settings, &shell.settingsHz);
+        ApplySetting(change, &shell);
     }
     shell.Resize(640, 480);
 

@@ -1,56 +1,18 @@
 #include "tools/runner/SettingFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "app/ControlPanel.h"
 #include "tools/runner/Numbers.h"
 
 namespace runner {
 
-const std::vector<SettingField>& SettingFields() {
-    // Limits of the control panel's spinners: a run cannot go where the program cannot.
-    static const std::vector<SettingField> fields = {
-        {"viewCenter", FieldKind::Point, 0, 0},
-        {"hz", FieldKind::Number, k_minHertz, k_maxHertz},
-        {"velocityIterations", FieldKind::Integer, k_minVelocityIterations,
-         k_maxVelocityIterations},
-        {"positionIterations", FieldKind::Integer, k_minPositionIterations,
-         k_maxPositionIterations},
-        {"drawShapes", FieldKind::Flag, 0, 1},
-        {"drawJoints", FieldKind::Flag, 0, 1},
-        {"drawAABBs", FieldKind::Flag, 0, 1},
-        {"drawPairs", FieldKind::Flag, 0, 1},
-        {"drawContactPoints", FieldKind::Flag, 0, 1},
-        {"drawContactNormals", FieldKind::Flag, 0, 1},
-        {"drawContactForces", FieldKind::Flag, 0, 1},
-        {"drawFrictionForces", FieldKind::Flag, 0, 1},
-        {"drawCenterOfMasses", FieldKind::Flag, 0, 1},
-        {"drawStatistics", FieldKind::Flag, 0, 1},
-        {"drawProfile", FieldKind::Flag, 0, 1},
-        {"enableWarmStarting", FieldKind::Flag, 0, 1},
-        {"enableTimeOfImpact", FieldKind::Flag, 0, 1},
-        {"enableSubStepping", FieldKind::Flag, 0, 1},
-        {"pause", FieldKind::Flag, 0, 1},
-        {"singleStep", FieldKind::Flag, 0, 1},
-    };
-    return fields;
-}
-
 namespace {
-
-const SettingField* FindField(const std::string& name) {
-    for (const SettingField& field : SettingFields()) {
-        if (name == field.name) {
-            return &field;
-        }
-    }
-    return nullptr;
-}
 
 std::string KnownFieldNames() {
     std::string names;
-    for (const SettingField& field : SettingFields()) {
+    for (const SettingField& field : SettingsTable()) {
         if (!names.empty()) {
             names += ", ";
         }
@@ -59,17 +21,53 @@ std::string KnownFieldNames() {
     return names;
 }
 
-std::string FormatLimit(double value) {
+std::string FormatNumber(double value) {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", value);
     return text;
+}
+
+// What the field takes, as the messages and the listing say it.
+std::string AcceptedValues(const SettingField& field) {
+    const std::string range = FormatNumber(field.min) + " to " + FormatNumber(field.max);
+    switch (field.kind) {
+        case SettingKind::Switch:
+            return "0 or 1";
+        case SettingKind::Int:
+            return "an integer from " + range;
+        case SettingKind::Float:
+            return "a number from " + range;
+        case SettingKind::Point:
+            return "a world point X,Y (each within +-" + FormatNumber(field.max) + ")";
+    }
+    return "";
+}
+
+std::string DefaultValue(const SettingField& field) {
+    const Settings defaults;
+    switch (field.kind) {
+        case SettingKind::Switch:
+        case SettingKind::Int:
+            return std::to_string(defaults.*field.intMember);
+        case SettingKind::Float:
+            return FormatNumber(defaults.*field.floatMember);
+        case SettingKind::Point: {
+            const b2Vec2 point = defaults.*field.pointMember;
+            return FormatNumber(point.x) + "," + FormatNumber(point.y);
+        }
+    }
+    return "";
+}
+
+std::string PadRight(const std::string& text, size_t width) {
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
 }  // namespace
 
 bool ParseSetting(const std::string& name, const std::string& valueText, SettingChange* change,
                   std::string* error) {
-    const SettingField* field = FindField(name);
+    const SettingField* field = FindSettingField(name);
     if (field == nullptr) {
         *error =
             "unknown settings field \"" + name + "\" (known fields: " + KnownFieldNames() + ")";
@@ -77,48 +75,33 @@ bool ParseSetting(const std::string& name, const std::string& valueText, Setting
     }
     SettingChange parsed;
     parsed.field = field;
-    const std::string range = FormatLimit(field->min) + " to " + FormatLimit(field->max);
+    bool ok = false;
     switch (field->kind) {
-        case FieldKind::Flag:
-        case FieldKind::Integer: {
+        case SettingKind::Switch:
+        case SettingKind::Int: {
             long long value = 0;
-            if (!ParseInt(valueText, static_cast<long long>(field->min),
-                          static_cast<long long>(field->max), &value)) {
-                *error = std::string(field->name) + " takes " +
-                         (field->kind == FieldKind::Flag ? "0 or 1" : "an integer from " + range) +
-                         ", not \"" + valueText + "\"";
-                return false;
-            }
+            ok = ParseInt(valueText, static_cast<long long>(field->min),
+                          static_cast<long long>(field->max), &value);
             parsed.number = static_cast<double>(value);
             break;
         }
-        case FieldKind::Number: {
-            double value = 0.0;
-            if (!ParseFloat(valueText, &value) || value < field->min || value > field->max) {
-                *error = std::string(field->name) + " takes a number from " + range + ", not \"" +
-                         valueText + "\"";
-                return false;
-            }
-            parsed.number = value;
+        case SettingKind::Float:
+            ok = ParseFloat(valueText, &parsed.number) && parsed.number >= field->min &&
+                 parsed.number <= field->max;
             break;
-        }
-        case FieldKind::Point: {
+        case SettingKind::Point: {
             const size_t comma = valueText.find(',');
-            double x = 0.0;
-            double y = 0.0;
-            // Kept well inside float range so that the view stays computable.
-            const double limit = 1.0e6;
-            if (comma == std::string::npos || !ParseFloat(valueText.substr(0, comma), &x) ||
-                !ParseFloat(valueText.substr(comma + 1), &y) || std::fabs(x) > limit ||
-                std::fabs(y) > limit) {
-                *error = std::string(field->name) +
-                         " takes a world point X,Y (each within +-1e6), not \"" + valueText + "\"";
-                return false;
-            }
-            parsed.x = x;
-            parsed.y = y;
+            ok = comma != std::string::npos && ParseFloat(valueText.substr(0, comma), &parsed.x) &&
+                 ParseFloat(valueText.substr(comma + 1), &parsed.y) &&
+                 std::min(parsed.x, parsed.y) >= field->min &&
+                 std::max(parsed.x, parsed.y) <= field->max;
             break;
         }
+    }
+    if (!ok) {
+        *error = std::string(field->name) + " takes " + AcceptedValues(*field) + ", not \"" +
+                 valueText + "\"";
+        return false;
     }
     *change = parsed;
     return true;
@@ -127,10 +110,26 @@ bool ParseSetting(const std::string& name, const std::string& valueText, Setting
 bool ParseSettingAssignment(const std::string& text, SettingChange* change, std::string* error) {
     const size_t equals = text.find('=');
     if (equals == std::string::npos) {
-        *error = "--set needs FIELD=VALUE, not \"" + text + "\"";
+        *error = "expected FIELD=VALUE, not \"" + text + "\"";
         return false;
     }
     return ParseSetting(text.substr(0, equals), text.substr(equals + 1), change, error);
+}
+
+std::string SettingsListing() {
+    size_t nameWidth = 0;
+    size_t labelWidth = 0;
+    for (const SettingField& field : SettingsTable()) {
+        nameWidth = std::max(nameWidth, std::string(field.name).size());
+        labelWidth = std::max(labelWidth, std::string(field.label ? field.label : "-").size());
+    }
+    std::string listing;
+    for (const SettingField& field : SettingsTable()) {
+        listing += "  " + PadRight(field.name, nameWidth) + "  " +
+                   PadRight(field.label ? field.label : "-", labelWidth) + "  " +
+                   AcceptedValues(field) + ", default " + DefaultValue(field) + "\n";
+    }
+    return listing;
 }
 
 }  // namespace runner

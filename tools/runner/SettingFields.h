@@ -1,35 +1,19 @@
-// The Settings fields a run can change by name (--set FIELD=VALUE and the script's
-// "set FIELD VALUE"), with the limits the control panel gives them.
+// Settings changes by name (--set FIELD=VALUE and the script's "set FIELD VALUE"), checked
+// against the limits of framework/SettingsTable.h: a run cannot go where the program cannot.
 #pragma once
 
 #include <string>
-#include <vector>
 
-struct Settings;
+#include "framework/SettingsTable.h"
+
+struct Shell;
 
 namespace runner {
-
-enum class FieldKind {
-    Flag,     // 0 or 1
-    Integer,  // a count within [min, max]
-    Number,   // a float within [min, max]
-    Point,    // "X,Y"
-};
-
-struct SettingField {
-    const char* name;  // the Settings member's name
-    FieldKind kind;
-    double min;
-    double max;
-};
-
-// Every field, in the order of the Settings record.
-const std::vector<SettingField>& SettingFields();
 
 // A checked value for one field.
 struct SettingChange {
     const SettingField* field = nullptr;
-    double number = 0.0;  // Flag, Integer, Number
+    double number = 0.0;  // Switch, Int, Float
     double x = 0.0;       // Point
     double y = 0.0;
 };
@@ -42,8 +26,11 @@ bool ParseSetting(const std::string& name, const std::string& valueText, Setting
 // Parses "FIELD=VALUE".
 bool ParseSettingAssignment(const std::string& text, SettingChange* change, std::string* error);
 
-// Writes the change into `settings`; "hz" goes to `settingsHz`, the "Hertz" value that the
-// frame loop copies into settings.hz before every step.
-void ApplySetting(const SettingChange& change, Settings* settings, float* settingsHz);
+// Every field with its control's label, the values it takes and its default, one a line.
+std::string SettingsListing();
+
+// Writes the change into the shell's settings; a float goes where its control keeps it, so
+// "hz" sets the "Hertz" value that the frame loop copies into settings.hz.
+void ApplySetting(const SettingChange& change, Shell* shell);
 
 }  // namespace runner

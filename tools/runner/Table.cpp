@@ -21,24 +21,43 @@ std::string PadLeft(const std::string& text, size_t width) {
     return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
+const std::vector<std::string> k_headers = {"row",      "scene",   "bodies",
+                                            "frame ms", "step ms", "frame/step"};
+
+// The cells of one row: all six columns, or the row, the name and the failure text.
+std::vector<std::string> Cells(const TableRow& row) {
+    std::vector<std::string> line = {std::to_string(row.row), row.name};
+    if (row.ok) {
+        line.push_back(std::to_string(row.bodies));
+        line.push_back(Format("%.3f", row.frameMs));
+        line.push_back(Format("%.3f", row.stepMs));
+        // Below a microsecond the step time is timer noise, and the ratio with it.
+        line.push_back(row.stepMs >= 0.001 ? Format("%.1f", row.frameMs / row.stepMs) : "-");
+    } else {
+        line.push_back(row.failure);
+    }
+    return line;
+}
+
+// A table cell may hold any text but a bar, which would end the cell.
+std::string MarkdownCell(const std::string& text) {
+    std::string cell;
+    for (char c : text) {
+        if (c == '|') {
+            cell += '\\';
+        }
+        cell += c;
+    }
+    return cell;
+}
+
 }  // namespace
 
 std::string FormatTable(const std::vector<TableRow>& rows) {
-    const std::vector<std::string> headers = {"row",      "scene",   "bodies",
-                                              "frame ms", "step ms", "frame/step"};
+    const std::vector<std::string>& headers = k_headers;
     std::vector<std::vector<std::string>> cells;
     for (const TableRow& row : rows) {
-        std::vector<std::string> line = {std::to_string(row.row), row.name};
-        if (row.ok) {
-            line.push_back(std::to_string(row.bodies));
-            line.push_back(Format("%.3f", row.frameMs));
-            line.push_back(Format("%.3f", row.stepMs));
-            // Below a microsecond the step time is timer noise, and the ratio with it.
-            line.push_back(row.stepMs >= 0.001 ? Format("%.1f", row.frameMs / row.stepMs) : "-");
-        } else {
-            line.push_back(row.failure);
-        }
-        cells.push_back(line);
+        cells.push_back(Cells(row));
     }
     std::vector<size_t> widths;
     for (const std::string& header : headers) {
@@ -77,6 +96,24 @@ std::string FormatTable(const std::vector<TableRow>& rows) {
     std::string table = formatLine(headers);
     for (const auto& line : cells) {
         table += formatLine(line);
+    }
+    return table;
+}
+
+std::string FormatMarkdownTable(const std::vector<TableRow>& rows) {
+    std::string table = "|";
+    for (const std::string& header : k_headers) {
+        table += " " + header + " |";
+    }
+    table += "\n|---:|---|---:|---:|---:|---:|\n";
+    for (const TableRow& row : rows) {
+        std::vector<std::string> line = Cells(row);
+        line.resize(k_headers.size());  // a failure leaves the last figure columns empty
+        table += "|";
+        for (const std::string& cell : line) {
+            table += cell.empty() ? " |" : " " + MarkdownCell(cell) + " |";
+        }
+        table += "\n";
     }
     return table;
 }

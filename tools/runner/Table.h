@@ -20,4 +20,8 @@ struct TableRow {
 // when the step took no measurable time.
 std::string FormatTable(const std::vector<TableRow>& rows);
 
+// The same columns as a Markdown table, for pasting into a README. A failure text stands in
+// the bodies column and leaves the figure columns empty.
+std::string FormatMarkdownTable(const std::vector<TableRow>& rows);
+
 }  // namespace runner
