@@ -144,7 +144,8 @@ std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
                                     const std::vector<SettingChange>& settings,
                                     unsigned timeLimit) {
     std::vector<TableRow> rows;
-    for (int row = 0; entries[row].create != nullptr; ++row) {
+    const int count = CountTestEntries(entries);
+    for (int row = 0; row < count; ++row) {
         rows.push_back(RunInChild(entries, row, frames, settings, timeLimit));
     }
     return rows;

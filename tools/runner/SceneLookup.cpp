@@ -7,22 +7,9 @@
 
 namespace runner {
 
-namespace {
-
-// The catalogue's row count rule: rows up to the first one without a create function.
-int CountRows(const TestEntry* entries) {
-    int count = 0;
-    while (entries[count].create != nullptr) {
-        ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
 std::string ListScenes(const TestEntry* entries) {
     std::string list;
-    const int count = CountRows(entries);
+    const int count = CountTestEntries(entries);
     for (int row = 0; row < count; ++row) {
         char line[160];
         std::snprintf(line, sizeof(line), "  %2d  %s\n", row,
@@ -33,7 +20,7 @@ std::string ListScenes(const TestEntry* entries) {
 }
 
 int FindScene(const TestEntry* entries, const std::string& scene, std::string* error) {
-    const int count = CountRows(entries);
+    const int count = CountTestEntries(entries);
     for (int row = 0; row < count; ++row) {
         if (entries[row].name != nullptr && scene == entries[row].name) {
             return row;
