@@ -2,6 +2,13 @@
 // scenes/README.md); the order test in tests/app checks it.
 #include "app/TestEntries.h"
 
+#include "scenes/collision/Breakable.h"
+#include "scenes/collision/BulletTest.h"
+#include "scenes/collision/CollisionProcessing.h"
+#include "scenes/collision/ContinuousTest.h"
+#include "scenes/collision/DumpShell.h"
+#include "scenes/collision/OneSidedPlatform.h"
+#include "scenes/collision/SensorTest.h"
 #include "scenes/queries/ConvexHull.h"
 #include "scenes/queries/DistanceTest.h"
 #include "scenes/queries/DynamicTreeTest.h"
@@ -16,9 +23,16 @@ TestEntry g_testEntries[] = {
     {"Trajectories", zentar_Trajectories::Create},
     {"Conveyor belts", zentar_Conveyors::Create},
     {"Convex Hull", ConvexHull::Create},
+    {"Dump Shell", DumpShell::Create},
+    {"One-Sided Platform", OneSidedPlatform::Create},
+    {"Bullet Test", BulletTest::Create},
+    {"Continuous Test", ContinuousTest::Create},
     {"Time of Impact", TimeOfImpact::Create},
     {"PolyCollision", PolyCollision::Create},
+    {"Breakable", Breakable::Create},
+    {"Collision Processing", CollisionProcessing::Create},
     {"Distance Test", DistanceTest::Create},
     {"Dynamic Tree", DynamicTreeTest::Create},
+    {"Sensor Test", SensorTest::Create},
     {nullptr, nullptr},
 };
