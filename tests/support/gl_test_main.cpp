@@ -1,11 +1,10 @@
 // Test main for tests that need a GL context: initialises freeglut and opens the test window
 // before any test runs.
-#include <dlfcn.h>
-
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "render/GlDriver.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -59,12 +58,7 @@ void ProcessEvents() {
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
-    // Keep the GL driver libraries loaded until the very end, so that the leak checker of a
-    // sanitized build still sees their allocations as reachable instead of as leaks.
-    for (const char* library :
-         {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-        dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    }
+    KeepGlDriverLoaded();
     ::testing::InitGoogleTest(&argc, argv);
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);

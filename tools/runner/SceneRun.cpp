@@ -1,7 +1,5 @@
 #include "tools/runner/SceneRun.h"
 
-#include <dlfcn.h>
-
 #include <GL/freeglut.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "app/Shell.h"
 #include "app/TestEntries.h"
 #include "physics/physics.h"
+#include "render/GlDriver.h"
 
 namespace runner {
 
@@ -35,17 +34,6 @@ public:
 };
 
 bool windowOpen = false;
-
-// In a build with AddressSanitizer, the leak check at exit runs after the GL driver has been
-// unloaded and cannot tell the driver's own lasting allocations from leaks (nor match them
-// against the suppressions). Keeping the driver loaded until the very end lets it; in other
-// builds this changes nothing, as the driver stays loaded for the whole run anyway.
-void KeepGlDriverLoaded() {
-    for (const char* library :
-         {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-        dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    }
-}
 
 void DisplayNothing() {
     // The runner draws its frames itself; expose events must not add steps.
