@@ -105,12 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickMissTest, ::testing::ValuesIn(k_missCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneTest, PointInABoundingBoxCornerButOutsideTheCircleIsNotPicked) {
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    b2Body* ball = scene.m_world->CreateBody(&bd);
-    b2CircleShape circle;
-    circle.m_radius = 1.0f;
-    physics::CreateFixture(ball, &circle, 1.0f);
+    AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(0, 0), 1.0f);
     scene.MouseDown(b2Vec2(0.9f, 0.9f));
     EXPECT_EQ(scene.m_mouseJoint, nullptr);
     scene.MouseDown(b2Vec2(0.6f, 0.6f));

@@ -137,9 +137,7 @@ TEST_F(SceneTest, WorldSwitchesFollowTheSettingsEveryStep) {
 
 TEST_F(SceneTest, StatisticsLinesReportTheWorldsCounts) {
     // A box resting on the ground box and a second box hinged to the ground far away.
-    b2PolygonShape groundBox;
-    groundBox.SetAsBox(50, 1);
-    physics::CreateFixture(scene.m_groundBody, &groundBox, 0);
+    AddBoxFixture(scene.m_groundBody, 50, 1);
     AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 1.5f), 0.5f, 0.5f);
     b2Body* hinged = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(30, 20), 0.5f, 0.5f);
     b2RevoluteJointDef jd;
@@ -273,9 +271,7 @@ TEST_F(SceneTest, WorldDrawsItselfThroughTheDrawerByTheFlags) {
 // `count` boxes standing side by side on a wide ground, just touching it: two new contact
 // points each in the first step.
 std::vector<b2Body*> StandBoxesOnGround(Test& scene, int count) {
-    b2PolygonShape groundBox;
-    groundBox.SetAsBox(count * 1.5f, 1.0f, b2Vec2(0, -1.0f), 0.0f);
-    physics::CreateFixture(scene.m_groundBody, &groundBox, 0);
+    AddBoxFixture(scene.m_groundBody, count * 1.5f, 1.0f, b2FixtureDef(), b2Vec2(0, -1.0f));
     std::vector<b2Body*> boxes;
     for (int i = 0; i < count; ++i) {
         boxes.push_back(AddBox(scene.m_world, b2_dynamicBody,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Test.h"
+#include "tests/support/bodies.h"
 #include "tests/support/gl_context.h"
 
 namespace fwtest {
@@ -21,17 +22,9 @@ public:
     std::vector<b2Joint*> destroyedJoints;
 };
 
-inline b2Body* AddBox(b2World* world, b2BodyType type, const b2Vec2& position, float halfWidth,
-                      float halfHeight, float density = 1.0f) {
-    b2BodyDef bd;
-    bd.type = type;
-    bd.position = position;
-    b2Body* body = world->CreateBody(&bd);
-    b2PolygonShape box;
-    box.SetAsBox(halfWidth, halfHeight);
-    physics::CreateFixture(body, &box, density);
-    return body;
-}
+using testsupport::AddBox;
+using testsupport::AddBoxFixture;
+using testsupport::AddCircle;
 
 class SceneTest : public ::testing::Test {
 protected:

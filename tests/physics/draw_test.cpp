@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "physics/physics.h"
+#include "tests/support/bodies.h"
 
 namespace {
+
+using testsupport::AddBody;
 
 enum class Kind { Polygon, SolidPolygon, Circle, SolidCircle, Segment, Transform, Point };
 
@@ -91,14 +94,6 @@ bool IsSegment(const Call& c, const b2Vec2& a, const b2Vec2& b) {
                                        (Near(c.points[0], b) && Near(c.points[1], a)));
 }
 
-b2Body* AddBody(b2World& world, b2BodyType type, b2Vec2 position, float angle = 0.0f) {
-    b2BodyDef bd;
-    bd.type = type;
-    bd.position = position;
-    bd.angle = angle;
-    return physics::CreateBody(&world, bd);
-}
-
 // One body of each state over a static ground that carries a two-sided chain of 4 segments,
 // a plain edge and an edge with neighbours (two-sided, with a hidden back side too). The
 // awake circle lies just above the chain's third segment, so the broad phase pairs it with
@@ -117,7 +112,7 @@ struct DrawnWorld : ::testing::Test {
 
     void SetUp() override {
         world.SetDebugDraw(&draw);
-        ground = AddBody(world, b2_staticBody, b2Vec2(0.0f, 0.0f));
+        ground = AddBody(&world, b2_staticBody, b2Vec2(0.0f, 0.0f));
         b2ChainShape chain;
         ASSERT_TRUE(physics::CreateChain(&chain, chainPoints.data(), int32(chainPoints.size())));
         ASSERT_NE(physics::CreateFixture(ground, &chain, 0.0f), nullptr);
@@ -131,21 +126,21 @@ struct DrawnWorld : ::testing::Test {
 
         b2PolygonShape box;
         box.SetAsBox(0.5f, 0.5f);
-        kinematic = AddBody(world, b2_kinematicBody, b2Vec2(-5.0f, 5.0f));
+        kinematic = AddBody(&world, b2_kinematicBody, b2Vec2(-5.0f, 5.0f));
         ASSERT_NE(physics::CreateFixture(kinematic, &box, 1.0f), nullptr);
-        sleeping = AddBody(world, b2_dynamicBody, b2Vec2(0.0f, 5.0f));
+        sleeping = AddBody(&world, b2_dynamicBody, b2Vec2(0.0f, 5.0f));
         ASSERT_NE(physics::CreateFixture(sleeping, &box, 1.0f), nullptr);
         sleeping->SetAwake(false);
 
         b2CircleShape circle;
         circle.m_radius = 0.5f;
-        disabled = AddBody(world, b2_dynamicBody, b2Vec2(5.0f, 5.0f));
+        disabled = AddBody(&world, b2_dynamicBody, b2Vec2(5.0f, 5.0f));
         ASSERT_NE(physics::CreateFixture(disabled, &circle, 1.0f), nullptr);
         physics::SetActive(disabled, false);
 
         // Turned a quarter turn, with the circle off the body's origin: the centre, the
         // axis and the centre of mass all show the rotation.
-        awake = AddBody(world, b2_dynamicBody, b2Vec2(2.5f, 0.4f), 0.5f * b2_pi);
+        awake = AddBody(&world, b2_dynamicBody, b2Vec2(2.5f, 0.4f), 0.5f * b2_pi);
         circle.m_p.Set(0.25f, 0.0f);
         ASSERT_NE(physics::CreateFixture(awake, &circle, 1.0f), nullptr);
 
@@ -220,7 +215,7 @@ TEST(DrawnLoop, ClosesWithOneSegmentPerSide) {
     RecordingDraw draw;
     world.SetDebugDraw(&draw);
     draw.SetFlags(b2Draw::e_shapeBit);
-    b2Body* ground = AddBody(world, b2_staticBody, b2Vec2(0.0f, 0.0f));
+    b2Body* ground = AddBody(&world, b2_staticBody, b2Vec2(0.0f, 0.0f));
     const b2Vec2 square[4] = {{0.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, 4.0f}, {0.0f, 4.0f}};
     b2ChainShape loop;
     ASSERT_TRUE(physics::CreateLoop(&loop, square, 4));
@@ -316,7 +311,7 @@ TEST_F(DrawnWorld, PairJoinsTheCentresOfTheTwoBoxes) {
 
 TEST(DrawnWithoutDrawer, DrawsNothingAndDoesNotCrash) {
     b2World world(b2Vec2(0.0f, -10.0f));
-    AddBody(world, b2_dynamicBody, b2Vec2(0.0f, 0.0f));
+    AddBody(&world, b2_dynamicBody, b2Vec2(0.0f, 0.0f));
     physics::DrawDebugData(&world);
 }
 
@@ -332,9 +327,9 @@ struct DrawnJoint : ::testing::Test {
 
     void SetUp() override {
         world.SetDebugDraw(&draw);
-        ground = AddBody(world, b2_staticBody, b2Vec2(0.0f, 0.0f));
-        left = AddBody(world, b2_dynamicBody, b2Vec2(-2.0f, 4.0f));
-        right = AddBody(world, b2_dynamicBody, b2Vec2(2.0f, 4.0f));
+        ground = AddBody(&world, b2_staticBody, b2Vec2(0.0f, 0.0f));
+        left = AddBody(&world, b2_dynamicBody, b2Vec2(-2.0f, 4.0f));
+        right = AddBody(&world, b2_dynamicBody, b2Vec2(2.0f, 4.0f));
         b2CircleShape circle;
         circle.m_radius = 0.5f;
         physics::CreateFixture(left, &circle, 1.0f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Test.h"
+#include "tests/support/bodies.h"
 #include "tests/support/gl_context.h"
 
 namespace scenetest {
@@ -46,6 +47,12 @@ protected:
     std::vector<std::string> lines;
     std::unique_ptr<Scene> scene;
 };
+
+// Bodies for a test to add to a scene's world.
+using testsupport::AddBody;
+using testsupport::AddBox;
+using testsupport::AddBoxFixture;
+using testsupport::AddCircle;
 
 // The body of the given type whose origin is closest to `position` (null if none).
 inline b2Body* BodyNear(b2World* world, const b2Vec2& position, b2BodyType type) {

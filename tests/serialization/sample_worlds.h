@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "physics/physics.h"
+#include "tests/support/bodies.h"
 
 namespace sample_worlds {
 
@@ -12,23 +13,15 @@ struct WorldDeleter {
 };
 using WorldPtr = std::unique_ptr<b2World, WorldDeleter>;
 
-inline b2Body* AddBody(b2World* world, b2BodyType type, b2Vec2 position, float angle = 0.0f) {
-    b2BodyDef def;
-    def.type = type;
-    def.position = position;
-    def.angle = angle;
-    return physics::CreateBody(world, def);
-}
+using testsupport::AddBody;
 
+// The sample worlds' boxes: friction 0.4.
 inline b2Fixture* AddBox(b2Body* body, float halfWidth, float halfHeight, b2Vec2 center,
                          float angle, float density) {
-    b2PolygonShape box;
-    box.SetAsBox(halfWidth, halfHeight, center, angle);
-    b2FixtureDef def;
-    def.shape = &box;
-    def.density = density;
-    def.friction = 0.4f;
-    return physics::CreateFixture(body, def);
+    b2FixtureDef material;
+    material.density = density;
+    material.friction = 0.4f;
+    return testsupport::AddBoxFixture(body, halfWidth, halfHeight, material, center, angle);
 }
 
 // The bodies and joints of one group: ten bodies, one joint of each of the ten kinds.

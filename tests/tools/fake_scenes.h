@@ -8,6 +8,7 @@
 
 #include "app/TestEntries.h"
 #include "framework/Test.h"
+#include "tests/support/bodies.h"
 
 namespace fakescenes {
 
@@ -16,17 +17,8 @@ namespace fakescenes {
 class RestingBox : public Test {
 public:
     RestingBox() {
-        b2PolygonShape groundShape;
-        groundShape.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, -1.0f), 0.0f);
-        physics::CreateFixture(m_groundBody, &groundShape, 0.0f);
-
-        b2BodyDef boxDef;
-        boxDef.type = b2_dynamicBody;
-        boxDef.position.Set(0.0f, 0.5f);
-        b2Body* box = m_world->CreateBody(&boxDef);
-        b2PolygonShape boxShape;
-        boxShape.SetAsBox(0.5f, 0.5f);
-        physics::CreateFixture(box, &boxShape, 1.0f);
+        testsupport::AddBoxFixture(m_groundBody, 20.0f, 1.0f, b2FixtureDef(), b2Vec2(0.0f, -1.0f));
+        testsupport::AddBox(m_world, b2_dynamicBody, b2Vec2(0.0f, 0.5f), 0.5f, 0.5f);
     }
 
     void Keyboard(unsigned char key) override { m_pressed += static_cast<char>(key); }

@@ -55,17 +55,11 @@ protected:
     }
 
     b2Body* AddBox(const b2Vec2& position) {
-        b2BodyDef bodyDef;
-        bodyDef.type = b2_dynamicBody;
-        bodyDef.position = position;
-        b2Body* body = physics::CreateBody(scene->m_world, bodyDef);
-        b2PolygonShape box;
-        box.SetAsBox(0.4f, 0.5f);
-        b2FixtureDef fixtureDef;  // like the scene's boxes
-        fixtureDef.shape = &box;
-        fixtureDef.density = 3.0f;
-        fixtureDef.friction = 0.9f;
-        physics::CreateFixture(body, fixtureDef);
+        b2Body* body = testsupport::AddBody(scene->m_world, b2_dynamicBody, position);
+        b2FixtureDef material;  // like the scene's boxes
+        material.density = 3.0f;
+        material.friction = 0.9f;
+        testsupport::AddBoxFixture(body, 0.4f, 0.5f, material);
         return body;
     }
 

@@ -24,11 +24,7 @@ protected:
     // An extra arrow-shaped body (not a target) at `position`, touching whatever is there
     // once the world has looked for contacts.
     b2Body* AddProbeArrow(const b2Vec2& position, float angle = 0.0f) {
-        b2BodyDef bodyDef;
-        bodyDef.type = b2_dynamicBody;
-        bodyDef.position = position;
-        bodyDef.angle = angle;
-        b2Body* body = physics::CreateBody(scene->m_world, bodyDef);
+        b2Body* body = testsupport::AddBody(scene->m_world, b2_dynamicBody, position, angle);
         b2PolygonShape shape;
         physics::SetPolygon(&shape, zentar_StickyProjectiles::ArrowPoints(),
                             zentar_StickyProjectiles::k_arrowPointCount);

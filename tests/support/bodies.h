@@ -1,0 +1,51 @@
+// Bodies for tests, made through the physics layer: a body of a type at a place, a box
+// fixture, and a body with one box or circle on it.
+#pragma once
+
+#include "physics/physics.h"
+
+namespace testsupport {
+
+// A body of `type` at `position`, turned by `angle`.
+inline b2Body* AddBody(b2World* world, b2BodyType type, const b2Vec2& position,
+                       float angle = 0.0f) {
+    b2BodyDef def;
+    def.type = type;
+    def.position = position;
+    def.angle = angle;
+    return physics::CreateBody(world, def);
+}
+
+// A box of the given half extents on `body`, centred at `center` and turned by `angle` in the
+// body's frame, with the density, friction and the rest of `material` (whose shape is unused).
+inline b2Fixture* AddBoxFixture(b2Body* body, float halfWidth, float halfHeight,
+                                const b2FixtureDef& material = b2FixtureDef(),
+                                const b2Vec2& center = b2Vec2(0.0f, 0.0f), float angle = 0.0f) {
+    b2PolygonShape box;
+    box.SetAsBox(halfWidth, halfHeight, center, angle);
+    b2FixtureDef def = material;
+    def.shape = &box;
+    return physics::CreateFixture(body, def);
+}
+
+// A body with one centred box of `density` and the library's default material.
+inline b2Body* AddBox(b2World* world, b2BodyType type, const b2Vec2& position, float halfWidth,
+                      float halfHeight, float density = 1.0f) {
+    b2Body* body = AddBody(world, type, position);
+    b2PolygonShape box;
+    box.SetAsBox(halfWidth, halfHeight);
+    physics::CreateFixture(body, &box, density);
+    return body;
+}
+
+// A body with one centred circle of `density` and the library's default material.
+inline b2Body* AddCircle(b2World* world, b2BodyType type, const b2Vec2& position, float radius,
+                         float density = 1.0f) {
+    b2Body* body = AddBody(world, type, position);
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    physics::CreateFixture(body, &circle, density);
+    return body;
+}
+
+}  // namespace testsupport
