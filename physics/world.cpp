@@ -10,7 +10,13 @@ public:
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                         float fraction) override {
         if (IsBackSide(fixture)) {
-            return -1.0f;  // ignore and go on
+            // A chain's segments are hit from both sides, so its front reports the hit. An
+            // edge with neighbours is hit only on its colliding face: a ray from the other
+            // side meets the back side alone, which then stands for the visible edge.
+            if (fixture->GetType() == b2Shape::e_chain) {
+                return -1.0f;  // ignore and go on
+            }
+            fixture = VisibleFixture(fixture);
         }
         return m_inner->ReportFixture(fixture, point, normal, fraction);
     }

@@ -40,6 +40,27 @@ public:
     std::string m_released;
 };
 
+// A 1 x 1 box resting on a two-sided chain along y = 0: one visible contact, which the
+// library keeps as two (one with the chain's hidden back side).
+class BoxOnChain : public Test {
+public:
+    BoxOnChain() {
+        const b2Vec2 points[] = {{-10.0f, 0.0f}, {0.0f, 0.0f}, {10.0f, 0.0f}};
+        b2ChainShape chain;
+        physics::CreateChain(&chain, points, 3);
+        physics::CreateFixture(m_groundBody, &chain, 0.0f);
+
+        b2BodyDef boxDef;
+        boxDef.type = b2_dynamicBody;
+        boxDef.position.Set(5.0f, 0.5f);
+        b2Body* box = physics::CreateBody(m_world, boxDef);
+        b2PolygonShape boxShape;
+        boxShape.SetAsBox(0.5f, 0.5f);
+        physics::CreateFixture(box, &boxShape, 1.0f);
+    }
+    static Test* Create() { return new BoxOnChain; }
+};
+
 // An empty world that moves the view during its step, as a scene following a car does.
 class MovingView : public Test {
 public:

@@ -174,6 +174,24 @@ TEST(SceneRun, TextOfAFrameHoldsTheBaseLinesTheSceneLinesAndTheTitleInDrawingOrd
     EXPECT_TRUE(RunScript("", 3, 0).report.textLines.empty());
 }
 
+TEST(SceneRun, TheReportCountsVisibleContactsAsTheStatisticsLineDoes) {
+    TestEntry catalogue[] = {{"Box on a chain", fakescenes::BoxOnChain::Create},
+                             {nullptr, nullptr}};
+    runner::RunRequest request;
+    request.entries = catalogue;
+    request.frames = 5;
+    request.textFrame = 5;
+    std::string error;
+    runner::SettingChange statistics;
+    ASSERT_TRUE(runner::ParseSettingAssignment("drawStatistics=1", &statistics, &error)) << error;
+    request.settings.push_back(statistics);
+    runner::RunReport report;
+    ASSERT_TRUE(runner::RunScene(request, &report, &error)) << error;
+    EXPECT_EQ(report.contacts, 1);
+    EXPECT_TRUE(HasLine(report.textLines, "bodies/contacts/joints = 2/1/0"))
+        << Joined(report.textLines);
+}
+
 TEST(SceneRun, KeysThatSwitchOrQuitAreObeyed) {
     const RunOutcome next = RunScript("2 key ]\n", 5, 5);
     ASSERT_TRUE(next.ok) << next.error;

@@ -1,0 +1,150 @@
+// The scene base's contact hooks see contacts in visible terms: a two-sided chain begins and
+// ends touching a fixture once, and every hook's contact names the chain's visible fixture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/Test.h"
+
+namespace {
+
+// Counts the hooks it is given and checks that each contact's fixtures are visible ones
+// with the chain on one side.
+class HookScene : public Test {
+public:
+    void BeginContact(b2Contact* contact) override {
+        ++begins;
+        Check(contact);
+    }
+    void EndContact(b2Contact* contact) override {
+        ++ends;
+        Check(contact);
+    }
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override {
+        ++preSolves;
+        Check(contact);
+        Test::PreSolve(contact, oldManifold);
+    }
+    void PostSolve(b2Contact* contact, const b2ContactImpulse*) override {
+        ++postSolves;
+        Check(contact);
+    }
+
+    void Check(b2Contact* contact) {
+        b2Fixture* a = physics::FixtureA(contact);
+        b2Fixture* b = physics::FixtureB(contact);
+        allVisible &= !physics::IsBackSide(a) && !physics::IsBackSide(b);
+        allWithTheChain &= a == chain || b == chain;
+    }
+
+    b2Fixture* chain = nullptr;
+    int begins = 0, ends = 0, preSolves = 0, postSolves = 0;
+    bool allVisible = true;
+    bool allWithTheChain = true;
+};
+
+struct HookCase {
+    const char* name;
+    bool chainIsSensor;
+    bool circleIsSensor;
+    float startY;
+    float velocityY;  // with no gravity: the circle rests where it starts when 0
+    int begins;
+    int ends;
+    bool solved;  // PreSolve and PostSolve are called (never for sensors)
+};
+
+void PrintTo(const HookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The chain runs left to right along y = 0: the library's colliding face is its underside,
+// so a circle on top touches only the hidden back side, and a sensor overlaps both sides.
+const HookCase k_hookCases[] = {
+    {"circleRestingOnTheChain", false, false, 0.5f, 0.0f, 1, 0, true},
+    {"circleThroughASensorChain", true, false, 2.0f, -5.0f, 1, 1, false},
+    {"sensorCircleThroughTheChain", false, true, 2.0f, -5.0f, 1, 1, false},
+    {"sensorCircleResting", false, true, 0.0f, 0.0f, 1, 0, false},
+};
+
+class ContactHooks : public ::testing::TestWithParam<HookCase> {};
+
+TEST_P(ContactHooks, EachVisiblePairBeginsAndEndsOnce) {
+    const HookCase& c = GetParam();
+    HookScene scene;
+    scene.m_world->SetGravity(b2Vec2(0.0f, 0.0f));
+    const b2Vec2 points[] = {{-20, 0}, {-10, 0}, {0, 0}, {10, 0}, {20, 0}};
+    b2ChainShape chainShape;
+    ASSERT_TRUE(physics::CreateChain(&chainShape, points, 5));
+    b2FixtureDef chainDef;
+    chainDef.shape = &chainShape;
+    chainDef.isSensor = c.chainIsSensor;
+    scene.chain = physics::CreateFixture(scene.m_groundBody, chainDef);
+
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set(5.0f, c.startY);
+    bd.linearVelocity.Set(0.0f, c.velocityY);
+    b2Body* circleBody = physics::CreateBody(scene.m_world, bd);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    b2FixtureDef circleDef;
+    circleDef.shape = &circle;
+    circleDef.density = 1.0f;
+    circleDef.isSensor = c.circleIsSensor;
+    physics::CreateFixture(circleBody, circleDef);
+
+    for (int i = 0; i < 60; ++i) {
+        scene.m_world->Step(1.0f / 60.0f, 8, 3);
+    }
+    EXPECT_EQ(scene.begins, c.begins);
+    EXPECT_EQ(scene.ends, c.ends);
+    EXPECT_EQ(scene.preSolves > 0, c.solved);
+    EXPECT_EQ(scene.postSolves > 0, c.solved);
+    EXPECT_TRUE(scene.allVisible);
+    EXPECT_TRUE(scene.allWithTheChain);
+    if (c.solved) {
+        ASSERT_GT(scene.m_pointCount, 0);
+        EXPECT_TRUE(scene.m_points[0].fixtureA == scene.chain ||
+                    scene.m_points[0].fixtureB == scene.chain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ContactHooks, ::testing::ValuesIn(k_hookCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A scene that destroys what it touches from its own hook still gets the end of the pair when
+// the body goes, once.
+TEST(ContactHooksTest, DestroyingTheOtherBodyEndsThePairOnce) {
+    HookScene scene;
+    scene.m_world->SetGravity(b2Vec2(0.0f, 0.0f));
+    const b2Vec2 points[] = {{-20, 0}, {0, 0}, {20, 0}};
+    b2ChainShape chainShape;
+    ASSERT_TRUE(physics::CreateChain(&chainShape, points, 3));
+    b2FixtureDef chainDef;
+    chainDef.shape = &chainShape;
+    chainDef.isSensor = true;
+    scene.chain = physics::CreateFixture(scene.m_groundBody, chainDef);
+
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set(5.0f, 0.0f);
+    b2Body* circleBody = physics::CreateBody(scene.m_world, bd);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    physics::CreateFixture(circleBody, &circle, 1.0f);
+    scene.m_world->Step(1.0f / 60.0f, 8, 3);
+    ASSERT_EQ(scene.begins, 1);
+
+    scene.m_world->DestroyBody(circleBody);
+    EXPECT_EQ(scene.ends, 1);
+
+    // A new body in the same place begins a new pair.
+    circleBody = physics::CreateBody(scene.m_world, bd);
+    physics::CreateFixture(circleBody, &circle, 1.0f);
+    scene.m_world->Step(1.0f / 60.0f, 8, 3);
+    EXPECT_EQ(scene.begins, 2);
+}
+
+}  // namespace
