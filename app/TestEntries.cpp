@@ -9,6 +9,11 @@
 #include "scenes/collision/DumpShell.h"
 #include "scenes/collision/OneSidedPlatform.h"
 #include "scenes/collision/SensorTest.h"
+#include "scenes/joints/Car.h"
+#include "scenes/joints/Dominos.h"
+#include "scenes/joints/Pinball.h"
+#include "scenes/joints/SliderCrank.h"
+#include "scenes/joints/TheoJansen.h"
 #include "scenes/queries/ConvexHull.h"
 #include "scenes/queries/DistanceTest.h"
 #include "scenes/queries/DynamicTreeTest.h"
@@ -24,15 +29,20 @@ TestEntry g_testEntries[] = {
     {"Conveyor belts", zentar_Conveyors::Create},
     {"Convex Hull", ConvexHull::Create},
     {"Dump Shell", DumpShell::Create},
+    {"Car", Car::Create},
     {"One-Sided Platform", OneSidedPlatform::Create},
+    {"Pinball", Pinball::Create},
     {"Bullet Test", BulletTest::Create},
     {"Continuous Test", ContinuousTest::Create},
     {"Time of Impact", TimeOfImpact::Create},
+    {"Theo Jansen's Walker", TheoJansen::Create},
     {"PolyCollision", PolyCollision::Create},
     {"Breakable", Breakable::Create},
     {"Collision Processing", CollisionProcessing::Create},
     {"Distance Test", DistanceTest::Create},
+    {"Dominos", Dominos::Create},
     {"Dynamic Tree", DynamicTreeTest::Create},
     {"Sensor Test", SensorTest::Create},
+    {"Slider Crank", SliderCrank::Create},
     {nullptr, nullptr},
 };

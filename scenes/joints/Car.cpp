@@ -25,7 +25,9 @@ void AddGroundEdge(b2Body* ground, b2FixtureDef* fixtureDef, const b2Vec2& v1, c
 
 }  // namespace
 
-Test* Car::Create() { return new Car; }
+Test* Car::Create() {
+    return new Car;
+}
 
 Car::Car() {
     b2BodyDef bodyDef;  // dynamic bodies; each part sets the position
@@ -85,7 +87,7 @@ Car::Car() {
         b2Body* previous = ground;
         for (int i = 0; i < k_plankCount; ++i) {
             bodyDef.position = b2Vec2(161.0f + 2.0f * i, -0.125f);
-        b2Body* body = physics::CreateBody(m_world, bodyDef);
+            b2Body* body = physics::CreateBody(m_world, bodyDef);
             physics::CreateFixture(body, fixtureDef);
             jointDef.Initialize(previous, body, b2Vec2(160.0f + 2.0f * i, -0.125f));
             physics::CreateJoint(m_world, jointDef);
@@ -101,7 +103,7 @@ Car::Car() {
         box.SetAsBox(0.5f, 0.5f);
         for (float y : {0.5f, 1.5f, 2.5f, 3.5f, 4.5f}) {
             bodyDef.position = b2Vec2(230.0f, y);
-        b2Body* body = physics::CreateBody(m_world, bodyDef);
+            b2Body* body = physics::CreateBody(m_world, bodyDef);
             physics::CreateFixture(body, &box, 0.5f);
         }
     }

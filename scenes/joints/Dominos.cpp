@@ -1,6 +1,8 @@
 #include "scenes/joints/Dominos.h"
 
-Test* Dominos::Create() { return new Dominos; }
+Test* Dominos::Create() {
+    return new Dominos;
+}
 
 Dominos::Dominos() {
     b2Body* b1 = physics::CreateBody(m_world, b2BodyDef());
@@ -127,5 +129,3 @@ Dominos::Dominos() {
         }
     }
 }
-
-Test* Dominos::Create() { return new Dominos; }

@@ -1,6 +1,8 @@
 #include "scenes/joints/Pinball.h"
 
-Test* Pinball::Create() { return new Pinball; }
+Test* Pinball::Create() {
+    return new Pinball;
+}
 
 Pinball::Pinball() {
     // The table: one closed chain, colliding on both sides.

@@ -1,6 +1,8 @@
 #include "scenes/joints/SliderCrank.h"
 
-Test* SliderCrank::Create() { return new SliderCrank; }
+Test* SliderCrank::Create() {
+    return new SliderCrank;
+}
 
 SliderCrank::SliderCrank() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());

@@ -13,6 +13,6 @@ public:
     void Step(Settings* settings) override;
     void Keyboard(unsigned char key) override;
 
-    b2RevoluteJoint* m_crankJoint = nullptr;     // ground to crank, with the motor
+    b2RevoluteJoint* m_crankJoint = nullptr;    // ground to crank, with the motor
     b2PrismaticJoint* m_pistonJoint = nullptr;  // ground to piston, its motor as friction
 };

@@ -7,7 +7,9 @@ const b2Vec2 k_pivot(0.0f, 0.8f);
 
 }  // namespace
 
-Test* TheoJansen::Create() { return new TheoJansen; }
+Test* TheoJansen::Create() {
+    return new TheoJansen;
+}
 
 TheoJansen::TheoJansen() {
     // Floor and two walls.
