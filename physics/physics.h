@@ -358,8 +358,10 @@ float GetPulleyLengthB(const b2PulleyJoint* joint);
 // ---------------------------------------------------------------------------------------
 // World
 
-// Ray casts and region queries that see each two-sided chain or edge once: hidden back sides
-// are passed over, so a callback meets exactly the fixtures the 2.3 interface would report.
+// Ray casts and region queries that see each two-sided chain or edge once, as its visible
+// fixture, so a callback meets exactly the fixtures the 2.3 interface would report. (A
+// chain's back side is passed over; an edge with neighbours is hit on one face only, and a
+// hit on its back side is reported as the visible edge.)
 void RayCast(const b2World* world, b2RayCastCallback* callback, const b2Vec2& point1,
              const b2Vec2& point2);
 void QueryAABB(const b2World* world, b2QueryCallback* callback, const b2AABB& aabb);
