@@ -1,0 +1,21 @@
+// Construction pieces that several stacking and material scenes share.
+#pragma once
+
+#include "physics/physics.h"
+
+namespace stacking {
+
+// Adds a two-sided edge from a to b to `body` with the given material (by default the
+// library's: friction 0.2, density 0).
+void AddEdge(b2Body* body, const b2Vec2& a, const b2Vec2& b,
+             const b2FixtureDef& material = b2FixtureDef());
+
+// Number of rows of the box pyramid; the bottom row holds this many boxes.
+constexpr int32 k_pyramidRows = 20;
+
+// The pyramid of 210 unit boxes (density 5) standing on y = 0: row i holds 20 - i boxes
+// 1.125 apart, each row half a spacing to the right of and 1.25 above the one below, the
+// bottom row's first box at (-7, 0.75). Returns the number of bodies created.
+int32 CreateBoxPyramid(b2World* world);
+
+}  // namespace stacking
