@@ -19,6 +19,17 @@
 #include "scenes/queries/DynamicTreeTest.h"
 #include "scenes/queries/PolyCollision.h"
 #include "scenes/queries/TimeOfImpact.h"
+#include "scenes/stacking/AddPair.h"
+#include "scenes/stacking/ApplyForce.h"
+#include "scenes/stacking/BodyTypes.h"
+#include "scenes/stacking/Confined.h"
+#include "scenes/stacking/Pyramid.h"
+#include "scenes/stacking/SphereStack.h"
+#include "scenes/stacking/Tiles.h"
+#include "scenes/stacking/Tumbler.h"
+#include "scenes/stacking/VaryingFriction.h"
+#include "scenes/stacking/VaryingRestitution.h"
+#include "scenes/stacking/VerticalStack.h"
 #include "scenes/tutorial/Conveyors.h"
 #include "scenes/tutorial/StickyProjectiles.h"
 #include "scenes/tutorial/Trajectories.h"
@@ -28,13 +39,22 @@ TestEntry g_testEntries[] = {
     {"Trajectories", zentar_Trajectories::Create},
     {"Conveyor belts", zentar_Conveyors::Create},
     {"Convex Hull", ConvexHull::Create},
+    {"Varying Restitution", VaryingRestitution::Create},
+    {"Tumbler", Tumbler::Create},
+    {"Tiles", Tiles::Create},
     {"Dump Shell", DumpShell::Create},
+    {"Body Types", BodyTypes::Create},
     {"Car", Car::Create},
+    {"Apply Force", ApplyForce::Create},
+    {"Vertical Stack", VerticalStack::Create},
+    {"SphereStack", SphereStack::Create},
     {"One-Sided Platform", OneSidedPlatform::Create},
     {"Pinball", Pinball::Create},
     {"Bullet Test", BulletTest::Create},
     {"Continuous Test", ContinuousTest::Create},
     {"Time of Impact", TimeOfImpact::Create},
+    {"Confined", Confined::Create},
+    {"Pyramid", Pyramid::Create},
     {"Theo Jansen's Walker", TheoJansen::Create},
     {"PolyCollision", PolyCollision::Create},
     {"Breakable", Breakable::Create},
@@ -44,5 +64,7 @@ TestEntry g_testEntries[] = {
     {"Dynamic Tree", DynamicTreeTest::Create},
     {"Sensor Test", SensorTest::Create},
     {"Slider Crank", SliderCrank::Create},
+    {"Varying Friction", VaryingFriction::Create},
+    {"Add Pair Stress Test", AddPair::Create},
     {nullptr, nullptr},
 };

@@ -16,7 +16,7 @@ int32 CreateBoxPyramid(b2World* world) {
     box.SetAsBox(halfSize, halfSize);
 
     const b2Vec2 rowStep(0.5625f, 1.25f);  // from one row's first box to the next row's
-    const b2Vec2 boxStep(1.125f, 0.0f);   // from one box to the next in a row
+    const b2Vec2 boxStep(1.125f, 0.0f);    // from one box to the next in a row
 
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;

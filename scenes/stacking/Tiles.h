@@ -11,6 +11,6 @@ public:
     static Test* Create();
     void Step(Settings* settings) override;
 
-    int32 m_fixtureCount = 0;  // fixtures the constructor created
+    int32 m_fixtureCount = 0;   // fixtures the constructor created
     float m_createTime = 0.0f;  // wall-clock milliseconds the constructor took
 };
