@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/Test.h"
+#include "tests/support/bodies.h"
 
 namespace {
 
@@ -75,25 +76,15 @@ TEST_P(ContactHooks, EachVisiblePairBeginsAndEndsOnce) {
     HookScene scene;
     scene.m_world->SetGravity(b2Vec2(0.0f, 0.0f));
     const b2Vec2 points[] = {{-20, 0}, {-10, 0}, {0, 0}, {10, 0}, {20, 0}};
-    b2ChainShape chainShape;
-    ASSERT_TRUE(physics::CreateChain(&chainShape, points, 5));
-    b2FixtureDef chainDef;
-    chainDef.shape = &chainShape;
-    chainDef.isSensor = c.chainIsSensor;
-    scene.chain = physics::CreateFixture(scene.m_groundBody, chainDef);
+    b2FixtureDef chainMaterial;
+    chainMaterial.isSensor = c.chainIsSensor;
+    scene.chain = testsupport::AddChainFixture(scene.m_groundBody, points, 5, chainMaterial);
+    ASSERT_NE(scene.chain, nullptr);
 
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position.Set(5.0f, c.startY);
-    bd.linearVelocity.Set(0.0f, c.velocityY);
-    b2Body* circleBody = physics::CreateBody(scene.m_world, bd);
-    b2CircleShape circle;
-    circle.m_radius = 0.5f;
-    b2FixtureDef circleDef;
-    circleDef.shape = &circle;
-    circleDef.density = 1.0f;
-    circleDef.isSensor = c.circleIsSensor;
-    physics::CreateFixture(circleBody, circleDef);
+    b2Body* circle =
+        testsupport::AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(5.0f, c.startY), 0.5f);
+    circle->SetLinearVelocity(b2Vec2(0.0f, c.velocityY));
+    physics::SetSensor(*physics::Fixtures(circle).begin(), c.circleIsSensor);
 
     for (int i = 0; i < 60; ++i) {
         scene.m_world->Step(1.0f / 60.0f, 8, 3);
@@ -114,35 +105,26 @@ TEST_P(ContactHooks, EachVisiblePairBeginsAndEndsOnce) {
 INSTANTIATE_TEST_SUITE_P(Chains, ContactHooks, ::testing::ValuesIn(k_hookCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A scene that destroys what it touches from its own hook still gets the end of the pair when
-// the body goes, once.
+// A body destroyed while it touches the chain ends its pair once.
 TEST(ContactHooksTest, DestroyingTheOtherBodyEndsThePairOnce) {
     HookScene scene;
     scene.m_world->SetGravity(b2Vec2(0.0f, 0.0f));
     const b2Vec2 points[] = {{-20, 0}, {0, 0}, {20, 0}};
-    b2ChainShape chainShape;
-    ASSERT_TRUE(physics::CreateChain(&chainShape, points, 3));
-    b2FixtureDef chainDef;
-    chainDef.shape = &chainShape;
-    chainDef.isSensor = true;
-    scene.chain = physics::CreateFixture(scene.m_groundBody, chainDef);
+    b2FixtureDef sensor;
+    sensor.isSensor = true;
+    scene.chain = testsupport::AddChainFixture(scene.m_groundBody, points, 3, sensor);
+    ASSERT_NE(scene.chain, nullptr);
 
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position.Set(5.0f, 0.0f);
-    b2Body* circleBody = physics::CreateBody(scene.m_world, bd);
-    b2CircleShape circle;
-    circle.m_radius = 0.5f;
-    physics::CreateFixture(circleBody, &circle, 1.0f);
+    const b2Vec2 onTheChain(5.0f, 0.0f);
+    b2Body* circle = testsupport::AddCircle(scene.m_world, b2_dynamicBody, onTheChain, 0.5f);
     scene.m_world->Step(1.0f / 60.0f, 8, 3);
     ASSERT_EQ(scene.begins, 1);
 
-    scene.m_world->DestroyBody(circleBody);
+    scene.m_world->DestroyBody(circle);
     EXPECT_EQ(scene.ends, 1);
 
     // A new body in the same place begins a new pair.
-    circleBody = physics::CreateBody(scene.m_world, bd);
-    physics::CreateFixture(circleBody, &circle, 1.0f);
+    testsupport::AddCircle(scene.m_world, b2_dynamicBody, onTheChain, 0.5f);
     scene.m_world->Step(1.0f / 60.0f, 8, 3);
     EXPECT_EQ(scene.begins, 2);
 }

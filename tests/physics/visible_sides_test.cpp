@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "physics/physics.h"
+#include "tests/support/bodies.h"
 
 namespace {
 
@@ -52,9 +53,8 @@ struct VisibleSides : ::testing::Test {
                 if (surface == Surface::ChainRightToLeft) {
                     std::reverse(points.begin(), points.end());
                 }
-                EXPECT_TRUE(physics::CreateChain(&chain, points.data(), int32(points.size())));
-                fd.shape = &chain;
-                break;
+                return testsupport::AddChainFixture(ground, points.data(), int32(points.size()),
+                                                    fd);
             }
             case Surface::EdgeWithNeighbours: {
                 const b2Vec2 v0(-30, 0), v3(30, 0);
@@ -73,17 +73,8 @@ struct VisibleSides : ::testing::Test {
     }
 
     b2Body* AddCircle(b2Vec2 position, float radius = 0.5f, bool sensor = false) {
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.position = position;
-        b2Body* body = physics::CreateBody(&world, bd);
-        b2CircleShape circle;
-        circle.m_radius = radius;
-        b2FixtureDef fd;
-        fd.shape = &circle;
-        fd.density = 1.0f;
-        fd.isSensor = sensor;
-        physics::CreateFixture(body, fd);
+        b2Body* body = testsupport::AddCircle(&world, b2_dynamicBody, position, radius);
+        physics::SetSensor(*physics::Fixtures(body).begin(), sensor);
         return body;
     }
 
@@ -311,19 +302,13 @@ TEST_F(VisibleSides, FrictionSetOnTheVisibleFixtureStopsASlideOnTheBackSide) {
     for (const Case& c : {Case{0.0f, true}, Case{1.0f, false}}) {
         b2Fixture* chain = AddSurface(Surface::ChainLeftToRight);
         physics::SetFriction(chain, c.friction);
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.position.Set(-15.0f, 0.5f);
-        bd.linearVelocity.Set(5.0f, 0.0f);
-        bd.fixedRotation = true;
-        b2Body* box = physics::CreateBody(&world, bd);
-        b2PolygonShape shape;
-        shape.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = 1.0f;
-        fd.friction = 1.0f;
-        physics::CreateFixture(box, fd);
+        b2Body* box = testsupport::AddBody(&world, b2_dynamicBody, b2Vec2(-15.0f, 0.5f));
+        box->SetFixedRotation(true);
+        box->SetLinearVelocity(b2Vec2(5.0f, 0.0f));
+        b2FixtureDef material;
+        material.density = 1.0f;
+        material.friction = 1.0f;
+        testsupport::AddBoxFixture(box, 0.5f, 0.5f, material);
         Run(60);
         EXPECT_EQ(box->GetLinearVelocity().x > 4.5f, c.keepsSliding) << "friction " << c.friction;
         physics::DestroyFixture(ground, chain);
@@ -361,51 +346,34 @@ struct CrossingCase {
 };
 
 const CrossingCase k_crossings[] = {
-    {"a circle through a sensor chain", true, false},
-    {"a sensor circle through a chain", false, true},
-    {"a sensor circle through a sensor chain", true, true},
+    {"CircleThroughASensorChain", true, false},
+    {"SensorCircleThroughAChain", false, true},
+    {"SensorCircleThroughASensorChain", true, true},
 };
 
-TEST_F(VisibleSides, ASensorCrossingAChainBeginsAndEndsOnce) {
-    for (const CrossingCase& c : k_crossings) {
-        b2World crossingWorld(b2Vec2(0.0f, -10.0f));
-        PairRecorder recorder;
-        crossingWorld.SetContactListener(&recorder);
-        b2Body* body = physics::CreateBody(&crossingWorld, b2BodyDef());
-        const b2Vec2 points[] = {{-20, 0}, {-10, 0}, {0, 0}, {10, 0}, {20, 0}};
-        b2ChainShape chain;
-        ASSERT_TRUE(physics::CreateChain(&chain, points, 5));
-        b2FixtureDef fd;
-        fd.shape = &chain;
-        fd.isSensor = c.surfaceIsSensor;
-        b2Fixture* visible = physics::CreateFixture(body, fd);
+class Crossings : public VisibleSides, public ::testing::WithParamInterface<CrossingCase> {};
 
-        // Moves straight down through the middle of one segment.
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.position.Set(5.0f, 2.0f);
-        bd.linearVelocity.Set(0.0f, -5.0f);
-        bd.gravityScale = 0.0f;
-        b2Body* ball = physics::CreateBody(&crossingWorld, bd);
-        b2CircleShape circle;
-        circle.m_radius = 0.5f;
-        b2FixtureDef cd;
-        cd.shape = &circle;
-        cd.density = 1.0f;
-        cd.isSensor = c.circleIsSensor;
-        physics::CreateFixture(ball, cd);
+TEST_P(Crossings, BeginAndEndOnce) {
+    const CrossingCase& c = GetParam();
+    PairRecorder recorder;
+    world.SetContactListener(&recorder);
+    b2Fixture* visible = AddSurface(Surface::ChainLeftToRight, c.surfaceIsSensor);
+    // Moves straight down through the middle of one segment.
+    b2Body* ball = AddCircle(b2Vec2(5.0f, 2.0f), 0.5f, c.circleIsSensor);
+    ball->SetGravityScale(0.0f);
+    ball->SetLinearVelocity(b2Vec2(0.0f, -5.0f));
+    Run(60);
 
-        for (int i = 0; i < 60; ++i) {
-            crossingWorld.Step(1.0f / 60.0f, 8, 3);
-        }
-        ASSERT_LT(ball->GetPosition().y, -2.0f) << c.name;
-        EXPECT_EQ(recorder.rawBegins, 2) << c.name << ": both sides overlap the circle";
-        EXPECT_EQ(recorder.begins, 1) << c.name;
-        EXPECT_EQ(recorder.ends, 1) << c.name;
-        EXPECT_EQ(recorder.pairs.TouchingCount(), 0) << c.name;
-        EXPECT_EQ(recorder.begunWith, std::vector<b2Fixture*>{visible}) << c.name;
-    }
+    ASSERT_LT(ball->GetPosition().y, -2.0f);
+    EXPECT_EQ(recorder.rawBegins, 2) << "both sides overlap the circle";
+    EXPECT_EQ(recorder.begins, 1);
+    EXPECT_EQ(recorder.ends, 1);
+    EXPECT_EQ(recorder.pairs.TouchingCount(), 0);
+    EXPECT_EQ(recorder.begunWith, std::vector<b2Fixture*>{visible});
 }
+
+INSTANTIATE_TEST_SUITE_P(Sensors, Crossings, ::testing::ValuesIn(k_crossings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VisibleSides, ThePairEndsWhenItsLastContactEnds) {
     PairRecorder recorder;

@@ -1,5 +1,5 @@
-// Bodies for tests, made through the physics layer: a body of a type at a place, a box
-// fixture, and a body with one box or circle on it.
+// Bodies for tests, made through the physics layer: a body of a type at a place, a box or
+// chain fixture, and a body with one box or circle on it.
 #pragma once
 
 #include "physics/physics.h"
@@ -25,6 +25,19 @@ inline b2Fixture* AddBoxFixture(b2Body* body, float halfWidth, float halfHeight,
     box.SetAsBox(halfWidth, halfHeight, center, angle);
     b2FixtureDef def = material;
     def.shape = &box;
+    return physics::CreateFixture(body, def);
+}
+
+// A two-sided open chain through `points` on `body`, with the density, friction and the rest
+// of `material` (whose shape is unused); null when the points make no chain.
+inline b2Fixture* AddChainFixture(b2Body* body, const b2Vec2* points, int32 count,
+                                  const b2FixtureDef& material = b2FixtureDef()) {
+    b2ChainShape chain;
+    if (!physics::CreateChain(&chain, points, count)) {
+        return nullptr;
+    }
+    b2FixtureDef def = material;
+    def.shape = &chain;
     return physics::CreateFixture(body, def);
 }
 

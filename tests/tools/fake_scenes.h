@@ -46,17 +46,8 @@ class BoxOnChain : public Test {
 public:
     BoxOnChain() {
         const b2Vec2 points[] = {{-10.0f, 0.0f}, {0.0f, 0.0f}, {10.0f, 0.0f}};
-        b2ChainShape chain;
-        physics::CreateChain(&chain, points, 3);
-        physics::CreateFixture(m_groundBody, &chain, 0.0f);
-
-        b2BodyDef boxDef;
-        boxDef.type = b2_dynamicBody;
-        boxDef.position.Set(5.0f, 0.5f);
-        b2Body* box = physics::CreateBody(m_world, boxDef);
-        b2PolygonShape boxShape;
-        boxShape.SetAsBox(0.5f, 0.5f);
-        physics::CreateFixture(box, &boxShape, 1.0f);
+        testsupport::AddChainFixture(m_groundBody, points, 3);
+        testsupport::AddBox(m_world, b2_dynamicBody, b2Vec2(5.0f, 0.5f), 0.5f, 0.5f);
     }
     static Test* Create() { return new BoxOnChain; }
 };
