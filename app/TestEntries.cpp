@@ -17,7 +17,10 @@
 #include "scenes/queries/ConvexHull.h"
 #include "scenes/queries/DistanceTest.h"
 #include "scenes/queries/DynamicTreeTest.h"
+#include "scenes/queries/EdgeShapes.h"
 #include "scenes/queries/PolyCollision.h"
+#include "scenes/queries/PolyShapes.h"
+#include "scenes/queries/RayCast.h"
 #include "scenes/queries/TimeOfImpact.h"
 #include "scenes/stacking/AddPair.h"
 #include "scenes/stacking/ApplyForce.h"
@@ -48,14 +51,17 @@ TestEntry g_testEntries[] = {
     {"Apply Force", ApplyForce::Create},
     {"Vertical Stack", VerticalStack::Create},
     {"SphereStack", SphereStack::Create},
+    {"Polygon Shapes", PolyShapes::Create},
     {"One-Sided Platform", OneSidedPlatform::Create},
     {"Pinball", Pinball::Create},
     {"Bullet Test", BulletTest::Create},
     {"Continuous Test", ContinuousTest::Create},
     {"Time of Impact", TimeOfImpact::Create},
+    {"Ray-Cast", RayCast::Create},
     {"Confined", Confined::Create},
     {"Pyramid", Pyramid::Create},
     {"Theo Jansen's Walker", TheoJansen::Create},
+    {"Edge Shapes", EdgeShapes::Create},
     {"PolyCollision", PolyCollision::Create},
     {"Breakable", Breakable::Create},
     {"Collision Processing", CollisionProcessing::Create},
