@@ -1,6 +1,8 @@
 // scene_runner: runs any scene of the program's catalogue without the program's window
 // controls, scripted, timed, and with its world exported as JSON scene documents.
 // See --help and tools/README.md.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,11 @@ int Fail(const std::string& message) {
 }
 
 bool ReadFile(const std::string& path, std::string* text, std::string* error) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        *error = "cannot read " + path + ": it is a directory";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *error = "cannot read " + path + ": " + std::strerror(errno);
@@ -75,9 +82,18 @@ int RunOne(const runner::Options& options) {
         }
     }
     // Found out now rather than after a long run.
-    for (const runner::DumpRequest& dump : options.dumps) {
+    for (size_t i = 0; i < options.dumps.size(); ++i) {
+        const runner::DumpRequest& dump = options.dumps[i];
         if (!runner::CanWrite(dump.path, &error)) {
             return Fail(error);
+        }
+        for (size_t j = 0; j < i; ++j) {
+            const runner::DumpRequest& earlier = options.dumps[j];
+            if (runner::SameFile(earlier.path, dump.path)) {
+                return Fail("--dump " + std::to_string(earlier.frame) + ":" + earlier.path +
+                            " and --dump " + std::to_string(dump.frame) + ":" + dump.path +
+                            " would write the same file");
+            }
         }
     }
     if (!runner::OpenWindow(&error)) {

@@ -95,6 +95,12 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {{"--all=1"}, "--all takes no value"},
         {{"--scene", "0", "--markdown"}, "--markdown formats the table of --all"},
         {{"--all", "--markdown=yes"}, "--markdown takes no value"},
+        // An option of one value given twice: neither value silently wins.
+        {{"--scene", "0", "--scene", "1"}, "--scene is given more than once"},
+        {{"--scene=0", "--scene", "0"}, "--scene is given more than once"},
+        {{"--scene", "0", "--frames", "5", "--frames=6"}, "--frames is given more than once"},
+        {{"--scene", "0", "--script", "a", "--script", "b"}, "--script is given more than once"},
+        {{"--scene", "0", "--text", "1", "--text", "2"}, "--text is given more than once"},
         {{"--scene", "0", "--fast"}, "unknown option \"--fast\""},
         {{"--scene", "0", "extra"}, "unknown option \"extra\""},
     };

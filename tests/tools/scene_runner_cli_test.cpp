@@ -202,7 +202,7 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
     const std::string aDirectory = Path("");
     struct Case {
         std::vector<std::string> args;
-        const char* expected;  // part of the message on standard error
+        std::string expected;  // part of the message on standard error
     };
     const std::vector<Case> cases = {
         {{"--scene", "No Such Scene"}, "no scene named \"No Such Scene\""},
@@ -213,6 +213,15 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
         {{"--scene", "0", "--script", lateScript, "--frames", "10"},
          "late.txt: line 2: frame 50 is after the last frame (10)"},
         {{"--scene", "0", "--script", Path("missing.txt")}, "cannot read"},
+        {{"--scene", "0", "--script", directory},
+         "cannot read " + directory + ": it is a directory"},
+        // Two dumps into one file, however it is spelt, would leave only the later one.
+        {{"--scene", "0", "--frames", "5", "--dump", "0:" + Path("w.json"), "--dump",
+          "5:" + directory + "/./w.json"},
+         "would write the same file"},
+        {{"--scene", "0", "--frames", "5", "--dump", "0:" + Path("w.json"), "--dump",
+          "5:" + Path("w.json")},
+         "would write the same file"},
         {{"--scene", "0", "--frames", "5", "--dump", "5:" + Path("no/such/dir/w.json")},
          "cannot write"},
         {{"--scene", "0", "--frames", "5", "--dump", "5:" + aDirectory}, "cannot write"},

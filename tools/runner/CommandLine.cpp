@@ -51,6 +51,8 @@ std::string UsageText() {
 bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error) {
     Options parsed;
     bool haveScene = false;
+    bool haveFrames = false;
+    bool haveScript = false;
     bool haveText = false;
     long long textFrame = 0;
     std::vector<std::pair<long long, std::string>> dumps;
@@ -77,6 +79,15 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             value = argv[++i];
             return true;
         };
+        // Options that take one value must not be given twice: which one would count?
+        auto once = [&](bool* given) -> bool {
+            if (*given) {
+                *error = option + " is given more than once";
+                return false;
+            }
+            *given = true;
+            return true;
+        };
         auto takesNoValue = [&]() -> bool {
             if (haveValue) {
                 *error = option + " takes no value";
@@ -101,7 +112,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             }
             parsed.markdown = true;
         } else if (option == "--scene") {
-            if (!takesValue()) {
+            if (!once(&haveScene) || !takesValue()) {
                 return false;
             }
             if (value.empty()) {
@@ -109,10 +120,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 return false;
             }
             parsed.scene = value;
-            haveScene = true;
         } else if (option == "--frames") {
             long long frames = 0;
-            if (!takesValue()) {
+            if (!once(&haveFrames) || !takesValue()) {
                 return false;
             }
             if (!ParseInt(value, 1, k_maxFrames, &frames)) {
@@ -133,7 +143,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             }
             parsed.settings.push_back(change);
         } else if (option == "--script") {
-            if (!takesValue()) {
+            if (!once(&haveScript) || !takesValue()) {
                 return false;
             }
             if (value.empty()) {
@@ -142,14 +152,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             }
             parsed.scriptPath = value;
         } else if (option == "--text") {
-            if (!takesValue()) {
+            if (!once(&haveText) || !takesValue()) {
                 return false;
             }
             if (!ParseInt(value, 1, k_maxFrames, &textFrame)) {
                 *error = "--text takes a frame number (1 or more), not \"" + value + "\"";
                 return false;
             }
-            haveText = true;
         } else if (option == "--dump") {
             if (!takesValue()) {
                 return false;
@@ -174,7 +183,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
         return true;
     }
     if (parsed.all) {
-        if (haveScene || !parsed.scriptPath.empty() || haveText || !dumps.empty()) {
+        if (haveScene || haveScript || haveText || !dumps.empty()) {
             *error =
                 "--all runs every scene with --frames and --set only; "
                 "--scene, --script, --text and --dump need a single scene";

@@ -52,4 +52,8 @@ bool DumpWorld(b2World* world, const std::string& path, std::string* error);
 // Whether `path` can be created or overwritten, checked before a long run begins.
 bool CanWrite(const std::string& path, std::string* error);
 
+// Whether two paths name one file: the same name in the same directory, however the
+// directory is spelt (links, "." and ".." resolved). The directories must exist.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace runner

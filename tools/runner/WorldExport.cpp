@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -21,6 +22,24 @@ std::string DirectoryOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The directory part of `path` with links, "." and ".." resolved; the text itself when it
+// cannot be resolved.
+std::string ResolvedDirectory(const std::string& path) {
+    const std::string directory = DirectoryOf(path);
+    char* resolved = realpath(directory.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return directory;
+    }
+    const std::string text = resolved;
+    std::free(resolved);
+    return text;
 }
 
 std::string WorldDocument(b2World* world) {
@@ -49,6 +68,10 @@ bool CanWrite(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    return NameOf(a) == NameOf(b) && ResolvedDirectory(a) == ResolvedDirectory(b);
 }
 
 bool DumpWorld(b2World* world, const std::string& path, std::string* error) {

@@ -1,0 +1,221 @@
+// The scene_runner examples of the tree's READMEs, run as printed: each ```sh block that
+// calls the runner runs in a scratch directory and must succeed, and the lines of an
+// output block shown right after it (but those with "...") must appear in what it printed.
+// An --all example names no scene and its run is what AllModePrintsOneRowPerScene does, so
+// it is only parsed, which keeps the suite from benchmarking every scene once per README.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/runner/CommandLine.h"
+
+namespace {
+
+struct Example {
+    std::string file;  // relative to the source tree
+    int line = 0;      // of the opening fence
+    std::string script;
+    std::vector<std::string> expectedLines;
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines of a file with the indentation of list items taken off, so that fenced blocks
+// inside a list read like the others.
+std::vector<std::string> Unindented(const std::vector<std::string>& lines) {
+    std::vector<std::string> result;
+    size_t indent = 0;
+    for (const std::string& line : lines) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && line.compare(first, 3, "```") == 0) {
+            indent = first;  // a fence sets the indentation of its block
+        }
+        result.push_back(
+            line.substr(std::min(indent, first == std::string::npos ? line.size() : first)));
+    }
+    return result;
+}
+
+std::vector<Example> ExamplesIn(const std::string& file) {
+    const std::vector<std::string> lines =
+        Unindented(Lines(ReadWhole(SCENELAB_SOURCE_DIR "/" + file)));
+    std::vector<Example> examples;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "```sh") {
+            continue;
+        }
+        Example example{file, int(i + 1), "", {}};
+        size_t end = i + 1;
+        for (; end < lines.size() && lines[end] != "```"; ++end) {
+            example.script += lines[end] + "\n";
+        }
+        // An output block right after the command shows what it prints.
+        size_t next = end + 1;
+        while (next < lines.size() && lines[next].empty()) {
+            ++next;
+        }
+        if (next < lines.size() && lines[next] == "```") {
+            for (++next; next < lines.size() && lines[next] != "```"; ++next) {
+                if (lines[next].find("...") == std::string::npos) {
+                    example.expectedLines.push_back(lines[next]);
+                }
+            }
+        }
+        if (example.script.find("scene_runner") != std::string::npos) {
+            examples.push_back(example);
+        }
+        i = end;
+    }
+    return examples;
+}
+
+// Every README.md of the source tree, build and hidden directories left out.
+std::vector<std::string> Readmes() {
+    namespace fs = std::filesystem;
+    const fs::path root = SCENELAB_SOURCE_DIR;
+    std::vector<std::string> readmes;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && (name.rfind("build", 0) == 0 || name.rfind(".", 0) == 0)) {
+            it.disable_recursion_pending();
+        } else if (name == "README.md") {
+            readmes.push_back(fs::relative(it->path(), root).string());
+        }
+    }
+    std::sort(readmes.begin(), readmes.end());
+    return readmes;
+}
+
+std::vector<Example> AllExamples() {
+    std::vector<Example> examples;
+    for (const std::string& readme : Readmes()) {
+        for (const Example& example : ExamplesIn(readme)) {
+            examples.push_back(example);
+        }
+    }
+    return examples;
+}
+
+// The script with the runner at its built place and without the virtual display wrapper,
+// since the suite runs under a display already.
+std::string Runnable(std::string script) {
+    for (const std::string wrapper :
+         {"xvfb-run -a -s \"-screen 0 1280x1024x24\" ", "xvfb-run -a "}) {
+        for (size_t at = script.find(wrapper); at != std::string::npos; at = script.find(wrapper)) {
+            script.erase(at, wrapper.size());
+        }
+    }
+    const std::string runner = "build/tools/scene_runner";
+    const std::string built = SCENE_RUNNER_PATH;
+    for (size_t at = script.find(runner); at != std::string::npos;
+         at = script.find(runner, at + built.size())) {
+        script.replace(at, runner.size(), built);
+    }
+    return script;
+}
+
+// Words of a one-line command: blanks separate them, double quotes group them.
+std::vector<std::string> Words(const std::string& command) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (char c : command) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (c == ' ' || c == '\n' || c == '\\')) {
+            if (inWord) {
+                words.push_back(word);
+            }
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+void PrintTo(const Example& example, std::ostream* os) {
+    *os << example.file << ":" << example.line;
+}
+
+class ReadmeExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(ReadmeExample, RunsAsPrinted) {
+    const Example& example = GetParam();
+    const std::string script = Runnable(example.script);
+    if (script.find(" --all") != std::string::npos) {
+        std::vector<std::string> words = Words(script);
+        ASSERT_FALSE(words.empty());
+        std::vector<const char*> argv;
+        for (const std::string& word : words) {
+            argv.push_back(word.c_str());
+        }
+        runner::Options options;
+        std::string error;
+        EXPECT_TRUE(runner::ParseCommandLine(int(argv.size()), argv.data(), &options, &error))
+            << script << error;
+        EXPECT_TRUE(options.all) << script;
+        return;
+    }
+
+    char pattern[] = "/tmp/readme_example_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    std::ofstream(directory + "/example.sh") << script;
+    // The leak check at a sanitized runner's exit can crash scanning the GL driver's memory;
+    // scene_run_test checks the run's own memory in-process.
+    const std::string command =
+        "cd '" + directory +
+        "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "bash -e example.sh > output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = ReadWhole(directory + "/output.txt");
+    EXPECT_EQ(status, 0) << script << output;
+    for (const std::string& line : example.expectedLines) {
+        EXPECT_NE(output.find(line + "\n"), std::string::npos) << line << " in\n" << output;
+    }
+    ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
+std::string ExampleName(const ::testing::TestParamInfo<Example>& info) {
+    std::string name;
+    for (char c : info.param.file + "_line" + std::to_string(info.param.line)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readmes, ReadmeExample, ::testing::ValuesIn(AllExamples()), ExampleName);
+
+}  // namespace
