@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "physics/physics.h"
+#include "scenes/collision/GroundEdge.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ Test* CollisionProcessing::Create() {
 }
 
 CollisionProcessing::CollisionProcessing() {
-    b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    b2EdgeShape edge;
-    physics::SetEdge(&edge, b2Vec2(-50.0f, 0.0f), b2Vec2(50.0f, 0.0f));
-    b2FixtureDef groundDef;
-    groundDef.shape = &edge;
-    physics::CreateFixture(ground, groundDef);
+    collision::CreateGroundEdge(m_world, 50.0f);
 
     const b2Vec2 smallTriangle[3] = {b2Vec2(-1.0f, 0.0f), b2Vec2(1.0f, 0.0f), b2Vec2(0.0f, 2.0f)};
     b2PolygonShape polygon;

@@ -1,6 +1,7 @@
 #include "scenes/collision/OneSidedPlatform.h"
 
 #include "physics/physics.h"
+#include "scenes/collision/GroundEdge.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ Test* OneSidedPlatform::Create() {
 }
 
 OneSidedPlatform::OneSidedPlatform() {
-    b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    b2EdgeShape edge;
-    physics::SetEdge(&edge, b2Vec2(-20.0f, 0.0f), b2Vec2(20.0f, 0.0f));
-    physics::CreateFixture(ground, &edge, 0.0f);
+    collision::CreateGroundEdge(m_world, 20.0f);
 
     b2BodyDef platformDef;
     platformDef.position.Set(0.0f, 10.0f);

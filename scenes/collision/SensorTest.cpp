@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "physics/physics.h"
+#include "scenes/collision/GroundEdge.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ Test* SensorTest::Create() {
 }
 
 SensorTest::SensorTest() {
-    b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-
-    b2EdgeShape edge;
-    physics::SetEdge(&edge, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
-    physics::CreateFixture(ground, &edge, 0.0f);
+    b2Body* ground = collision::CreateGroundEdge(m_world, 40.0f);
 
     b2CircleShape sensorCircle;
     sensorCircle.m_radius = 5.0f;
