@@ -26,7 +26,7 @@ struct WorldFixture : ::testing::Test {
         b2Body* body = world.CreateBody(&bd);
         b2CircleShape circle;
         circle.m_radius = 0.5f;
-        body->CreateFixture(&circle, 1.0f);
+        physics::CreateFixture(body, &circle, 1.0f);
         return body;
     }
 
@@ -140,7 +140,7 @@ TEST_F(WorldFixture, BoxSlidesOverJoinsWithoutSnagging) {
     boxFixture.shape = &shape;
     boxFixture.density = 1.0f;
     boxFixture.friction = 0.0f;
-    box->CreateFixture(&boxFixture);
+    physics::CreateFixture(box, boxFixture);
 
     float slowest = 10.0f;
     for (int i = 0; i < 240; ++i) {

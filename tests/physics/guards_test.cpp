@@ -112,7 +112,7 @@ struct GuardWorld : ::testing::Test {
         body = world.CreateBody(&bd);
         b2PolygonShape box;
         box.SetAsBox(0.5f, 0.5f);
-        body->CreateFixture(&box, 1.0f);
+        physics::CreateFixture(body, &box, 1.0f);
     }
 };
 

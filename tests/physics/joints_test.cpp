@@ -20,7 +20,7 @@ struct Hanging : ::testing::Test {
         weight = world.CreateBody(&bd);
         b2CircleShape circle;
         circle.m_radius = 0.25f;
-        weight->CreateFixture(&circle, 1.0f);
+        physics::CreateFixture(weight, &circle, 1.0f);
     }
 
     void Run(int steps) {
@@ -127,7 +127,7 @@ TEST_F(Hanging, SpringsRoundTripThroughFrequencyAndDampingRatio) {
     b2Body* other = world.CreateBody(&bd);
     b2PolygonShape box;
     box.SetAsBox(1.0f, 0.5f);
-    other->CreateFixture(&box, 2.0f);
+    physics::CreateFixture(other, &box, 2.0f);
 
     physics::WeldJointDef weld;
     weld.Initialize(weight, other, b2Vec2(0.0f, 3.0f));
@@ -172,7 +172,7 @@ TEST_F(Hanging, PulleyReportsCurrentLengths) {
     b2Body* other = world.CreateBody(&bd);
     b2CircleShape circle;
     circle.m_radius = 0.25f;
-    other->CreateFixture(&circle, 1.0f);
+    physics::CreateFixture(other, &circle, 1.0f);
 
     b2PulleyJointDef pd;
     pd.Initialize(weight, other, b2Vec2(0.0f, 10.0f), b2Vec2(4.0f, 10.0f), weight->GetPosition(),
