@@ -20,6 +20,7 @@ Test* EdgeShapes::Create() {
     return new EdgeShapes;
 }
 
+// Dynamic bodies of density 20 at x in [-10, 10] and y in [10, 20], above the waves.
 EdgeShapes::EdgeShapes()
     : SweepingRayScene(DropRules{b2_dynamicBody, -10.0f, 10.0f, 10.0f, 20.0f, 20.0f}) {
     b2Body* ground = CreateGround();

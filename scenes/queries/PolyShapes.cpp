@@ -53,6 +53,8 @@ Test* PolyShapes::Create() {
     return new PolyShapes;
 }
 
+// Dynamic bodies of density 1 at x in [-2, 2], all from the height 10, straight above the
+// query circle.
 PolyShapes::PolyShapes()
     : DropStuffScene(DropRules{b2_dynamicBody, -2.0f, 2.0f, 10.0f, 10.0f, 1.0f}) {
     AddGroundEdge(CreateGround(), b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));

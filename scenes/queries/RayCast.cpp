@@ -56,6 +56,7 @@ Test* RayCast::Create() {
     return new RayCast;
 }
 
+// Static bodies at x in [-10, 10] and y in [0, 20], of density 0, that never move.
 RayCast::RayCast() : SweepingRayScene(DropRules{b2_staticBody, -10.0f, 10.0f, 0.0f, 20.0f, 0.0f}) {
     AddGroundEdge(CreateGround(), b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
 }
