@@ -4,11 +4,16 @@
 
 #include "scenes/collision/Breakable.h"
 #include "scenes/collision/BulletTest.h"
+#include "scenes/collision/CharacterCollision.h"
+#include "scenes/collision/CollisionFiltering.h"
 #include "scenes/collision/CollisionProcessing.h"
+#include "scenes/collision/CompoundShapes.h"
 #include "scenes/collision/ContinuousTest.h"
 #include "scenes/collision/DumpShell.h"
+#include "scenes/collision/EdgeTest.h"
 #include "scenes/collision/OneSidedPlatform.h"
 #include "scenes/collision/SensorTest.h"
+#include "scenes/collision/ShapeEditing.h"
 #include "scenes/joints/Car.h"
 #include "scenes/joints/Dominos.h"
 #include "scenes/joints/Pinball.h"
@@ -46,7 +51,10 @@ TestEntry g_testEntries[] = {
     {"Tumbler", Tumbler::Create},
     {"Tiles", Tiles::Create},
     {"Dump Shell", DumpShell::Create},
+    {"Character Collision", CharacterCollision::Create},
+    {"Edge Test", EdgeTest::Create},
     {"Body Types", BodyTypes::Create},
+    {"Shape Editing", ShapeEditing::Create},
     {"Car", Car::Create},
     {"Apply Force", ApplyForce::Create},
     {"Vertical Stack", VerticalStack::Create},
@@ -64,7 +72,9 @@ TestEntry g_testEntries[] = {
     {"Edge Shapes", EdgeShapes::Create},
     {"PolyCollision", PolyCollision::Create},
     {"Breakable", Breakable::Create},
+    {"Collision Filtering", CollisionFiltering::Create},
     {"Collision Processing", CollisionProcessing::Create},
+    {"Compound Shapes", CompoundShapes::Create},
     {"Distance Test", DistanceTest::Create},
     {"Dominos", Dominos::Create},
     {"Dynamic Tree", DynamicTreeTest::Create},
