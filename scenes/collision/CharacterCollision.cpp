@@ -86,61 +86,39 @@ CharacterCollision::CharacterCollision() {
     bodyDef.fixedRotation = true;
     b2FixtureDef fixtureDef;
     fixtureDef.density = 20.0f;
-
-    // Square.
-    {
-        bodyDef.position.Set(-3.0f, 8.0f);
+    auto createCharacter = [&](const b2Vec2& position, const b2Shape& shape) {
+        bodyDef.position = position;
         b2Body* body = physics::CreateBody(m_world, bodyDef);
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
-        fixtureDef.shape = &box;
+        fixtureDef.shape = &shape;
         physics::CreateFixture(body, fixtureDef);
-    }
+        return body;
+    };
 
-    // Small square.
-    {
-        bodyDef.position.Set(-5.0f, 5.0f);
-        b2Body* body = physics::CreateBody(m_world, bodyDef);
-        b2PolygonShape box;
-        box.SetAsBox(0.25f, 0.25f);
-        fixtureDef.shape = &box;
-        physics::CreateFixture(body, fixtureDef);
-    }
+    b2PolygonShape square;
+    square.SetAsBox(0.5f, 0.5f);
+    createCharacter(b2Vec2(-3.0f, 8.0f), square);
 
-    // Hexagon.
-    {
-        bodyDef.position.Set(-5.0f, 8.0f);
-        b2Body* body = physics::CreateBody(m_world, bodyDef);
-        const b2Vec2 points[6] = {b2Vec2(0.5f, 0.0f),          b2Vec2(0.25f, 0.4330127f),
-                                  b2Vec2(-0.25f, 0.4330127f),  b2Vec2(-0.5f, 0.0f),
-                                  b2Vec2(-0.25f, -0.4330127f), b2Vec2(0.25f, -0.4330127f)};
-        b2PolygonShape hexagon;
-        physics::SetPolygon(&hexagon, points, 6);
-        fixtureDef.shape = &hexagon;
-        physics::CreateFixture(body, fixtureDef);
-    }
+    b2PolygonShape smallSquare;
+    smallSquare.SetAsBox(0.25f, 0.25f);
+    createCharacter(b2Vec2(-5.0f, 5.0f), smallSquare);
 
-    // Circle.
-    {
-        bodyDef.position.Set(3.0f, 5.0f);
-        b2Body* body = physics::CreateBody(m_world, bodyDef);
-        b2CircleShape circle;
-        circle.m_radius = 0.5f;
-        fixtureDef.shape = &circle;
-        physics::CreateFixture(body, fixtureDef);
-    }
+    const b2Vec2 hexagonPoints[6] = {b2Vec2(0.5f, 0.0f),          b2Vec2(0.25f, 0.4330127f),
+                                     b2Vec2(-0.25f, 0.4330127f),  b2Vec2(-0.5f, 0.0f),
+                                     b2Vec2(-0.25f, -0.4330127f), b2Vec2(0.25f, -0.4330127f)};
+    b2PolygonShape hexagon;
+    physics::SetPolygon(&hexagon, hexagonPoints, 6);
+    createCharacter(b2Vec2(-5.0f, 8.0f), hexagon);
 
-    // The driven circle, free to roll.
-    {
-        bodyDef.position.Set(-7.0f, 6.0f);
-        bodyDef.fixedRotation = false;
-        m_drivenCharacter = physics::CreateBody(m_world, bodyDef);
-        b2CircleShape circle;
-        circle.m_radius = 0.25f;
-        fixtureDef.shape = &circle;
-        fixtureDef.friction = 1.0f;
-        physics::CreateFixture(m_drivenCharacter, fixtureDef);
-    }
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    createCharacter(b2Vec2(3.0f, 5.0f), circle);
+
+    // The driven circle, free to roll and with a firm grip.
+    b2CircleShape smallCircle;
+    smallCircle.m_radius = 0.25f;
+    bodyDef.fixedRotation = false;
+    fixtureDef.friction = 1.0f;
+    m_drivenCharacter = createCharacter(b2Vec2(-7.0f, 6.0f), smallCircle);
 }
 
 void CharacterCollision::Step(Settings* settings) {

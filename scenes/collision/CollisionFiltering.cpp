@@ -14,6 +14,14 @@ constexpr uint16 k_triangleMask = 0xFFFF;
 constexpr uint16 k_boxMask = 0xFFFF ^ k_triangleCategory;
 constexpr uint16 k_circleMask = 0xFFFF;
 
+b2Filter FilterOf(uint16 category, uint16 mask, int16 group) {
+    b2Filter filter;
+    filter.categoryBits = category;
+    filter.maskBits = mask;
+    filter.groupIndex = group;
+    return filter;
+}
+
 }  // namespace
 
 Test* CollisionFiltering::Create() {
@@ -34,6 +42,12 @@ CollisionFiltering::CollisionFiltering() {
 
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;
+    auto createShape = [&](const b2Vec2& position, const b2FixtureDef& fixtureDef) {
+        bodyDef.position = position;
+        b2Body* body = physics::CreateBody(m_world, bodyDef);
+        physics::CreateFixture(body, fixtureDef);
+        return body;
+    };
 
     // Small triangle.
     b2Vec2 vertices[3] = {b2Vec2(-1.0f, 0.0f), b2Vec2(1.0f, 0.0f), b2Vec2(0.0f, 2.0f)};
@@ -43,13 +57,9 @@ CollisionFiltering::CollisionFiltering() {
     b2FixtureDef triangleShapeDef;
     triangleShapeDef.shape = &polygon;
     triangleShapeDef.density = 1.0f;
-    triangleShapeDef.filter.groupIndex = k_smallGroup;
-    triangleShapeDef.filter.categoryBits = k_triangleCategory;
-    triangleShapeDef.filter.maskBits = k_triangleMask;
+    triangleShapeDef.filter = FilterOf(k_triangleCategory, k_triangleMask, k_smallGroup);
 
-    bodyDef.position.Set(-5.0f, 2.0f);
-    b2Body* smallTriangle = physics::CreateBody(m_world, bodyDef);
-    physics::CreateFixture(smallTriangle, triangleShapeDef);
+    createShape(b2Vec2(-5.0f, 2.0f), triangleShapeDef);
 
     // Large triangle, upright.
     for (b2Vec2& vertex : vertices) {
@@ -58,10 +68,8 @@ CollisionFiltering::CollisionFiltering() {
     physics::SetPolygon(&polygon, vertices, 3);
     triangleShapeDef.filter.groupIndex = k_largeGroup;
 
-    bodyDef.position.Set(-5.0f, 6.0f);
     bodyDef.fixedRotation = true;
-    b2Body* largeTriangle = physics::CreateBody(m_world, bodyDef);
-    physics::CreateFixture(largeTriangle, triangleShapeDef);
+    b2Body* largeTriangle = createShape(b2Vec2(-5.0f, 6.0f), triangleShapeDef);
 
     // A box on the large triangle's tip, sliding along its axis by at most 1 either way.
     {
@@ -90,20 +98,14 @@ CollisionFiltering::CollisionFiltering() {
     boxShapeDef.shape = &polygon;
     boxShapeDef.density = 1.0f;
     boxShapeDef.restitution = 0.1f;
-    boxShapeDef.filter.groupIndex = k_smallGroup;
-    boxShapeDef.filter.categoryBits = k_boxCategory;
-    boxShapeDef.filter.maskBits = k_boxMask;
+    boxShapeDef.filter = FilterOf(k_boxCategory, k_boxMask, k_smallGroup);
 
-    bodyDef.position.Set(0.0f, 2.0f);
-    b2Body* smallBox = physics::CreateBody(m_world, bodyDef);
-    physics::CreateFixture(smallBox, boxShapeDef);
+    createShape(b2Vec2(0.0f, 2.0f), boxShapeDef);
 
     // Large box.
     polygon.SetAsBox(2.0f, 1.0f);
     boxShapeDef.filter.groupIndex = k_largeGroup;
-    bodyDef.position.Set(0.0f, 6.0f);
-    b2Body* largeBox = physics::CreateBody(m_world, bodyDef);
-    physics::CreateFixture(largeBox, boxShapeDef);
+    createShape(b2Vec2(0.0f, 6.0f), boxShapeDef);
 
     // Small circle.
     b2CircleShape circle;
@@ -111,18 +113,12 @@ CollisionFiltering::CollisionFiltering() {
     b2FixtureDef circleShapeDef;
     circleShapeDef.shape = &circle;
     circleShapeDef.density = 1.0f;
-    circleShapeDef.filter.groupIndex = k_smallGroup;
-    circleShapeDef.filter.categoryBits = k_circleCategory;
-    circleShapeDef.filter.maskBits = k_circleMask;
+    circleShapeDef.filter = FilterOf(k_circleCategory, k_circleMask, k_smallGroup);
 
-    bodyDef.position.Set(5.0f, 2.0f);
-    b2Body* smallCircle = physics::CreateBody(m_world, bodyDef);
-    physics::CreateFixture(smallCircle, circleShapeDef);
+    createShape(b2Vec2(5.0f, 2.0f), circleShapeDef);
 
     // Large circle.
     circle.m_radius *= 2.0f;
     circleShapeDef.filter.groupIndex = k_largeGroup;
-    bodyDef.position.Set(5.0f, 6.0f);
-    b2Body* largeCircle = physics::CreateBody(m_world, bodyDef);
-    physics::CreateFixture(largeCircle, circleShapeDef);
+    createShape(b2Vec2(5.0f, 6.0f), circleShapeDef);
 }

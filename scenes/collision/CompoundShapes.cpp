@@ -2,8 +2,23 @@
 
 namespace {
 
-constexpr int k_bodiesPerStack = 10;
-constexpr float k_stackSpacing = 2.5f;
+// Ten bodies of two fixtures each, 2.5 apart upwards from firstY, each shifted sideways from
+// x by up to 0.1 at random and, when `turned`, then turned at random.
+void CreateStack(b2World* world, float x, float firstY, bool turned, const b2Shape& first,
+                 float firstDensity, const b2Shape& second, float secondDensity) {
+    for (int i = 0; i < 10; ++i) {
+        b2BodyDef bodyDef;
+        bodyDef.type = b2_dynamicBody;
+        const float offset = RandomFloat(-0.1f, 0.1f);  // drawn before the angle
+        bodyDef.position.Set(offset + x, firstY + 2.5f * static_cast<float>(i));
+        if (turned) {
+            bodyDef.angle = RandomFloat(-b2_pi, b2_pi);
+        }
+        b2Body* body = physics::CreateBody(world, bodyDef);
+        physics::CreateFixture(body, &first, firstDensity);
+        physics::CreateFixture(body, &second, secondDensity);
+    }
+}
 
 }  // namespace
 
@@ -30,16 +45,7 @@ CompoundShapes::CompoundShapes() {
         circle2.m_radius = 0.5f;
         circle2.m_p.Set(0.5f, 0.5f);
 
-        for (int i = 0; i < k_bodiesPerStack; ++i) {
-            b2BodyDef bodyDef;
-            bodyDef.type = b2_dynamicBody;
-            const float x = RandomFloat(-0.1f, 0.1f);  // drawn before the angle
-            bodyDef.position.Set(x + 5.0f, 1.05f + k_stackSpacing * i);
-            bodyDef.angle = RandomFloat(-b2_pi, b2_pi);
-            b2Body* body = physics::CreateBody(m_world, bodyDef);
-            physics::CreateFixture(body, &circle1, 2.0f);
-            physics::CreateFixture(body, &circle2, 0.0f);
-        }
+        CreateStack(m_world, 5.0f, 1.05f, true, circle1, 2.0f, circle2, 0.0f);
     }
 
     // An L of two boxes.
@@ -50,16 +56,7 @@ CompoundShapes::CompoundShapes() {
         b2PolygonShape polygon2;
         polygon2.SetAsBox(0.25f, 0.5f, b2Vec2(0.0f, -0.5f), 0.5f * b2_pi);
 
-        for (int i = 0; i < k_bodiesPerStack; ++i) {
-            b2BodyDef bodyDef;
-            bodyDef.type = b2_dynamicBody;
-            const float x = RandomFloat(-0.1f, 0.1f);  // drawn before the angle
-            bodyDef.position.Set(x - 5.0f, 1.05f + k_stackSpacing * i);
-            bodyDef.angle = RandomFloat(-b2_pi, b2_pi);
-            b2Body* body = physics::CreateBody(m_world, bodyDef);
-            physics::CreateFixture(body, &polygon1, 2.0f);
-            physics::CreateFixture(body, &polygon2, 2.0f);
-        }
+        CreateStack(m_world, -5.0f, 1.05f, true, polygon1, 2.0f, polygon2, 2.0f);
     }
 
     // Two thin triangles meeting at the body origin.
@@ -74,14 +71,7 @@ CompoundShapes::CompoundShapes() {
         b2PolygonShape triangle2;
         physics::SetPolygon(&triangle2, left, 3);
 
-        for (int i = 0; i < k_bodiesPerStack; ++i) {
-            b2BodyDef bodyDef;
-            bodyDef.type = b2_dynamicBody;
-            bodyDef.position.Set(RandomFloat(-0.1f, 0.1f), 2.05f + k_stackSpacing * i);
-            b2Body* body = physics::CreateBody(m_world, bodyDef);
-            physics::CreateFixture(body, &triangle1, 2.0f);
-            physics::CreateFixture(body, &triangle2, 2.0f);
-        }
+        CreateStack(m_world, 0.0f, 2.05f, false, triangle1, 2.0f, triangle2, 2.0f);
     }
 
     // An open box: a bottom and two walls leaning outwards.
