@@ -1,5 +1,7 @@
 #include "scenes/collision/CharacterCollision.h"
 
+#include "scenes/collision/GroundEdge.h"
+
 namespace {
 
 constexpr float k_drivenSpeed = -5.0f;  // horizontal velocity of the driven circle
@@ -12,12 +14,7 @@ Test* CharacterCollision::Create() {
 
 CharacterCollision::CharacterCollision() {
     // Ground.
-    {
-        b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-        b2EdgeShape edge;
-        physics::SetEdge(&edge, b2Vec2(-20.0f, 0.0f), b2Vec2(20.0f, 0.0f));
-        physics::CreateFixture(ground, &edge, 0.0f);
-    }
+    collision::CreateGroundEdge(m_world, 20.0f);
 
     // Collinear edges without neighbour vertices: bodies may catch on the joins.
     {

@@ -1,16 +1,13 @@
 #include "scenes/collision/ShapeEditing.h"
 
+#include "scenes/collision/GroundEdge.h"
+
 Test* ShapeEditing::Create() {
     return new ShapeEditing;
 }
 
 ShapeEditing::ShapeEditing() {
-    {
-        b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-        b2EdgeShape edge;
-        physics::SetEdge(&edge, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
-        physics::CreateFixture(ground, &edge, 0.0f);
-    }
+    collision::CreateGroundEdge(m_world, 40.0f);
 
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;

@@ -74,16 +74,10 @@ protected:
         }
     }
 
-    b2Body* AddBox(const b2Vec2& position, const b2Vec2& velocity) {
-        b2BodyDef bodyDef;
-        bodyDef.type = b2_dynamicBody;
-        bodyDef.position = position;
-        bodyDef.linearVelocity = velocity;
-        b2Body* body = physics::CreateBody(scene->m_world, bodyDef);
-        b2PolygonShape box;
-        box.SetAsBox(0.25f, 0.25f);
-        physics::CreateFixture(body, &box, 1.0f);
-        return body;
+    b2Body* ThrowBox(const b2Vec2& position, const b2Vec2& velocity) {
+        b2Body* box = testsupport::AddBox(scene->m_world, b2_dynamicBody, position, 0.25f, 0.25f);
+        box->SetLinearVelocity(velocity);
+        return box;
     }
 };
 
@@ -297,7 +291,7 @@ class TwoSidedGround : public CharacterCollisionTest,
 TEST_P(TwoSidedGround, ThrownBoxStaysOnItsSide) {
     const ThrowCase& row = GetParam();
     DeactivateCharacters();
-    b2Body* box = AddBox(row.start, row.velocity);
+    b2Body* box = ThrowBox(row.start, row.velocity);
     for (int frame = 0; frame < 300; ++frame) {
         Frame();
         const b2Vec2 p = box->GetPosition();

@@ -44,14 +44,8 @@ protected:
 
 TEST_P(SmoothJoin, BoxSlidesAcrossWithoutSnagging) {
     const SlideCase& row = GetParam();
-    b2BodyDef bodyDef;
-    bodyDef.type = b2_dynamicBody;
-    bodyDef.position = row.start;
-    bodyDef.linearVelocity.Set(row.speed, 0.0f);
-    b2Body* box = physics::CreateBody(scene->m_world, bodyDef);
-    b2PolygonShape shape;
-    shape.SetAsBox(0.25f, 0.25f);
-    physics::CreateFixture(box, &shape, 1.0f);  // friction 0.2
+    b2Body* box = testsupport::AddBox(scene->m_world, b2_dynamicBody, row.start, 0.25f, 0.25f);
+    box->SetLinearVelocity(b2Vec2(row.speed, 0.0f));  // friction 0.2
 
     // Friction takes mu * g * dt off the speed each step; a snag would take much more.
     const float frictionLoss = 0.2f * 10.0f / settings.hz;
