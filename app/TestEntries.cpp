@@ -14,11 +14,20 @@
 #include "scenes/collision/OneSidedPlatform.h"
 #include "scenes/collision/SensorTest.h"
 #include "scenes/collision/ShapeEditing.h"
+#include "scenes/joints/Bridge.h"
+#include "scenes/joints/Cantilever.h"
 #include "scenes/joints/Car.h"
+#include "scenes/joints/Chain.h"
 #include "scenes/joints/Dominos.h"
+#include "scenes/joints/Gears.h"
 #include "scenes/joints/Pinball.h"
+#include "scenes/joints/Prismatic.h"
+#include "scenes/joints/Pulleys.h"
+#include "scenes/joints/Revolute.h"
+#include "scenes/joints/RopeJoint.h"
 #include "scenes/joints/SliderCrank.h"
 #include "scenes/joints/TheoJansen.h"
+#include "scenes/joints/Web.h"
 #include "scenes/queries/ConvexHull.h"
 #include "scenes/queries/DistanceTest.h"
 #include "scenes/queries/DynamicTreeTest.h"
@@ -51,15 +60,22 @@ TestEntry g_testEntries[] = {
     {"Tumbler", Tumbler::Create},
     {"Tiles", Tiles::Create},
     {"Dump Shell", DumpShell::Create},
+    {"Gears", Gears::Create},
+    {"Cantilever", Cantilever::Create},
     {"Character Collision", CharacterCollision::Create},
     {"Edge Test", EdgeTest::Create},
     {"Body Types", BodyTypes::Create},
     {"Shape Editing", ShapeEditing::Create},
     {"Car", Car::Create},
     {"Apply Force", ApplyForce::Create},
+    {"Prismatic", Prismatic::Create},
     {"Vertical Stack", VerticalStack::Create},
     {"SphereStack", SphereStack::Create},
+    {"Revolute", Revolute::Create},
+    {"Pulleys", Pulleys::Create},
     {"Polygon Shapes", PolyShapes::Create},
+    {"Web", Web::Create},
+    {"RopeJoint", RopeJoint::Create},
     {"One-Sided Platform", OneSidedPlatform::Create},
     {"Pinball", Pinball::Create},
     {"Bullet Test", BulletTest::Create},
@@ -71,7 +87,9 @@ TestEntry g_testEntries[] = {
     {"Theo Jansen's Walker", TheoJansen::Create},
     {"Edge Shapes", EdgeShapes::Create},
     {"PolyCollision", PolyCollision::Create},
+    {"Bridge", Bridge::Create},
     {"Breakable", Breakable::Create},
+    {"Chain", Chain::Create},
     {"Collision Filtering", CollisionFiltering::Create},
     {"Collision Processing", CollisionProcessing::Create},
     {"Compound Shapes", CompoundShapes::Create},

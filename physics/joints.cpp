@@ -153,6 +153,53 @@ Joint* CreateChecked(b2World* world, const b2JointDef& def) {
     return static_cast<Joint*>(world->CreateJoint(&def));
 }
 
+// A joint the installed library cannot gear but 2.3 could: a revolute joint whose second body
+// is not dynamic while its first one is. With the bodies in the other order it can be geared.
+bool NeedsReversing(b2Joint* joint) {
+    return joint->GetType() == e_revoluteJoint && joint->GetBodyB()->GetType() != b2_dynamicBody &&
+           joint->GetBodyA()->GetType() == b2_dynamicBody;
+}
+
+// The body a gear moves through this joint once any reversal is done.
+b2Body* GearedBody(b2Joint* joint, bool reversed) {
+    return reversed ? joint->GetBodyA() : joint->GetBodyB();
+}
+
+bool IsCoupledByGear(b2World* world, const b2Joint* joint) {
+    for (b2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext()) {
+        if (j->GetType() == e_gearJoint) {
+            auto* gear = static_cast<b2GearJoint*>(j);
+            if (gear->GetJoint1() == joint || gear->GetJoint2() == joint) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Replaces a revolute joint by the same joint with its bodies in the other order. The new
+// joint's angle is the negated old one, so its reference angle, limits and motor speed are
+// mirrored; everything else is carried over.
+b2Joint* RebuildReversed(b2World* world, b2Joint* joint) {
+    auto* old = static_cast<b2RevoluteJoint*>(joint);
+    b2RevoluteJointDef jd;
+    jd.bodyA = old->GetBodyB();
+    jd.bodyB = old->GetBodyA();
+    jd.localAnchorA = old->GetLocalAnchorB();
+    jd.localAnchorB = old->GetLocalAnchorA();
+    jd.referenceAngle = -old->GetReferenceAngle();
+    jd.enableLimit = old->IsLimitEnabled();
+    jd.lowerAngle = -old->GetUpperLimit();
+    jd.upperAngle = -old->GetLowerLimit();
+    jd.enableMotor = old->IsMotorEnabled();
+    jd.motorSpeed = -old->GetMotorSpeed();
+    jd.maxMotorTorque = old->GetMaxMotorTorque();
+    jd.collideConnected = old->GetCollideConnected();
+    jd.userData = old->GetUserData();
+    world->DestroyJoint(old);
+    return world->CreateJoint(&jd);
+}
+
 bool SpringIsValid(float frequencyHz, float dampingRatio) {
     return IsFinite(frequencyHz) && frequencyHz >= 0.0f && IsFinite(dampingRatio) &&
            dampingRatio >= 0.0f;
@@ -239,6 +286,49 @@ b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def) {
     b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
                       def.bodyB);
     return CreateChecked<b2MouseJoint>(world, jd);
+}
+
+b2GearJoint* CreateGearJoint(b2World* world, b2GearJointDef* def) {
+    if (world == nullptr || def == nullptr || world->IsLocked() ||
+        !IsRevoluteOrPrismatic(def->joint1) || !IsRevoluteOrPrismatic(def->joint2) ||
+        def->joint1 == def->joint2 || def->joint1->GetBodyA()->GetWorld() != world ||
+        def->joint2->GetBodyA()->GetWorld() != world || !IsFinite(def->ratio)) {
+        return nullptr;
+    }
+    const bool reverse1 = NeedsReversing(def->joint1);
+    const bool reverse2 = NeedsReversing(def->joint2);
+
+    // Everything is checked before a joint is rebuilt, so that a refused gear leaves the
+    // world as it was.
+    b2Body* geared1 = GearedBody(def->joint1, reverse1);
+    b2Body* geared2 = GearedBody(def->joint2, reverse2);
+    if (geared1 == geared2 || geared1->GetType() != b2_dynamicBody ||
+        geared2->GetType() != b2_dynamicBody) {
+        return nullptr;
+    }
+    if ((reverse1 && IsCoupledByGear(world, def->joint1)) ||
+        (reverse2 && IsCoupledByGear(world, def->joint2))) {
+        return nullptr;
+    }
+
+    b2GearJointDef gear = *def;
+    if (reverse1) {
+        def->joint1 = RebuildReversed(world, def->joint1);
+    }
+    if (reverse2) {
+        def->joint2 = RebuildReversed(world, def->joint2);
+    }
+    gear.joint1 = def->joint1;
+    gear.joint2 = def->joint2;
+    // One reversed coordinate flips the sign of its term in
+    // coordinate1 + ratio * coordinate2 = constant; two reversed ones flip the whole sum.
+    if (reverse1 != reverse2) {
+        gear.ratio = -def->ratio;
+    }
+    // The library takes the gear's bodies from its joints; the definition names the same.
+    gear.bodyA = geared1;
+    gear.bodyB = geared2;
+    return CreateChecked<b2GearJoint>(world, gear);
 }
 
 bool IsRopeJoint(const b2Joint* joint) {

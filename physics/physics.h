@@ -327,6 +327,18 @@ b2WeldJoint* CreateJoint(b2World* world, const WeldJointDef& def);
 b2WheelJoint* CreateJoint(b2World* world, const WheelJointDef& def);
 b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def);
 
+// A gear joint as the 2.3 library made it. The installed library asserts unless the second
+// bodies of both coupled joints are dynamic; 2.3 also coupled a revolute joint whose second
+// body is static (its first body dynamic). Such a revolute joint is rebuilt here with its
+// two bodies in the other order: it holds the same bodies at the same point, with limits and
+// motor mirrored, but measures the opposite angle, so the gear takes the opposite ratio for
+// it and couples the bodies exactly as before. The rebuilt joint takes the old one's place
+// in the world and in `def` (def->joint1 / joint2 point at it afterwards; other pointers to
+// the old joint are no longer valid), and def->ratio keeps the 2.3 ratio. Returns nullptr and
+// changes nothing when the gear cannot be made even so (the checks of CreateJoint, a joint
+// that cannot be rebuilt, or one that another gear already couples).
+b2GearJoint* CreateGearJoint(b2World* world, b2GearJointDef* def);
+
 // The joint's kind as the 2.3 interface names it: a distance joint that works as a rope
 // reports e_ropeJoint.
 b2JointType GetJointType(const b2Joint* joint);

@@ -1,0 +1,45 @@
+#include "scenes/joints/Bridge.h"
+
+#include "scenes/joints/JointSceneParts.h"
+
+Test* Bridge::Create() {
+    return new Bridge;
+}
+
+Bridge::Bridge() {
+    b2Body* ground = jointscenes::CreateGround(m_world);
+
+    {
+        b2PolygonShape shape;
+        shape.SetAsBox(0.5f, 0.125f);
+
+        b2FixtureDef fd;
+        fd.shape = &shape;
+        fd.density = 20.0f;
+        fd.friction = 0.2f;
+
+        b2RevoluteJointDef jd;
+        const int plankCount = 30;
+        b2Body* prevBody = ground;
+        for (int i = 0; i < plankCount; ++i) {
+            b2BodyDef bd;
+            bd.type = b2_dynamicBody;
+            bd.position.Set(-14.5f + i, 5.0f);
+            b2Body* body = physics::CreateBody(m_world, bd);
+            physics::CreateFixture(body, fd);
+
+            jd.Initialize(prevBody, body, b2Vec2(-15.0f + i, 5.0f));
+            physics::CreateJoint(m_world, jd);
+
+            prevBody = body;
+        }
+
+        // The far end: the last plank is body A, the ground body B.
+        jd.Initialize(prevBody, ground, b2Vec2(-15.0f + plankCount, 5.0f));
+        physics::CreateJoint(m_world, jd);
+    }
+
+    jointscenes::AddTriangles(m_world, {b2Vec2(-8.0f, 12.0f), b2Vec2(0.0f, 12.0f)});
+    jointscenes::AddBalls(m_world,
+                          {b2Vec2(-6.0f, 10.0f), b2Vec2(0.0f, 10.0f), b2Vec2(6.0f, 10.0f)});
+}

@@ -1,0 +1,49 @@
+#include "scenes/joints/JointSceneParts.h"
+
+namespace jointscenes {
+
+namespace {
+
+void AddBodies(b2World* world, const b2FixtureDef& fd, std::initializer_list<b2Vec2> positions) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    for (const b2Vec2& position : positions) {
+        bd.position = position;
+        b2Body* body = physics::CreateBody(world, bd);
+        physics::CreateFixture(body, fd);
+    }
+}
+
+}  // namespace
+
+b2Body* CreateGround(b2World* world) {
+    b2Body* ground = physics::CreateBody(world, b2BodyDef());
+    b2EdgeShape edge;
+    physics::SetEdge(&edge, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    physics::CreateFixture(ground, &edge, 0.0f);
+    return ground;
+}
+
+void AddTriangles(b2World* world, std::initializer_list<b2Vec2> positions) {
+    const b2Vec2 vertices[3] = {b2Vec2(-0.5f, 0.0f), b2Vec2(0.5f, 0.0f), b2Vec2(0.0f, 1.5f)};
+    b2PolygonShape triangle;
+    physics::SetPolygon(&triangle, vertices, 3);
+
+    b2FixtureDef fd;
+    fd.shape = &triangle;
+    fd.density = 1.0f;
+    fd.friction = 0.2f;
+    AddBodies(world, fd, positions);
+}
+
+void AddBalls(b2World* world, std::initializer_list<b2Vec2> positions) {
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.density = 1.0f;
+    AddBodies(world, fd, positions);
+}
+
+}  // namespace jointscenes
