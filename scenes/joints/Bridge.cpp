@@ -18,24 +18,13 @@ Bridge::Bridge() {
         fd.density = 20.0f;
         fd.friction = 0.2f;
 
-        b2RevoluteJointDef jd;
         const int plankCount = 30;
-        b2Body* prevBody = ground;
-        for (int i = 0; i < plankCount; ++i) {
-            b2BodyDef bd;
-            bd.type = b2_dynamicBody;
-            bd.position.Set(-14.5f + i, 5.0f);
-            b2Body* body = physics::CreateBody(m_world, bd);
-            physics::CreateFixture(body, fd);
-
-            jd.Initialize(prevBody, body, b2Vec2(-15.0f + i, 5.0f));
-            physics::CreateJoint(m_world, jd);
-
-            prevBody = body;
-        }
+        b2Body* lastPlank =
+            jointscenes::AddHingedRow(m_world, ground, fd, b2Vec2(-14.5f, 5.0f), plankCount);
 
         // The far end: the last plank is body A, the ground body B.
-        jd.Initialize(prevBody, ground, b2Vec2(-15.0f + plankCount, 5.0f));
+        b2RevoluteJointDef jd;
+        jd.Initialize(lastPlank, ground, b2Vec2(-15.0f + plankCount, 5.0f));
         physics::CreateJoint(m_world, jd);
     }
 

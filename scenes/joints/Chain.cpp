@@ -18,19 +18,6 @@ Chain::Chain() {
     fd.density = 20.0f;
     fd.friction = 0.2f;
 
-    b2RevoluteJointDef jd;
-    const float y = 25.0f;
-    b2Body* prevBody = ground;
-    for (int i = 0; i < 30; ++i) {
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.position.Set(0.5f + i, y);
-        b2Body* body = physics::CreateBody(m_world, bd);
-        physics::CreateFixture(body, fd);
-
-        jd.Initialize(prevBody, body, b2Vec2(static_cast<float>(i), y));
-        physics::CreateJoint(m_world, jd);
-
-        prevBody = body;
-    }
+    // Hanging from the ground at (0, 25).
+    jointscenes::AddHingedRow(m_world, ground, fd, b2Vec2(0.5f, 25.0f), 30);
 }

@@ -1,5 +1,36 @@
 #include "scenes/joints/Gears.h"
 
+namespace {
+
+b2Body* AddBody(b2World* world, b2BodyType type, const b2Vec2& position, const b2Shape& shape,
+                float density) {
+    b2BodyDef bd;
+    bd.type = type;
+    bd.position = position;
+    b2Body* body = physics::CreateBody(world, bd);
+    physics::CreateFixture(body, &shape, density);
+    return body;
+}
+
+b2GearJoint* AddGear(b2World* world, b2Body* bodyA, b2Body* bodyB, b2Joint* joint1, b2Joint* joint2,
+                     float ratio) {
+    b2GearJointDef jd;
+    jd.bodyA = bodyA;
+    jd.bodyB = bodyB;
+    jd.joint1 = joint1;
+    jd.joint2 = joint2;
+    jd.ratio = ratio;
+    return physics::CreateGearJoint(world, &jd);
+}
+
+b2RevoluteJoint* AddHinge(b2World* world, b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchor) {
+    b2RevoluteJointDef jd;
+    jd.Initialize(bodyA, bodyB, anchor);
+    return static_cast<b2RevoluteJoint*>(physics::CreateJoint(world, jd));
+}
+
+}  // namespace
+
 Test* Gears::Create() {
     return new Gears;
 }
@@ -12,107 +43,50 @@ Gears::Gears() {
         physics::CreateFixture(ground, &edge, 0.0f);
     }
 
+    b2CircleShape smallCircle;
+    smallCircle.m_radius = 1.0f;
+    b2CircleShape largeCircle;
+    largeCircle.m_radius = 2.0f;
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 5.0f);
+    // A wheel's turn moves its rim by its radius per radian.
+    const float wheelRatio = largeCircle.m_radius / smallCircle.m_radius;
+
     // A plank hinged on a fixed small wheel carries a large wheel; the gear turns the large
     // wheel as the plank swings about the small one.
     {
-        b2CircleShape circle1;
-        circle1.m_radius = 1.0f;
-        b2CircleShape circle2;
-        circle2.m_radius = 2.0f;
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 5.0f);
+        const b2Vec2 p1(10.0f, 9.0f);
+        const b2Vec2 p3(10.0f, 6.0f);
+        b2Body* body1 = AddBody(m_world, b2_staticBody, p1, smallCircle, 0.0f);
+        b2Body* body2 = AddBody(m_world, b2_dynamicBody, b2Vec2(10.0f, 8.0f), box, 5.0f);
+        b2Body* body3 = AddBody(m_world, b2_dynamicBody, p3, largeCircle, 5.0f);
 
-        b2BodyDef bd1;
-        bd1.type = b2_staticBody;
-        bd1.position.Set(10.0f, 9.0f);
-        b2Body* body1 = physics::CreateBody(m_world, bd1);
-        physics::CreateFixture(body1, &circle1, 0.0f);
-
-        b2BodyDef bd2;
-        bd2.type = b2_dynamicBody;
-        bd2.position.Set(10.0f, 8.0f);
-        b2Body* body2 = physics::CreateBody(m_world, bd2);
-        physics::CreateFixture(body2, &box, 5.0f);
-
-        b2BodyDef bd3;
-        bd3.type = b2_dynamicBody;
-        bd3.position.Set(10.0f, 6.0f);
-        b2Body* body3 = physics::CreateBody(m_world, bd3);
-        physics::CreateFixture(body3, &circle2, 5.0f);
-
-        b2RevoluteJointDef jd1;
-        jd1.Initialize(body2, body1, bd1.position);
-        b2Joint* joint1 = physics::CreateJoint(m_world, jd1);
-
-        b2RevoluteJointDef jd2;
-        jd2.Initialize(body2, body3, bd3.position);
-        b2Joint* joint2 = physics::CreateJoint(m_world, jd2);
-
-        b2GearJointDef jd4;
-        jd4.bodyA = body1;
-        jd4.bodyB = body3;
-        jd4.joint1 = joint1;
-        jd4.joint2 = joint2;
-        jd4.ratio = circle2.m_radius / circle1.m_radius;
-        physics::CreateGearJoint(m_world, &jd4);
+        b2Joint* joint1 = AddHinge(m_world, body2, body1, p1);
+        b2Joint* joint2 = AddHinge(m_world, body2, body3, p3);
+        AddGear(m_world, body1, body3, joint1, joint2, wheelRatio);
     }
 
+    // A small wheel, a large wheel and a plank sliding up and down, geared one to the next.
     {
-        b2CircleShape circle1;
-        circle1.m_radius = 1.0f;
-        b2CircleShape circle2;
-        circle2.m_radius = 2.0f;
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 5.0f);
+        const b2Vec2 p1(-3.0f, 12.0f);
+        b2Body* body1 = AddBody(m_world, b2_dynamicBody, p1, smallCircle, 5.0f);
+        m_joint1 = AddHinge(m_world, ground, body1, p1);
 
-        b2BodyDef bd1;
-        bd1.type = b2_dynamicBody;
-        bd1.position.Set(-3.0f, 12.0f);
-        b2Body* body1 = physics::CreateBody(m_world, bd1);
-        physics::CreateFixture(body1, &circle1, 5.0f);
+        const b2Vec2 p2(0.0f, 12.0f);
+        b2Body* body2 = AddBody(m_world, b2_dynamicBody, p2, largeCircle, 5.0f);
+        m_joint2 = AddHinge(m_world, ground, body2, p2);
 
-        b2RevoluteJointDef jd1;
-        jd1.Initialize(ground, body1, bd1.position);
-        m_joint1 = static_cast<b2RevoluteJoint*>(physics::CreateJoint(m_world, jd1));
-
-        b2BodyDef bd2;
-        bd2.type = b2_dynamicBody;
-        bd2.position.Set(0.0f, 12.0f);
-        b2Body* body2 = physics::CreateBody(m_world, bd2);
-        physics::CreateFixture(body2, &circle2, 5.0f);
-
-        b2RevoluteJointDef jd2;
-        jd2.Initialize(ground, body2, bd2.position);
-        m_joint2 = static_cast<b2RevoluteJoint*>(physics::CreateJoint(m_world, jd2));
-
-        b2BodyDef bd3;
-        bd3.type = b2_dynamicBody;
-        bd3.position.Set(2.5f, 12.0f);
-        b2Body* body3 = physics::CreateBody(m_world, bd3);
-        physics::CreateFixture(body3, &box, 5.0f);
-
+        const b2Vec2 p3(2.5f, 12.0f);
+        b2Body* body3 = AddBody(m_world, b2_dynamicBody, p3, box, 5.0f);
         b2PrismaticJointDef jd3;
-        jd3.Initialize(ground, body3, bd3.position, b2Vec2(0.0f, 1.0f));
+        jd3.Initialize(ground, body3, p3, b2Vec2(0.0f, 1.0f));
         jd3.lowerTranslation = -5.0f;
         jd3.upperTranslation = 5.0f;
         jd3.enableLimit = true;
         m_joint3 = static_cast<b2PrismaticJoint*>(physics::CreateJoint(m_world, jd3));
 
-        b2GearJointDef jd4;
-        jd4.bodyA = body1;
-        jd4.bodyB = body2;
-        jd4.joint1 = m_joint1;
-        jd4.joint2 = m_joint2;
-        jd4.ratio = circle2.m_radius / circle1.m_radius;
-        m_joint4 = physics::CreateGearJoint(m_world, &jd4);
-
-        b2GearJointDef jd5;
-        jd5.bodyA = body2;
-        jd5.bodyB = body3;
-        jd5.joint1 = m_joint2;
-        jd5.joint2 = m_joint3;
-        jd5.ratio = -1.0f / circle2.m_radius;
-        m_joint5 = physics::CreateGearJoint(m_world, &jd5);
+        m_joint4 = AddGear(m_world, body1, body2, m_joint1, m_joint2, wheelRatio);
+        m_joint5 = AddGear(m_world, body2, body3, m_joint2, m_joint3, -1.0f / largeCircle.m_radius);
     }
 }
 

@@ -10,6 +10,12 @@ namespace jointscenes {
 // A static body at the origin carrying the floor, an edge from (-40, 0) to (40, 0).
 b2Body* CreateGround(b2World* world);
 
+// A row of `count` dynamic bodies made with `fd`, the first centred at `firstCentre` and each
+// next one 1 to the right, each hinged to the one before it (the first to `base`) at the
+// point 0.5 left of its centre. Returns the last body.
+b2Body* AddHingedRow(b2World* world, b2Body* base, const b2FixtureDef& fd,
+                     const b2Vec2& firstCentre, int count);
+
 // Dynamic triangles (base 1, height 1.5, density 1, friction 0.2), one at each position.
 void AddTriangles(b2World* world, std::initializer_list<b2Vec2> positions);
 

@@ -17,7 +17,7 @@ RopeJoint::RopeJoint() {
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.125f);
 
-    // Nothing of the chain touches category 2, the weight's.
+    // The links touch everything but category 2, the weight's.
     b2FixtureDef fd;
     fd.shape = &shape;
     fd.density = 20.0f;
@@ -25,30 +25,23 @@ RopeJoint::RopeJoint() {
     fd.filter.categoryBits = 0x0001;
     fd.filter.maskBits = 0xFFFD;
 
+    // Nine links hinged one after another from the ground point (0, 15), then the weight.
+    b2Body* lastLink =
+        jointscenes::AddHingedRow(m_world, ground, fd, b2Vec2(0.5f, chainY), linkCount - 1);
+
+    shape.SetAsBox(1.5f, 1.5f);
+    fd.density = 100.0f;
+    fd.filter.categoryBits = 0x0002;
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set(linkCount - 1.0f, chainY);
+    bd.angularDamping = 0.4f;
+    b2Body* weight = physics::CreateBody(m_world, bd);
+    physics::CreateFixture(weight, fd);
+
     b2RevoluteJointDef jd;
-    jd.collideConnected = false;
-
-    b2Body* prevBody = ground;
-    for (int i = 0; i < linkCount; ++i) {
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.position.Set(0.5f + i, chainY);
-        if (i == linkCount - 1) {
-            shape.SetAsBox(1.5f, 1.5f);
-            fd.density = 100.0f;
-            fd.filter.categoryBits = 0x0002;
-            bd.position.Set(1.0f * i, chainY);
-            bd.angularDamping = 0.4f;
-        }
-
-        b2Body* body = physics::CreateBody(m_world, bd);
-        physics::CreateFixture(body, fd);
-
-        jd.Initialize(prevBody, body, b2Vec2(static_cast<float>(i), chainY));
-        physics::CreateJoint(m_world, jd);
-
-        prevBody = body;
-    }
+    jd.Initialize(lastLink, weight, bd.position);
+    physics::CreateJoint(m_world, jd);
 
     // The rope runs from the chain's ground point to the weight's centre, with a little
     // slack over the chain's length.
@@ -56,7 +49,7 @@ RopeJoint::RopeJoint() {
     m_ropeDef.localAnchorB.SetZero();
     m_ropeDef.maxLength = linkCount - 1.0f + extraLength;
     m_ropeDef.bodyA = ground;
-    m_ropeDef.bodyB = prevBody;
+    m_ropeDef.bodyB = weight;
     m_rope = physics::CreateJoint(m_world, m_ropeDef);
 }
 
