@@ -77,27 +77,35 @@ bool FixtureDefIsValid(const b2FixtureDef& def) {
            IsFinite(def.restitutionThreshold);
 }
 
-// The mass the library computes when a fixture with density is added to a dynamic body
-// (b2Body::ResetMassData, summed in fixture-list order with the new fixture first). The
-// library asserts when the inertia about the centre of mass comes out not positive: a tiny
-// shape far from the body origin, or a density so large that the mass overflows.
-bool MassStaysValid(const b2Body* body, const b2FixtureDef& def) {
-    if (body->GetType() != b2_dynamicBody || def.density == 0.0f) {
+// Whether b2Body::ResetMassData can compute the body's mass from its fixtures without
+// asserting, for the body as it would be: of type `type`, with or without fixed rotation,
+// with `added` (may be null) put first in the fixture list, as CreateFixture does, and
+// without `removed` and its back sides (may be null). The sums follow the library's order.
+// The library asserts when the inertia about the centre of mass comes out not positive: a
+// tiny shape far from the body origin, or a density so large that the mass overflows.
+bool MassWouldBeValid(const b2Body* body, b2BodyType type, bool fixedRotation,
+                      const b2FixtureDef* added, const b2Fixture* removed) {
+    if (type != b2_dynamicBody) {
         return true;
     }
     float mass = 0.0f;
     float inertia = 0.0f;
     b2Vec2 center(0.0f, 0.0f);
     auto add = [&](const b2Shape* shape, float density) {
+        if (density == 0.0f) {
+            return;
+        }
         b2MassData data;
         shape->ComputeMass(&data, density);
         mass += data.mass;
         center += data.mass * data.center;
         inertia += data.I;
     };
-    add(def.shape, def.density);
+    if (added != nullptr) {
+        add(added->shape, added->density);
+    }
     for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        if (f->GetDensity() != 0.0f) {
+        if (removed == nullptr || VisibleFixture(f) != removed) {
             add(f->GetShape(), f->GetDensity());
         }
     }
@@ -107,10 +115,17 @@ bool MassStaysValid(const b2Body* body, const b2FixtureDef& def) {
     if (mass > 0.0f) {
         center *= 1.0f / mass;
     }
-    if (inertia > 0.0f && !body->IsFixedRotation()) {
+    if (inertia > 0.0f && !fixedRotation) {
         return inertia - mass * b2Dot(center, center) > 0.0f;
     }
     return true;
+}
+
+bool MassStaysValid(const b2Body* body, const b2FixtureDef& def) {
+    if (def.density == 0.0f) {
+        return true;
+    }
+    return MassWouldBeValid(body, body->GetType(), body->IsFixedRotation(), &def, nullptr);
 }
 
 // A loop is stored as a chain whose last vertex repeats the first, with the neighbours of a
@@ -223,6 +238,24 @@ bool SetMassData(b2Body* body, const b2MassData& massData) {
     return true;
 }
 
+bool SetType(b2Body* body, b2BodyType type) {
+    if (body == nullptr || body->GetWorld()->IsLocked() ||
+        !MassWouldBeValid(body, type, body->IsFixedRotation(), nullptr, nullptr)) {
+        return false;
+    }
+    body->SetType(type);
+    return true;
+}
+
+bool SetFixedRotation(b2Body* body, bool fixedRotation) {
+    if (body == nullptr || body->GetWorld()->IsLocked() ||
+        !MassWouldBeValid(body, body->GetType(), fixedRotation, nullptr, nullptr)) {
+        return false;
+    }
+    body->SetFixedRotation(fixedRotation);
+    return true;
+}
+
 void SetActive(b2Body* body, bool active) {
     body->SetEnabled(active);
 }
@@ -252,16 +285,20 @@ b2Fixture* CreateFixture(b2Body* body, const b2Shape* shape, float density) {
     return CreateFixture(body, def);
 }
 
-void DestroyFixture(b2Body* body, b2Fixture* fixture) {
+bool DestroyFixture(b2Body* body, b2Fixture* fixture) {
     if (body == nullptr || fixture == nullptr || body->GetWorld()->IsLocked()) {
-        return;
+        return false;
     }
     fixture = VisibleFixture(fixture);
-    if (fixture->GetBody() != body) {
-        return;  // the library would assert
+    // The library asserts on a fixture of another body, and on fixtures left behind whose
+    // mass it cannot compute.
+    if (fixture->GetBody() != body ||
+        !MassWouldBeValid(body, body->GetType(), body->IsFixedRotation(), nullptr, fixture)) {
+        return false;
     }
     ForEachBackSideOf(body, fixture, [body](b2Fixture* back) { body->DestroyFixture(back); });
     body->DestroyFixture(fixture);
+    return true;
 }
 
 bool IsBackSide(const b2Fixture* fixture) {

@@ -100,6 +100,12 @@ b2Body* CreateBody(b2World* world, const b2BodyDef& def);
 // and leaves the body unchanged when the library would reject it.
 bool SetMassData(b2Body* body, const b2MassData& massData);
 
+// Changes a body's type or fixed-rotation flag, which makes the library recompute the mass
+// from the fixtures. Returns false and leaves the body unchanged when the world is stepping
+// or the library could not compute that mass (it would assert).
+bool SetType(b2Body* body, b2BodyType type);
+bool SetFixedRotation(b2Body* body, bool fixedRotation);
+
 // The 2.3 names for a body's enabled state.
 void SetActive(b2Body* body, bool active);
 bool IsActive(const b2Body* body);
@@ -114,8 +120,10 @@ bool IsActive(const b2Body* body);
 b2Fixture* CreateFixture(b2Body* body, const b2FixtureDef& def);
 b2Fixture* CreateFixture(b2Body* body, const b2Shape* shape, float density);
 
-// Destroys a fixture together with its hidden back side.
-void DestroyFixture(b2Body* body, b2Fixture* fixture);
+// Destroys a fixture together with its hidden back side. Returns false and destroys nothing
+// when the world is stepping, the fixture belongs to another body, or the library could not
+// compute the mass of the fixtures left (it would assert).
+bool DestroyFixture(b2Body* body, b2Fixture* fixture);
 
 // True for the hidden back side of a two-sided chain or edge. Code that lists a body's
 // fixtures (the serializer, scene logic) skips these; they share the visible fixture's

@@ -1,6 +1,7 @@
 // Veldrin: construction, value encodings, index lookups and the name tables.
 #include "serialization/Veldrin.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,9 +49,11 @@ void Veldrin::floatToJson(const char* name, float value, Json::Value& object) {
         object[name] = 0;
     } else if (value == 1.0f) {
         object[name] = 1;
-    } else if (m_readableFloats) {
+    } else if (m_readableFloats && std::isfinite(value)) {
         object[name] = static_cast<double>(value);
     } else {
+        // Hex in either mode for infinities and NaN, which have no JSON number: the reader
+        // then reads them back as what they are and treats the one object that holds them.
         object[name] = floatToHex(value);
     }
 }
@@ -73,7 +76,7 @@ void Veldrin::vecToJson(const char* name, b2Vec2 value, Json::Value& object, int
     }
     Json::Value& arrays = object[name];
     auto component = [this](float c) {
-        if (m_readableFloats) {
+        if (m_readableFloats && std::isfinite(c)) {
             return Json::Value(static_cast<double>(c));
         }
         return c == 0.0f ? Json::Value(0) : Json::Value(floatToHex(c));

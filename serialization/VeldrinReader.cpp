@@ -4,6 +4,7 @@
 // JsonAccess.h, and every object goes to the library through the physics layer's checked
 // creation. An object the library would reject is skipped with one line on standard output
 // naming it; the rest of the document is still read.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "serialization/JsonAccess.h"
+#include "serialization/ReaderLimits.h"
 #include "serialization/Veldrin.h"
 
 using json_access::Member;
@@ -22,6 +24,7 @@ using json_access::ReadInt;
 using json_access::ReadString;
 using json_access::ReadVec;
 using json_access::VecArrayLength;
+using namespace reader_limits;
 
 namespace {
 
@@ -66,6 +69,37 @@ std::vector<b2Vec2> ReadVertices(const Json::Value& shapeValue) {
     std::vector<b2Vec2> vertices(count);
     json_access::ReadVecArray(shapeValue, "vertices", vertices.data(), count);
     return vertices;
+}
+
+void CheckVertices(RangeCheck& check, const b2Vec2* vertices, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        check.Within("vertices", vertices[i], k_maxCoordinate);
+    }
+}
+
+// 1 / the body's rotational inertia about its centre of mass, 0 when it does not turn.
+float InverseInertia(const b2Body* body) {
+    if (body->GetType() != b2_dynamicBody || body->IsFixedRotation()) {
+        return 0.0f;
+    }
+    const b2Vec2 centre = body->GetLocalCenter();
+    const float inertia = body->GetInertia() - body->GetMass() * b2Dot(centre, centre);
+    return inertia > 0.0f ? 1.0f / inertia : 0.0f;
+}
+
+// Whether a joint between the two bodies at the given local anchors stays within the
+// solver's range: the lever arm is the whole span from one body's centre of mass through
+// both anchors to the other's, since either anchor may drift to the other. `scale` is the
+// length of an axis the joint uses as given (a wheel's), which multiplies the arms.
+bool LeverArmsFit(const b2Body* bodyA, const b2Body* bodyB, const b2Vec2& localAnchorA,
+                  const b2Vec2& localAnchorB, float scale = 1.0f) {
+    const float armA = b2Distance(localAnchorA, bodyA->GetLocalCenter());
+    const float armB = b2Distance(localAnchorB, bodyB->GetLocalCenter());
+    const float span = armA + armB + b2Distance(bodyA->GetWorldCenter(), bodyB->GetWorldCenter());
+    const float lever = span * std::max(scale, 1.0f);
+    const double product = static_cast<double>(lever) * lever *
+                           (static_cast<double>(InverseInertia(bodyA)) + InverseInertia(bodyB));
+    return product <= static_cast<double>(k_maxLeverSquaredOverInertia);
 }
 
 void ReadLocalAnchors(const Json::Value& value, b2Vec2& anchorA, b2Vec2& anchorB) {
@@ -195,6 +229,9 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
     if (!physics::IsFinite(gravity)) {
         std::cout << "Ignored \"gravity\": not a finite vector" << std::endl;
         gravity = k_zero;
+    } else if (RangeCheck check; !check.Within("gravity", gravity, k_maxGravity).Passed()) {
+        std::cout << "Ignored " << check.Reason() << std::endl;
+        gravity = k_zero;
     }
     b2World* world = new b2World(gravity);
     world->SetAllowSleeping(ReadBool(root, "allowSleep", false));
@@ -287,6 +324,16 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     def.bullet = ReadBool(value, "bullet", false);
     def.enabled = ReadBool(value, "active", true);
 
+    RangeCheck check;
+    check.Within("position", def.position, k_maxCoordinate)
+        .Within("linearVelocity", def.linearVelocity, k_maxSpeed)
+        .Within("angularVelocity", def.angularVelocity, k_maxSpeed)
+        .Within("gravityScale", def.gravityScale, k_maxGravity);
+    if (!check.Passed()) {
+        ReportSkipped(label(), check.Reason());
+        return nullptr;
+    }
+
     b2Body* body = physics::CreateBody(world, def);
     if (body == nullptr) {
         ReportSkipped(label(), "a number that is not finite, or a negative damping");
@@ -310,7 +357,13 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massData.mass = ReadFloat(value, "massData-mass", 0.0f);
     massData.center = ReadVec(value, "massData-center", -1, k_zero);
     massData.I = ReadFloat(value, "massData-I", 0.0f);
-    if (!physics::SetMassData(body, massData)) {
+    RangeCheck massCheck;
+    massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
+        .Within("massData-center", massData.center, k_maxCoordinate)
+        .ZeroOrBetween("massData-I", massData.I, k_minMass, k_maxInertia);
+    if (!massCheck.Passed()) {
+        ReportSkipped("mass data of " + label(), massCheck.Reason());
+    } else if (!physics::SetMassData(body, massData)) {
         ReportSkipped("mass data of " + label(),
                       "not finite, or an inertia too small for its mass and centre");
     }
@@ -347,6 +400,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         def.filter.groupIndex = static_cast<int16>(static_cast<uint16>(bits));
     }
 
+    RangeCheck check;
+    check.ZeroOrBetween("density", def.density, k_minMass, k_maxMass);
+
     b2CircleShape circle;
     b2EdgeShape edge;
     b2ChainShape chain;
@@ -355,6 +411,8 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
     if (const Json::Value* shape = PresentMember(value, "circle")) {
         circle.m_radius = ReadFloat(*shape, "radius", 0.0f);
         circle.m_p = ReadVec(*shape, "center", -1, k_zero);
+        check.Within("radius", circle.m_radius, k_maxCoordinate)
+            .Within("center", circle.m_p, k_maxCoordinate);
         def.shape = &circle;
     } else if (const Json::Value* shape = PresentMember(value, "edge")) {
         b2Vec2 vertex1 = ReadVec(*shape, "vertex1", -1, k_zero);
@@ -363,6 +421,10 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         bool hasVertex3 = ReadBool(*shape, "hasVertex3", false);
         b2Vec2 vertex0 = hasVertex0 ? ReadVec(*shape, "vertex0", -1, k_zero) : k_zero;
         b2Vec2 vertex3 = hasVertex3 ? ReadVec(*shape, "vertex3", -1, k_zero) : k_zero;
+        check.Within("vertex1", vertex1, k_maxCoordinate)
+            .Within("vertex2", vertex2, k_maxCoordinate)
+            .Within("vertex0", vertex0, k_maxCoordinate)
+            .Within("vertex3", vertex3, k_maxCoordinate);
         if (!physics::SetEdge(&edge, vertex1, vertex2, hasVertex0 ? &vertex0 : nullptr,
                               hasVertex3 ? &vertex3 : nullptr)) {
             ReportSkipped(label(), "edge of zero length or with a number that is not finite");
@@ -371,6 +433,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         def.shape = &edge;
     } else if (const Json::Value* shape = PresentMember(value, "loop")) {
         std::vector<b2Vec2> vertices = ReadVertices(*shape);
+        CheckVertices(check, vertices.data(), vertices.size());
         if (!physics::CreateLoop(&chain, vertices.data(), static_cast<int32>(vertices.size()))) {
             ReportSkipped(label(),
                           "loop needs 3 or more finite vertices, each apart from the next");
@@ -383,6 +446,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         bool hasNext = ReadBool(*shape, "hasNextVertex", false);
         b2Vec2 prev = hasPrev ? ReadVec(*shape, "prevVertex", -1, k_zero) : k_zero;
         b2Vec2 next = hasNext ? ReadVec(*shape, "nextVertex", -1, k_zero) : k_zero;
+        CheckVertices(check, vertices.data(), vertices.size());
+        check.Within("prevVertex", prev, k_maxCoordinate)
+            .Within("nextVertex", next, k_maxCoordinate);
         if (!physics::CreateChain(&chain, vertices.data(), static_cast<int32>(vertices.size()),
                                   hasPrev ? &prev : nullptr, hasNext ? &next : nullptr)) {
             ReportSkipped(label(),
@@ -399,6 +465,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         }
         b2Vec2 vertices[b2_maxPolygonVertices];
         json_access::ReadVecArray(*shape, "vertices", vertices, count);
+        CheckVertices(check, vertices, count);
         if (!physics::SetPolygon(&polygon, vertices, static_cast<int32>(count))) {
             ReportSkipped(label(), "polygon without area or with a number that is not finite");
             return nullptr;
@@ -406,6 +473,10 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         def.shape = &polygon;
     } else {
         return nullptr;  // no shape: no fixture
+    }
+    if (!check.Passed()) {
+        ReportSkipped(label(), check.Reason());
+        return nullptr;
     }
 
     b2Fixture* fixture = physics::CreateFixture(body, def);
@@ -451,6 +522,16 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
 
     b2Joint* joint = nullptr;
     bool knownType = true;
+    RangeCheck check;
+    bool leversFit = true;
+    auto fits = [&](const b2Vec2& localAnchorA, const b2Vec2& localAnchorB, float scale) {
+        leversFit = LeverArmsFit(bodyA, bodyB, localAnchorA, localAnchorB, scale);
+        return leversFit;
+    };
+    auto checkAnchors = [&check](const b2Vec2& anchorA, const b2Vec2& anchorB) -> RangeCheck& {
+        return check.Within("anchorA", anchorA, k_maxCoordinate)
+            .Within("anchorB", anchorB, k_maxCoordinate);
+    };
     b2Vec2 mouseTarget = k_zero;
     if (type == "revolute") {
         b2RevoluteJointDef def;
@@ -463,7 +544,11 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.enableMotor = ReadBool(value, "enableMotor", false);
         def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
         def.maxMotorTorque = ReadFloat(value, "maxMotorTorque", 0.0f);
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
+            .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "prismatic") {
@@ -480,7 +565,14 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.enableMotor = ReadBool(value, "enableMotor", false);
         def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
         def.maxMotorForce = ReadFloat(value, "maxMotorForce", 0.0f);
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .Within(axisKey, def.localAxisA, k_maxCoordinate)
+            .Within("lowerLimit", def.lowerTranslation, k_maxCoordinate)
+            .Within("upperLimit", def.upperTranslation, k_maxCoordinate)
+            .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
+            .Within("maxMotorForce", def.maxMotorForce, k_maxForce);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "distance") {
@@ -490,7 +582,12 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.length = ReadFloat(value, "length", 0.0f);
         def.frequencyHz = ReadFloat(value, "frequency", 0.0f);
         def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .NonNegative("length", def.length, k_maxCoordinate)
+            .Within("frequency", def.frequencyHz, k_maxSpring)
+            .Within("dampingRatio", def.dampingRatio, k_maxSpring);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "pulley") {
@@ -502,7 +599,14 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.lengthA = ReadFloat(value, "lengthA", 0.0f);
         def.lengthB = ReadFloat(value, "lengthB", 0.0f);
         def.ratio = ReadFloat(value, "ratio", 0.0f);
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .Within("groundAnchorA", def.groundAnchorA, k_maxCoordinate)
+            .Within("groundAnchorB", def.groundAnchorB, k_maxCoordinate)
+            .NonNegative("lengthA", def.lengthA, k_maxCoordinate)
+            .NonNegative("lengthB", def.lengthB, k_maxCoordinate)
+            .Within("ratio", def.ratio, k_maxRatio);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, std::fabs(def.ratio))) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "mouse") {
@@ -514,11 +618,17 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.maxForce = ReadFloat(value, "maxForce", 0.0f);
         def.frequencyHz = ReadFloat(value, "frequency", 0.0f);
         def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
+        check.Within("anchorB", def.target, k_maxCoordinate)
+            .Within("target", mouseTarget, k_maxCoordinate)
+            .Within("maxForce", def.maxForce, k_maxForce)
+            .Within("frequency", def.frequencyHz, k_maxSpring)
+            .Within("dampingRatio", def.dampingRatio, k_maxSpring);
         if (!physics::IsFinite(mouseTarget)) {
             ReportSkipped(label(), "\"target\" is not a finite vector");
             return nullptr;
         }
-        if (bodyA != nullptr && bodyB != nullptr) {
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(bodyA->GetLocalPoint(mouseTarget), bodyB->GetLocalPoint(def.target), 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "gear") {
@@ -537,13 +647,14 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.joint1 = created(read1, index1);
         def.joint2 = created(read2, index2);
         def.ratio = ReadFloat(value, "ratio", 0.0f);
+        check.Within("ratio", def.ratio, k_maxRatio);
         if (def.joint1 == nullptr || def.joint2 == nullptr) {
             ReportSkipped(label(),
                           std::string(def.joint1 == nullptr ? "\"joint1\"" : "\"joint2\"") +
                               " does not name a created joint");
             return nullptr;
         }
-        if (bodyA != nullptr && bodyB != nullptr) {
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed()) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "wheel") {
@@ -556,7 +667,14 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.maxMotorTorque = ReadFloat(value, "maxMotorTorque", 0.0f);
         def.frequencyHz = ReadFloat(value, "springFrequency", 0.0f);
         def.dampingRatio = ReadFloat(value, "springDampingRatio", 0.0f);
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .LengthAtMost("localAxisA", def.localAxisA, k_maxWheelAxisLength)
+            .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
+            .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce)
+            .Within("springFrequency", def.frequencyHz, k_maxSpring)
+            .Within("springDampingRatio", def.dampingRatio, k_maxSpring);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "weld") {
@@ -564,7 +682,9 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         prepare(def);
         ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
         def.referenceAngle = 0.0f;  // "refAngle" is written for information only
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "friction") {
@@ -573,7 +693,11 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
         def.maxForce = ReadFloat(value, "maxForce", 0.0f);
         def.maxTorque = ReadFloat(value, "maxTorque", 0.0f);
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .Within("maxForce", def.maxForce, k_maxForce)
+            .Within("maxTorque", def.maxTorque, k_maxForce);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "rope") {
@@ -581,7 +705,10 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         prepare(def);
         ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
         def.maxLength = ReadFloat(value, "maxLength", 0.0f);
-        if (bodyA != nullptr && bodyB != nullptr) {
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .Within("maxLength", def.maxLength, k_maxCoordinate);
+        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
+            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else {
@@ -594,6 +721,15 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     if (bodyA == nullptr || bodyB == nullptr) {
         ReportSkipped(label(),
                       std::string(bodyA == nullptr ? "body A" : "body B") + " was not created");
+        return nullptr;
+    }
+    if (!check.Passed()) {
+        ReportSkipped(label(), check.Reason());
+        return nullptr;
+    }
+    if (!leversFit) {
+        ReportSkipped(label(),
+                      "the anchors are too far from the bodies' centres for their inertia");
         return nullptr;
     }
     if (joint == nullptr) {

@@ -122,10 +122,10 @@ public:
             m_text.scalar(key, "0");
         } else if (value == 1.0f) {
             m_text.scalar(key, "1");
-        } else if (m_readableFloats) {
+        } else if (m_readableFloats && std::isfinite(value)) {
             m_text.scalar(key, Json::valueToString(static_cast<double>(value)));
         } else {
-            m_text.scalar(key, QuotedHex(value));
+            m_text.scalar(key, QuotedHex(value));  // infinities and NaN too, as the tree has them
         }
     }
     void Real(const char* key, double value) { m_text.scalar(key, Json::valueToString(value)); }
@@ -188,7 +188,7 @@ private:
         return std::string(text, 10);
     }
     void ArrayComponent(float c) {
-        if (m_readableFloats) {
+        if (m_readableFloats && std::isfinite(c)) {
             m_text.scalar(nullptr, Json::valueToString(static_cast<double>(c)));
         } else if (c == 0.0f) {
             m_text.scalar(nullptr, "0");

@@ -160,6 +160,40 @@ TEST_F(GuardWorld, MassDataTheLibraryAssertsOnIsRefused) {
     EXPECT_FLOAT_EQ(body->GetMass(), 2.0f);
 }
 
+// A tiny circle far from the body origin: alone on a turning dynamic body, its inertia about
+// the centre of mass rounds to nothing, and the library asserts when it computes the mass.
+b2CircleShape TinyFarCircle() {
+    b2CircleShape circle;
+    circle.m_radius = 1e-3f;
+    circle.m_p.Set(1e4f, 0.0f);
+    return circle;
+}
+
+TEST_F(GuardWorld, LaterChangesTheLibraryAssertsOnAreRefused) {
+    const b2CircleShape tiny = TinyFarCircle();
+    b2Fixture* box = body->GetFixtureList();
+    ASSERT_NE(physics::CreateFixture(body, &tiny, 1.0f), nullptr);  // the box carries it
+    EXPECT_FALSE(physics::DestroyFixture(body, box)) << "the tiny circle would be left alone";
+    EXPECT_EQ(physics::VisibleFixtureCount(body), 2);
+    EXPECT_FALSE(physics::DestroyFixture(ground, box)) << "a fixture of another body";
+
+    const b2BodyDef staticDef;
+    b2Body* still = world.CreateBody(&staticDef);
+    ASSERT_NE(physics::CreateFixture(still, &tiny, 1.0f), nullptr);  // static: no mass yet
+    EXPECT_FALSE(physics::SetType(still, b2_dynamicBody));
+    EXPECT_EQ(still->GetType(), b2_staticBody);
+    EXPECT_TRUE(physics::SetType(still, b2_kinematicBody));
+
+    // Without rotation the library has no inertia to check.
+    EXPECT_TRUE(physics::SetFixedRotation(still, true));
+    EXPECT_TRUE(physics::SetType(still, b2_dynamicBody));
+    EXPECT_FALSE(physics::SetFixedRotation(still, false));
+    EXPECT_TRUE(still->IsFixedRotation());
+
+    EXPECT_TRUE(physics::DestroyFixture(still, still->GetFixtureList()));
+    EXPECT_TRUE(physics::SetFixedRotation(still, false));
+}
+
 TEST_F(GuardWorld, JointDefinitionsTheLibraryAssertsOnAreRefused) {
     b2RevoluteJointDef sameBody;
     sameBody.bodyA = body;
@@ -241,6 +275,23 @@ TEST(PlainLibraryDeathTest, DegeneratePolygonAborts) {
         {
             b2PolygonShape shape;
             shape.Set(collinear, 3);
+        },
+        "");
+}
+
+TEST(PlainLibraryDeathTest, DestroyingTheFixtureThatCarriesATinyFarOneAborts) {
+    EXPECT_DEATH(
+        {
+            b2World world(b2Vec2(0, -10));
+            b2BodyDef bd;
+            bd.type = b2_dynamicBody;
+            b2Body* body = world.CreateBody(&bd);
+            b2PolygonShape box;
+            box.SetAsBox(0.5f, 0.5f);
+            b2Fixture* carrier = body->CreateFixture(&box, 1.0f);
+            const b2CircleShape tiny = TinyFarCircle();
+            body->CreateFixture(&tiny, 1.0f);
+            body->DestroyFixture(carrier);
         },
         "");
 }

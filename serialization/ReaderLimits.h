@@ -1,0 +1,95 @@
+// The range of values the reader hands to the physics library.
+//
+// The library accepts any finite number, but far outside these ranges its step overflows
+// (squares of coordinates near 1e19, inverses of subnormal masses) or trips its own
+// time-of-impact assertion (fixture coordinates from 1e20). The bounds sit many orders of
+// magnitude inside what the library survives and far outside anything a game builds; see
+// README.md for the measurements behind them.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "physics/physics.h"
+
+namespace reader_limits {
+
+constexpr float k_maxCoordinate = 1e5f;  // positions, vertices, anchors, lengths, targets, axes
+constexpr float k_maxSpeed = 1e5f;       // linear and angular velocities, motor speeds
+constexpr float k_maxGravity = 1e5f;     // gravity and gravity scale
+constexpr float k_maxRatio = 1e3f;       // pulley and gear ratios
+constexpr float k_maxForce = 1e15f;      // motor torques and forces, joint force limits
+constexpr float k_maxSpring = 1e4f;      // spring frequencies and damping ratios
+constexpr float k_minMass = 1e-6f;       // a mass, density or inertia is 0 or at least this
+constexpr float k_maxMass = 1e9f;        // masses and densities
+constexpr float k_maxInertia = 1e21f;    // rotational inertia about the body origin
+
+// A wheel joint uses its axis as given: each solver iteration overshoots by the square of
+// its length, so a longer axis than a unit one (and its rounding) diverges.
+constexpr float k_maxWheelAxisLength = 1.001f;
+
+// A joint's solver mass grows with the square of its lever arms (from each body's centre of
+// mass to the far anchor) over the bodies' rotational inertia; the solver's 3 x 3 solve
+// overflows when this product passes about 1e12.
+constexpr float k_maxLeverSquaredOverInertia = 1e8f;
+
+// Checks values in turn and keeps the first that is out of range. Values that are not
+// finite pass: the physics layer refuses those with its own message.
+class RangeCheck {
+public:
+    // |value| <= bound.
+    RangeCheck& Within(const char* key, float value, float bound) {
+        if (m_failedKey == nullptr && std::isfinite(value) && std::fabs(value) > bound) {
+            Fail(key, "magnitude above ", bound);
+        }
+        return *this;
+    }
+    RangeCheck& Within(const char* key, const b2Vec2& value, float bound) {
+        Within(key, value.x, bound);
+        return Within(key, value.y, bound);
+    }
+    // 0 <= value <= bound.
+    RangeCheck& NonNegative(const char* key, float value, float bound) {
+        if (m_failedKey == nullptr && value < 0.0f) {
+            m_failedKey = key;
+            m_reason = "negative";
+        }
+        return Within(key, value, bound);
+    }
+    // 0, or minimum <= |value| <= maximum.
+    RangeCheck& ZeroOrBetween(const char* key, float value, float minimum, float maximum) {
+        if (m_failedKey == nullptr && value != 0.0f && std::fabs(value) < minimum) {
+            Fail(key, "0 or at least ", minimum);
+        }
+        return Within(key, value, maximum);
+    }
+
+    // |vector| <= bound.
+    RangeCheck& LengthAtMost(const char* key, const b2Vec2& value, float bound) {
+        if (m_failedKey == nullptr && physics::IsFinite(value) && value.Length() > bound) {
+            Fail(key, "length above ", bound);
+        }
+        return *this;
+    }
+
+    bool Passed() const { return m_failedKey == nullptr; }
+
+    // For the skip message: "\"position\" is out of range (magnitude above 1e+07)".
+    std::string Reason() const {
+        return "\"" + std::string(m_failedKey) + "\" is out of range (" + m_reason + ")";
+    }
+
+private:
+    void Fail(const char* key, const char* rule, float limit) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", static_cast<double>(limit));
+        m_failedKey = key;
+        m_reason = std::string(rule) + number;
+    }
+
+    const char* m_failedKey = nullptr;
+    std::string m_reason;
+};
+
+}  // namespace reader_limits
