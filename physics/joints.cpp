@@ -14,8 +14,10 @@ namespace physics {
 
 namespace {
 
-// The installed library's "no upper limit" for a distance joint.
-const float k_unlimitedLength = b2_maxFloat;
+// "No upper limit" for a distance joint. The installed library's own (FLT_MAX) makes its
+// upper-limit term, the gap times the inverse time step, infinite; between two bodies that
+// cannot move that infinity meets a zero mass and the joint's impulse becomes NaN.
+const float k_unlimitedLength = 1e15f;
 
 // The effective mass b2LinearStiffness uses.
 float LinearMass(const b2Joint* joint) {

@@ -113,7 +113,13 @@ bool MassWouldBeValid(const b2Body* body, b2BodyType type, bool fixedRotation,
         return false;
     }
     if (mass > 0.0f) {
-        center *= 1.0f / mass;
+        // A subnormal mass (a tiny shape) has no finite inverse; the library would scale the
+        // centre by infinity.
+        const float inverseMass = 1.0f / mass;
+        if (!IsFinite(inverseMass)) {
+            return false;
+        }
+        center *= inverseMass;
     }
     if (inertia > 0.0f && !fixedRotation) {
         return inertia - mass * b2Dot(center, center) > 0.0f;

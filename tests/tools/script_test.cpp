@@ -24,11 +24,12 @@ TEST(Script, ParsesEveryEventKind) {
         "30 shiftdown 0 10\n"
         "31 bomb\n"
         "32 set velocityIterations 20\r\n"
-        "33 set viewCenter 0,5\n";
+        "33 set viewCenter 0,5\n"
+        "34 down 1e-320 0\n";  // a subnormal is a number like any other
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(runner::ParseScript(text, &events, &error)) << error;
-    ASSERT_EQ(events.size(), 11u);
+    ASSERT_EQ(events.size(), 12u);
 
     EXPECT_EQ(events[0].kind, EventKind::Key);
     EXPECT_EQ(events[0].key, 'q');
@@ -50,6 +51,9 @@ TEST(Script, ParsesEveryEventKind) {
     EXPECT_STREQ(events[9].setting.field->name, "velocityIterations");
     EXPECT_DOUBLE_EQ(events[9].setting.number, 20.0);
     EXPECT_DOUBLE_EQ(events[10].setting.y, 5.0);
+    EXPECT_EQ(events[11].kind, EventKind::MouseDown);
+    EXPECT_GE(events[11].x, 0.0f);
+    EXPECT_LT(events[11].x, 1e-30f);
 }
 
 TEST(Script, OrdersByFrameKeepingFileOrderWithinAFrame) {
@@ -81,6 +85,7 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"key q\n", "line 1: \"key\" is not a frame number"},
         {"1 key q\n0 key q\n", "line 2: \"0\" is not a frame number"},
         {"-3 bomb\n", "line 1: \"-3\" is not a frame number"},
+        {"2147483648 bomb\n", "line 1: \"2147483648\" is not a frame number (1 to 100000000)"},
         {"\n\n7\n", "line 3: an event is missing"},
         {"1 jump\n", "line 1: unknown event \"jump\""},
         {"1 key\n", "line 1: expected \"FRAME key C\""},

@@ -156,7 +156,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 return false;
             }
             if (!ParseInt(value, 1, k_maxFrames, &textFrame)) {
-                *error = "--text takes a frame number (1 or more), not \"" + value + "\"";
+                *error = "--text takes a frame number from 1 to " + std::to_string(k_maxFrames) +
+                         ", not \"" + value + "\"";
                 return false;
             }
         } else if (option == "--dump") {
@@ -167,8 +168,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             long long frame = 0;
             if (colon == std::string::npos || colon + 1 == value.size() ||
                 !ParseInt(value.substr(0, colon), 0, k_maxFrames, &frame)) {
-                *error = "--dump takes FRAME:PATH (frame 0 or more, then a file name), not \"" +
-                         value + "\"";
+                *error = "--dump takes FRAME:PATH (frame 0 to " + std::to_string(k_maxFrames) +
+                         ", then a file name), not \"" + value + "\"";
                 return false;
             }
             dumps.emplace_back(frame, value.substr(colon + 1));

@@ -25,10 +25,10 @@ bool ParseFloat(const std::string& text, double* value) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
         return false;
     }
-    errno = 0;
     char* end = nullptr;
     const double parsed = std::strtod(text.c_str(), &end);
-    if (errno == ERANGE || *end != '\0' || !std::isfinite(parsed)) {
+    // strtod reports a range error for a subnormal too; only an overflow (infinite) is wrong.
+    if (*end != '\0' || !std::isfinite(parsed)) {
         return false;
     }
     *value = parsed;

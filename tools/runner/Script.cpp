@@ -96,7 +96,8 @@ bool ExpectArguments(const std::vector<std::string>& words, size_t count, const 
 bool ParseLine(const std::vector<std::string>& words, ScriptEvent* event, std::string* why) {
     long long frame = 0;
     if (!ParseInt(words[0], 1, k_maxFrame, &frame)) {
-        *why = "\"" + words[0] + "\" is not a frame number (1 or more)";
+        *why = "\"" + words[0] + "\" is not a frame number (1 to " + std::to_string(k_maxFrame) +
+               ")";
         return false;
     }
     event->frame = static_cast<int>(frame);
