@@ -326,6 +326,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 
     RangeCheck check;
     check.Within("position", def.position, k_maxCoordinate)
+        .Within("angle", def.angle, k_maxAngle)
         .Within("linearVelocity", def.linearVelocity, k_maxSpeed)
         .Within("angularVelocity", def.angularVelocity, k_maxSpeed)
         .Within("gravityScale", def.gravityScale, k_maxGravity);
@@ -545,6 +546,9 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
         def.maxMotorTorque = ReadFloat(value, "maxMotorTorque", 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
+            .Within("refAngle", def.referenceAngle, k_maxAngle)
+            .Within("lowerLimit", def.lowerAngle, k_maxAngle)
+            .Within("upperLimit", def.upperAngle, k_maxAngle)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
             .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
@@ -567,6 +571,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.maxMotorForce = ReadFloat(value, "maxMotorForce", 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within(axisKey, def.localAxisA, k_maxCoordinate)
+            .Within("refAngle", def.referenceAngle, k_maxAngle)
             .Within("lowerLimit", def.lowerTranslation, k_maxCoordinate)
             .Within("upperLimit", def.upperTranslation, k_maxCoordinate)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
@@ -584,7 +589,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .NonNegative("length", def.length, k_maxCoordinate)
-            .Within("frequency", def.frequencyHz, k_maxSpring)
+            .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
             .Within("dampingRatio", def.dampingRatio, k_maxSpring);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
@@ -621,7 +626,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         check.Within("anchorB", def.target, k_maxCoordinate)
             .Within("target", mouseTarget, k_maxCoordinate)
             .Within("maxForce", def.maxForce, k_maxForce)
-            .Within("frequency", def.frequencyHz, k_maxSpring)
+            .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
             .Within("dampingRatio", def.dampingRatio, k_maxSpring);
         if (!physics::IsFinite(mouseTarget)) {
             ReportSkipped(label(), "\"target\" is not a finite vector");
@@ -671,7 +676,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             .LengthAtMost("localAxisA", def.localAxisA, k_maxWheelAxisLength)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
             .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce)
-            .Within("springFrequency", def.frequencyHz, k_maxSpring)
+            .ZeroOrBetween("springFrequency", def.frequencyHz, k_minFrequency, k_maxSpring)
             .Within("springDampingRatio", def.dampingRatio, k_maxSpring);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {

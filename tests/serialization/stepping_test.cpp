@@ -138,6 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"angularVelocity", OneBody(R"(, "angularVelocity": -1e5)"),
                   OneBody(R"(, "angularVelocity": -1e6)"),
                   "Skipped body 1: \"angularVelocity\" is out of range"},
+        BoundCase{"angle", OneBody(R"(, "angle": 1e7)"), OneBody(R"(, "angle": 2.4e28)"),
+                  "Skipped body 1: \"angle\" is out of range"},
+        BoundCase{"spring frequency", TwoBodiesJoined(R"({"type": "distance", "bodyA": 1,
+                  "bodyB": 2, "length": 2, "frequency": 1e-6})"),
+                  TwoBodiesJoined(R"({"type": "distance", "bodyA": 1, "bodyB": 2, "length": 2,
+                  "frequency": "000040A0"})"),
+                  "Skipped joint 0 (distance): \"frequency\" is out of range (0 or at least"},
         BoundCase{"massData-mass", OneBody(R"(, "massData-mass": 1e-6, "massData-I": 1e-6)"),
                   OneBody(R"(, "massData-mass": 1e-7, "massData-I": 1e-6)"),
                   "Skipped mass data of body 1: \"massData-mass\" is out of range (0 or at "
