@@ -102,6 +102,21 @@ bool LeverArmsFit(const b2Body* bodyA, const b2Body* bodyB, const b2Vec2& localA
     return product <= static_cast<double>(k_maxLeverSquaredOverInertia);
 }
 
+// The point-set operation starts the hull at its rightmost point; turned back to start at
+// the document's first vertex, the polygon is the one written, whose first face breaks the
+// ties of the narrow phase (a body resting exactly on another's centre) the same way.
+void StartAtFirstVertex(b2PolygonShape& polygon, const b2Vec2& first) {
+    for (int32 i = 1; i < polygon.m_count; ++i) {
+        if (polygon.m_vertices[i] == first) {
+            std::rotate(polygon.m_vertices, polygon.m_vertices + i,
+                        polygon.m_vertices + polygon.m_count);
+            std::rotate(polygon.m_normals, polygon.m_normals + i,
+                        polygon.m_normals + polygon.m_count);
+            return;
+        }
+    }
+}
+
 void ReadLocalAnchors(const Json::Value& value, b2Vec2& anchorA, b2Vec2& anchorB) {
     anchorA = ReadVec(value, "anchorA", -1, k_zero);
     anchorB = ReadVec(value, "anchorB", -1, k_zero);
@@ -368,6 +383,11 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         ReportSkipped("mass data of " + label(),
                       "not finite, or an inertia too small for its mass and centre");
     }
+    // Fixtures and mass data moved the centre of mass from the origin, and the library
+    // carried the velocity along (v += w x shift); the document holds the centre's velocity.
+    if (body->GetType() == b2_dynamicBody && body->IsAwake()) {
+        body->SetLinearVelocity(def.linearVelocity);
+    }
     return body;
 }
 
@@ -471,6 +491,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             ReportSkipped(label(), "polygon without area or with a number that is not finite");
             return nullptr;
         }
+        StartAtFirstVertex(polygon, vertices[0]);
         def.shape = &polygon;
     } else {
         return nullptr;  // no shape: no fixture

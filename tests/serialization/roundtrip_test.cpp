@@ -131,4 +131,34 @@ TEST(RoundTripShapes, ClosedChainComesBackOpenWithBothGhostFlags) {
     EXPECT_EQ(veldrin.b2j(read.get())["body"][0]["fixture"][0], doc["body"][0]["fixture"][0]);
 }
 
+// What the library does to a body as its fixtures and mass data arrive must not show in the
+// copy: a spinning body whose centre of mass is off its origin keeps its velocity, and a box
+// keeps the vertex it starts at.
+TEST(RoundTripBodies, SpinningOffCentreBodyKeepsItsVelocityAndBoxItsFirstVertex) {
+    b2World world(b2Vec2(0.0f, -10.0f));
+    b2Body* body = sample_worlds::AddBody(&world, b2_dynamicBody, b2Vec2(1.0f, 2.0f), 0.3f);
+    sample_worlds::AddBox(body, 0.5f, 0.25f, b2Vec2(2.0f, 1.0f), 0.0f, 1.0f);
+    body->SetLinearVelocity(b2Vec2(3.0f, -1.0f));
+    body->SetAngularVelocity(4.0f);
+    const b2Vec2 velocity = body->GetLinearVelocity();
+    const auto* box =
+        static_cast<const b2PolygonShape*>(test_util::VisibleFixtures(body)[0]->GetShape());
+
+    Veldrin veldrin(true);
+    WorldPtr read = Read(veldrin, veldrin.writeToString(&world));
+    ASSERT_NE(read, nullptr);
+    b2Body* copy = read->GetBodyList();
+    EXPECT_NEAR(copy->GetLinearVelocity().x, velocity.x, 1e-5);
+    EXPECT_NEAR(copy->GetLinearVelocity().y, velocity.y, 1e-5);
+    EXPECT_FLOAT_EQ(copy->GetAngularVelocity(), 4.0f);
+    const auto* copiedBox =
+        static_cast<const b2PolygonShape*>(test_util::VisibleFixtures(copy)[0]->GetShape());
+    ASSERT_EQ(copiedBox->m_count, box->m_count);
+    for (int i = 0; i < box->m_count; ++i) {
+        EXPECT_EQ(copiedBox->m_vertices[i], box->m_vertices[i]) << "vertex " << i;
+        EXPECT_NEAR(copiedBox->m_normals[i].x, box->m_normals[i].x, 1e-6) << "normal " << i;
+        EXPECT_NEAR(copiedBox->m_normals[i].y, box->m_normals[i].y, 1e-6) << "normal " << i;
+    }
+}
+
 }  // namespace
