@@ -373,10 +373,13 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massData.mass = ReadFloat(value, "massData-mass", 0.0f);
     massData.center = ReadVec(value, "massData-center", -1, k_zero);
     massData.I = ReadFloat(value, "massData-I", 0.0f);
+    // A body that does not turn takes no inertia from its mass data: the document holds
+    // mass × |centre|² for it, as small as rounding when the centre is near the origin.
+    const float inertiaUsed = def.fixedRotation ? 0.0f : massData.I;
     RangeCheck massCheck;
     massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
         .Within("massData-center", massData.center, k_maxCoordinate)
-        .ZeroOrBetween("massData-I", massData.I, k_minMass, k_maxInertia);
+        .ZeroOrBetween("massData-I", inertiaUsed, k_minMass, k_maxInertia);
     if (!massCheck.Passed()) {
         ReportSkipped("mass data of " + label(), massCheck.Reason());
     } else if (!physics::SetMassData(body, massData)) {

@@ -161,4 +161,25 @@ TEST(RoundTripBodies, SpinningOffCentreBodyKeepsItsVelocityAndBoxItsFirstVertex)
     }
 }
 
+// A body that does not turn, with its centre of mass a rounding error off its origin (a
+// character's capsule), has an inertia about the origin of 1e-14: it still reads back.
+TEST(RoundTripBodies, FixedRotationBodyWithATinyInertiaKeepsItsMass) {
+    b2World world(b2Vec2(0.0f, -10.0f));
+    b2Body* body = sample_worlds::AddBody(&world, b2_dynamicBody, b2Vec2(-5.0f, 8.0f));
+    body->SetFixedRotation(true);
+    b2MassData massData;
+    massData.mass = 13.0f;
+    massData.center.Set(3e-8f, 0.0f);
+    massData.I = 0.0f;
+    ASSERT_TRUE(physics::SetMassData(body, massData));
+    ASSERT_GT(body->GetInertia(), 0.0f);
+
+    Veldrin veldrin(true);
+    std::string output;
+    WorldPtr read = Read(veldrin, veldrin.writeToString(&world), &output);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(output.find("Skipped"), std::string::npos) << output;
+    EXPECT_FLOAT_EQ(read->GetBodyList()->GetMass(), 13.0f);
+}
+
 }  // namespace
