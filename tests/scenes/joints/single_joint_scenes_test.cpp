@@ -212,6 +212,16 @@ TEST_F(GearsTest, SecondAssemblyKeepsBothRelationsAndPrintsTheRatios) {
 class RopeJointTest : public scenetest::SceneFixture<RopeJoint> {
 protected:
     b2Body* Weight() { return scene->m_ropeDef.bodyB; }
+
+    // The weight's largest distance from the chain's ground point over the frames.
+    float FarthestSwing(int frames) {
+        float farthest = 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            farthest = std::max(farthest, b2Distance(Weight()->GetPosition(), b2Vec2(0.0f, 15.0f)));
+        }
+        return farthest;
+    }
 };
 
 TEST_F(RopeJointTest, RopeJoinsTheGroundPointAndTheWeight) {
@@ -232,13 +242,14 @@ TEST_F(RopeJointTest, RopeJoinsTheGroundPointAndTheWeight) {
     }
 
     // It swings down and stays within the rope's length of the anchor.
-    float farthest = 0.0f;
-    for (int i = 0; i < 300; ++i) {
-        Frame();
-        farthest = std::max(farthest, b2Distance(Weight()->GetPosition(), b2Vec2(0.0f, 15.0f)));
-    }
+    EXPECT_LT(FarthestSwing(300), 9.01f + 0.01f);
     EXPECT_LT(Weight()->GetPosition().y, 10.0f);
-    EXPECT_LT(farthest, 9.01f + 0.01f);
+}
+
+// The heavy weight stretches the chain of hinges: only the rope keeps it within 9.01.
+TEST_F(RopeJointTest, WithoutTheRopeTheWeightSwingsFarther) {
+    scene->Keyboard('j');
+    EXPECT_GT(FarthestSwing(300), 9.01f + 0.3f);
 }
 
 TEST_F(RopeJointTest, KeyTakesTheRopeAwayAndMakesAnEqualOne) {
