@@ -1,27 +1,62 @@
 #include "app/ControlPanel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Shell.h"
 #include "framework/SettingsTable.h"
 
 namespace {
 
-// A spinner: a number field with - / + buttons whose value never leaves [lo, hi], whatever is
-// typed into it.
+// Number fields edit a copy of their variable. What is typed reaches the variable, clamped to
+// the field's limits, only when the edit ends (Enter, Tab, a click elsewhere, a key over the
+// scene), so a half-typed "300" never runs the scene at 3 Hz; Escape drops the edit. The
+// - / + buttons change the variable at once. While the edit runs, the number typed so far is
+// kept in the panel's ImGui storage under the field's id.
+template <class T>
+void Spinner(const char* label, T* value, T lo, T hi, ImGuiDataType type, T step, T fastStep,
+             const char* format, ImGuiInputTextFlags flags) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    // The text field's own id; GetID would mark it alive and confuse ImGui's edit tracking.
+    const ImGuiID pendingKey = ImGui::GetCurrentWindow()->GetIDNoKeepAlive(label);
+    T edited = *value;
+    bool changed = ImGui::InputScalar(label, type, &edited, &step, &fastStep, format, flags);
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    const bool typing = ImGui::IsItemActive() && context.ActiveId == context.InputTextState.ID;
+    if (typing) {
+        storage->SetFloat(pendingKey, float(edited));
+        return;
+    }
+    const float pending = storage->GetFloat(pendingKey, NAN);
+    if (!std::isnan(pending)) {
+        storage->SetFloat(pendingKey, NAN);
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+            return;  // the edit was cancelled
+        }
+        if (!changed) {  // the edit ended before this frame, e.g. when another control took over
+            edited = T(pending);
+            changed = true;
+        }
+    }
+    if (!changed) {
+        return;
+    }
+    if (!(edited >= lo)) {  // also catches a NaN typed as "nan"
+        edited = lo;
+    }
+    *value = std::min(edited, hi);
+}
+
 void IntSpinner(const char* label, int* value, int lo, int hi) {
-    ImGui::InputInt(label, value, 1, 10);
-    *value = std::clamp(*value, lo, hi);
+    Spinner<int>(label, value, lo, hi, ImGuiDataType_S32, 1, 10, "%d", 0);
 }
 
 void FloatSpinner(const char* label, float* value, float lo, float hi) {
-    ImGui::InputFloat(label, value, 1.0f, 10.0f, "%.1f");
-    if (!(*value >= lo)) {  // also catches a NaN typed as "nan"
-        *value = lo;
-    }
-    *value = std::min(*value, hi);
+    Spinner<float>(label, value, lo, hi, ImGuiDataType_Float, 1.0f, 10.0f, "%.1f",
+                   ImGuiInputTextFlags_CharsScientific);
 }
 
 // A check box for one of the settings' 0 / 1 flags.

@@ -1,6 +1,7 @@
 #include "app/PanelInput.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace {
 
@@ -139,23 +140,51 @@ void PanelInput::SetKey(int slot, bool down, int modifiers) {
     }
 }
 
-bool PanelInput::Key(unsigned char key, bool down, int modifiers) {
-    const bool toPanel = PanelWantsKeyboard();
-    if (down && key >= 32 && key != 127) {
-        ImGui::GetIO().AddInputCharacter(key);
+bool PanelInput::RouteKey(const int* slots, int count, bool down, int modifiers, bool overPanel) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!down) {
+        // ImGui hears the release of every key it heard go down, wherever the pointer is now.
+        for (int i = 0; i < count; ++i) {
+            if (slots[i] >= 0 && slots[i] < k_keys && io.KeysDown[slots[i]]) {
+                SetKey(slots[i], false, modifiers);
+            }
+        }
+        return true;
     }
-    int slots[3];
-    const int count = CharacterSlots(key, slots);
+    if (!overPanel) {
+        if (io.WantTextInput) {
+            m_endEdit = true;
+        }
+        return true;
+    }
+    const bool toPanel = PanelWantsKeyboard();
     for (int i = 0; i < count; ++i) {
-        SetKey(slots[i], down, modifiers);
+        SetKey(slots[i], true, modifiers);
     }
     return !toPanel;
 }
 
-bool PanelInput::SpecialKey(int key, bool down, int modifiers) {
-    const bool toPanel = PanelWantsKeyboard();
-    SetKey(k_specialKeyBase + key, down, modifiers);
-    return !toPanel;
+bool PanelInput::Key(unsigned char key, bool down, int modifiers, int x, const DrawingArea& area) {
+    const bool overPanel = OverPanel(x, area);
+    if (down && overPanel && key >= 32 && key != 127) {
+        ImGui::GetIO().AddInputCharacter(key);
+    }
+    int slots[3];
+    const int count = CharacterSlots(key, slots);
+    return RouteKey(slots, count, down, modifiers, overPanel);
+}
+
+bool PanelInput::SpecialKey(int key, bool down, int modifiers, int x, const DrawingArea& area) {
+    const int slot = k_specialKeyBase + key;
+    return RouteKey(&slot, 1, down, modifiers, OverPanel(x, area));
+}
+
+void PanelInput::FrameStarted() {
+    if (m_endEdit) {
+        m_endEdit = false;
+        // Inside the frame, so that the field sees its edit end and applies what was typed.
+        ImGui::ClearActiveID();
+    }
 }
 
 void PanelInput::FrameDone() {

@@ -7,8 +7,12 @@
 // Routing: a mouse button belongs to the panel when it goes down over the panel (or while
 // ImGui holds the pointer, e.g. an open list); its motion and release then go to the panel only.
 // A button that goes down over the drawing area belongs to the scene, even if the pointer
-// moves over the panel before the release. Keys go to the panel only while it edits a text
-// field.
+// moves over the panel before the release.
+//
+// Keys follow the pointer: a key pressed over the drawing area goes to the shell and the scene
+// and ends any edit of a panel field (the field keeps what was typed); over the panel it goes
+// to the panel too, and to the shell unless a field is being edited. Every key release goes to
+// the shell, so a scene never misses the end of a held key.
 #pragma once
 
 #include "app/View.h"
@@ -27,9 +31,12 @@ public:
     bool MouseMotion(int x, int y);
     void PassiveMotion(int x, int y);
     bool MouseWheel(int direction, int x, int y, const DrawingArea& area);
-    bool Key(unsigned char key, bool down, int modifiers);
-    bool SpecialKey(int key, bool down, int modifiers);
+    // `x` is the pointer's column in the window when the key went down or up.
+    bool Key(unsigned char key, bool down, int modifiers, int x, const DrawingArea& area);
+    bool SpecialKey(int key, bool down, int modifiers, int x, const DrawingArea& area);
 
+    // Call right after ImGui::NewFrame(): ends the field edit a key over the scene asked to end.
+    void FrameStarted();
     // Call after every ImGui frame: applies the releases held back for it.
     void FrameDone();
 
@@ -39,6 +46,8 @@ private:
 
     void SetButton(int button, bool down);
     void SetKey(int slot, bool down, int modifiers);
+    // Routes a key event that sets `slots` in ImGui's key array; true if the shell gets it.
+    bool RouteKey(const int* slots, int count, bool down, int modifiers, bool overPanel);
     bool PanelWantsKeyboard() const;
 
     bool m_buttonToScene[k_buttons] = {};
@@ -46,4 +55,5 @@ private:
     bool m_buttonReleasePending[k_buttons] = {};
     bool m_keySeen[k_keys] = {};
     bool m_keyReleasePending[k_keys] = {};
+    bool m_endEdit = false;  // a key went to the scene while a field was being edited
 };

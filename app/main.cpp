@@ -42,6 +42,7 @@ int mainWindow = 0;
 void DrawPanel() {
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();
+    panelInput.FrameStarted();
     DrawControlPanel(*shell);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
@@ -70,26 +71,26 @@ void Resize(int w, int h) {
     shell->Resize(w, h);
 }
 
-void Keyboard(unsigned char key, int, int) {
-    if (panelInput.Key(key, true, glutGetModifiers())) {
+void Keyboard(unsigned char key, int x, int) {
+    if (panelInput.Key(key, true, glutGetModifiers(), x, shell->area)) {
         shell->Keyboard(key);
     }
 }
 
-void KeyboardUp(unsigned char key, int, int) {
-    if (panelInput.Key(key, false, glutGetModifiers())) {
+void KeyboardUp(unsigned char key, int x, int) {
+    if (panelInput.Key(key, false, glutGetModifiers(), x, shell->area)) {
         shell->KeyboardUp(key);
     }
 }
 
-void KeyboardSpecial(int key, int, int) {
-    if (panelInput.SpecialKey(key, true, glutGetModifiers())) {
+void KeyboardSpecial(int key, int x, int) {
+    if (panelInput.SpecialKey(key, true, glutGetModifiers(), x, shell->area)) {
         shell->KeyboardSpecial(key);
     }
 }
 
-void KeyboardSpecialUp(int key, int, int) {
-    panelInput.SpecialKey(key, false, glutGetModifiers());
+void KeyboardSpecialUp(int key, int x, int) {
+    panelInput.SpecialKey(key, false, glutGetModifiers(), x, shell->area);
 }
 
 void Mouse(int button, int state, int x, int y) {

@@ -16,7 +16,7 @@ constexpr int k_pressed = 0;
 constexpr int k_released = 1;
 
 class ControlPanelTest : public ShellTest {
-protected:
+public:
     ControlPanelTest() { StyleControlPanel(); }
 
     void Frame() {
@@ -38,7 +38,9 @@ protected:
     ImVec2 FindControl(const char* label) {
         Frames(2);
         ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
-        const ImGuiID id = panel->GetIDNoKeepAlive(label);
+        return FindControlById(panel->GetIDNoKeepAlive(label), label);
+    }
+    ImVec2 FindControlById(ImGuiID id, const char* label = "") {
         for (int y = 2; y < shell.height; y += 3) {
             for (int x = shell.width - k_panelWidth + 12; x < shell.width; x += 40) {
                 ui.input.PassiveMotion(x, y);
@@ -53,19 +55,42 @@ protected:
     }
 
     // Types `text` into the n-th number field (1: "Vel Iters", 2: "Pos Iters", 3: "Hertz") the
-    // way a user does: click into the panel, Tab to the field, type, Enter.
-    void TypeIntoField(int field, const char* text) {
+    // way a user does: click into the panel, Tab to the field, type; the edit still runs.
+    void StartTyping(int field, const char* text) {
         Frames(2);
-        Click(ImVec2(float(shell.width - 20), 5.0f));  // beside the "Tests" caption
+        ClickBesideTheCaption();
         for (int tab = 0; tab < field; ++tab) {
             ui.Tap('\t');
             Frames(3);
         }
         ASSERT_TRUE(ImGui::GetIO().WantTextInput);
-        ui.Type(text);
+        // Select the field's text, so that the typing replaces it.
+        ui.input.Key(1, true, 2, ui.pointerX, ui.area);  // Ctrl+A as freeglut reports it
+        ui.input.Key(1, false, 2, ui.pointerX, ui.area);
         Frame();
+        for (const char* c = text; *c != '\0'; ++c) {
+            ui.Tap(static_cast<unsigned char>(*c));
+            Frame();
+        }
+    }
+    // ... and ends the edit with Enter.
+    void TypeIntoField(int field, const char* text) {
+        StartTyping(field, text);
         ui.Tap('\r');
         Frames(2);
+    }
+
+    // Into the panel's empty top right corner, beside the "Tests" caption.
+    void ClickBesideTheCaption() { Click(ImVec2(float(shell.width - 20), 5.0f)); }
+
+    // A key typed with the pointer over the drawing area, routed as the program routes it.
+    void TapOverScene(unsigned char key) {
+        if (ui.input.Key(key, true, 0, 100, shell.area)) {
+            shell.Keyboard(key);
+        }
+        if (ui.input.Key(key, false, 0, 100, shell.area)) {
+            shell.KeyboardUp(key);
+        }
     }
 
     HeadlessImGui ui;
@@ -101,6 +126,77 @@ INSTANTIATE_TEST_SUITE_P(Spinners, TypedValue,
                                            TypedCase{1, "77", 77.0f}, TypedCase{2, "0", 0.0f},
                                            TypedCase{2, "250", 100.0f}, TypedCase{3, "300", 200.0f},
                                            TypedCase{3, "2", 5.0f}, TypedCase{3, "30.5", 30.5f}));
+
+// A typed number reaches its variable only when the edit ends, however it ends.
+struct EditEnd {
+    const char* name;
+    void (*end)(ControlPanelTest&);
+    float hertzAfter;  // after typing "30" over 60
+};
+
+class EndOfEdit : public ControlPanelTest, public ::testing::WithParamInterface<EditEnd> {};
+
+TEST_P(EndOfEdit, AppliesOrDropsTheTypedNumber) {
+    StartTyping(3, "30");
+    EXPECT_EQ(shell.settingsHz, 60.0f) << "applied before the edit ended";
+    shell.StepScene();
+    EXPECT_EQ(g_probeLog.hzAtStep, 60.0f);
+
+    GetParam().end(*this);
+    Frames(2);
+    const ImGuiID hertzField =
+        ImGui::FindWindowByName(k_panelWindowName)->GetIDNoKeepAlive("Hertz");
+    EXPECT_NE(ImGui::GetActiveID(), hertzField) << "still editing";
+    EXPECT_EQ(shell.settingsHz, GetParam().hertzAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hertz, EndOfEdit,
+    ::testing::Values(
+        EditEnd{"Enter", [](ControlPanelTest& t) { t.ui.Tap('\r'); }, 30.0f},
+        EditEnd{"Tab", [](ControlPanelTest& t) { t.ui.Tap('\t'); }, 30.0f},
+        // A click above the field: the control there takes over before the field is drawn.
+        EditEnd{"ClickElsewhere", [](ControlPanelTest& t) { t.ClickBesideTheCaption(); }, 30.0f},
+        EditEnd{"KeyOverTheScene", [](ControlPanelTest& t) { t.TapOverScene('p'); }, 30.0f},
+        EditEnd{"Escape", [](ControlPanelTest& t) { t.ui.Tap(27); }, 60.0f}),
+    [](const ::testing::TestParamInfo<EditEnd>& info) { return std::string(info.param.name); });
+
+TEST_F(ControlPanelTest, HalfTypedHertzNeverRunsTheScene) {
+    StartTyping(3, "");
+    for (const char digit : {'3', '0', '0'}) {
+        ui.Tap(static_cast<unsigned char>(digit));
+        Frame();
+        shell.StepScene();
+        EXPECT_EQ(g_probeLog.hzAtStep, 60.0f) << "after " << digit;
+    }
+    ui.Tap('\r');
+    Frames(2);
+    shell.StepScene();
+    EXPECT_EQ(g_probeLog.hzAtStep, 200.0f);
+}
+
+TEST_F(ControlPanelTest, AKeyOverTheSceneEndsTheEditAndReachesTheShell) {
+    StartTyping(1, "12");
+    TapOverScene('p');
+    TapOverScene('q');
+    Frames(2);
+    EXPECT_EQ(shell.settings.velocityIterations, 12);
+    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(g_probeLog.keys, "q");
+    EXPECT_EQ(g_probeLog.keysUp, "pq");
+}
+
+TEST_F(ControlPanelTest, StepButtonsChangeTheValueAtOnceWithinTheLimits) {
+    Frames(2);
+    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    const ImGuiID hertz = panel->GetIDNoKeepAlive("Hertz");
+    const ImVec2 plus = FindControlById(ImHashStr("+", 0, hertz));
+    Click(plus);
+    EXPECT_EQ(shell.settingsHz, 61.0f);
+    shell.settingsHz = 200.0f;
+    Click(plus);
+    EXPECT_EQ(shell.settingsHz, 200.0f);
+}
 
 TEST_F(ControlPanelTest, SpinnersStartFromTheSettings) {
     Frames(2);

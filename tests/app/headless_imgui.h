@@ -28,15 +28,17 @@ public:
     template <class Build>
     void Frame(Build&& build) {
         ImGui::NewFrame();
+        input.FrameStarted();
         build();
         ImGui::Render();
         input.FrameDone();
     }
 
-    // A key typed the way freeglut reports it: press, then release, before the next frame.
+    // A key typed the way freeglut reports it: press, then release, before the next frame,
+    // with the pointer at column `pointerX` (over the panel unless a test moves it).
     void Tap(unsigned char key) {
-        input.Key(key, true, 0);
-        input.Key(key, false, 0);
+        input.Key(key, true, 0, pointerX, area);
+        input.Key(key, false, 0, pointerX, area);
     }
     void Type(const char* text) {
         for (const char* c = text; *c != '\0'; ++c) {
@@ -45,6 +47,8 @@ public:
     }
 
     PanelInput input;
+    DrawingArea area = ComputeDrawingArea(640, 480, 190);  // the start window's
+    int pointerX = 600;
 
 private:
     ImGuiContext* m_context = nullptr;

@@ -17,7 +17,7 @@ const DrawingArea k_area = ComputeDrawingArea(640, 480, 190);
 // A stand-in for the panel: a window at the right edge with a button at pixels
 // (460..560, 10..40) and a number field below it.
 class PanelInputTest : public ::testing::Test {
-protected:
+public:
     void Frame() {
         ui.Frame([this] {
             ImGui::SetNextWindowPos(ImVec2(450.0f, 0.0f));
@@ -84,10 +84,13 @@ TEST_F(PanelInputTest, WheelOverThePanelIsThePanels) {
     EXPECT_FALSE(ui.input.MouseWheel(1, 500, 100, k_area));
 }
 
-TEST_F(PanelInputTest, KeysGoToThePanelOnlyWhileItEditsAField) {
+constexpr int k_overScene = 100;
+constexpr int k_overPanel = 600;
+
+TEST_F(PanelInputTest, KeysGoToThePanelOnlyWhileItEditsAFieldUnderThePointer) {
     Frames(2);
-    EXPECT_TRUE(ui.input.Key('z', true, 0));
-    EXPECT_TRUE(ui.input.Key('z', false, 0));
+    EXPECT_TRUE(ui.input.Key('z', true, 0, k_overPanel, k_area));
+    EXPECT_TRUE(ui.input.Key('z', false, 0, k_overPanel, k_area));
 
     // Click into the panel, then Tab into the field and type a number over its text.
     ui.input.MouseButton(k_left, k_pressed, 600, 300, k_area);
@@ -96,16 +99,60 @@ TEST_F(PanelInputTest, KeysGoToThePanelOnlyWhileItEditsAField) {
     ui.Tap('\t');
     Frames(3);
     ASSERT_TRUE(ImGui::GetIO().WantCaptureKeyboard);
-    EXPECT_FALSE(ui.input.Key('4', true, 0));
-    EXPECT_FALSE(ui.input.Key('4', false, 0));
+    EXPECT_FALSE(ui.input.Key('4', true, 0, k_overPanel, k_area));
+    EXPECT_TRUE(ui.input.Key('4', false, 0, k_overPanel, k_area));  // releases always pass
     ui.Type("2");
     Frame();
     ui.Tap('\r');
     Frames(2);
     EXPECT_EQ(field, 42);
     EXPECT_FALSE(ImGui::GetIO().WantCaptureKeyboard);
-    EXPECT_TRUE(ui.input.Key('z', true, 0));
-    EXPECT_TRUE(ui.input.SpecialKey(100, true, 0));
+    EXPECT_TRUE(ui.input.Key('z', true, 0, k_overPanel, k_area));
+    EXPECT_TRUE(ui.input.SpecialKey(100, true, 0, k_overPanel, k_area));
+}
+
+// The field being edited, with "5" typed over its text.
+void StartEditing(PanelInputTest& test, HeadlessImGui& ui) {
+    ui.input.MouseButton(k_left, k_pressed, 600, 300, k_area);
+    ui.input.MouseButton(k_left, k_released, 600, 300, k_area);
+    test.Frames(2);
+    ui.Tap('\t');
+    test.Frames(3);
+    ui.Type("5");
+    test.Frame();
+}
+
+TEST_F(PanelInputTest, AKeyOverTheSceneReachesTheShellAndEndsTheEdit) {
+    Frames(2);
+    StartEditing(*this, ui);
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+
+    EXPECT_TRUE(ui.input.Key('p', true, 0, k_overScene, k_area));
+    EXPECT_TRUE(ui.input.Key('p', false, 0, k_overScene, k_area));
+    EXPECT_TRUE(ui.input.SpecialKey(100, true, 0, k_overScene, k_area));
+    Frames(2);
+    EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+    EXPECT_EQ(field, 5);  // the plain ImGui field writes every keystroke; the "p" never got in
+    // The keys went to the scene only: ImGui holds none of them.
+    EXPECT_FALSE(ImGui::GetIO().KeysDown['p']);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown[PanelInput::k_specialKeyBase + 100]);
+}
+
+TEST_F(PanelInputTest, EveryKeyReleaseReachesTheShell) {
+    Frames(2);
+    // Held over the scene, released while a field is edited under the pointer.
+    EXPECT_TRUE(ui.input.Key('d', true, 0, k_overScene, k_area));
+    StartEditing(*this, ui);
+    ASSERT_TRUE(ImGui::GetIO().WantCaptureKeyboard);
+    EXPECT_TRUE(ui.input.Key('d', false, 0, k_overPanel, k_area));
+
+    // Pressed into the field, released after the pointer went over the scene: ImGui sees
+    // the release too, so it holds no key down afterwards.
+    EXPECT_FALSE(ui.input.Key('7', true, 0, k_overPanel, k_area));
+    Frame();
+    EXPECT_TRUE(ui.input.Key('7', false, 0, k_overScene, k_area));
+    Frames(2);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown['7']);
 }
 
 }  // namespace

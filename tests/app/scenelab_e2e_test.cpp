@@ -53,6 +53,15 @@ struct Picture {
         }
         return count;
     }
+    // The first column from x0 on whose pixel in row y is not background; -1 if none.
+    int FirstForeground(int y, int x0) const {
+        for (int x = x0; x < width; ++x) {
+            if (!IsBackground(x, y)) {
+                return x;
+            }
+        }
+        return -1;
+    }
     int ForegroundPixels(int x0, int y0, int x1, int y1) const {
         int count = 0;
         for (int y = y0; y < y1; ++y) {
@@ -95,6 +104,9 @@ public:
     }
 
     ~Scenelab() {
+        if (m_repeatOff) {
+            XAutoRepeatOn(m_display);
+        }
         if (Running()) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
@@ -165,10 +177,34 @@ public:
     void MoveTo(int x, int y) const { Run("mousemove --window " + Id() + " " + Coords(x, y)); }
     void Press(int button) const { Run("mousedown " + std::to_string(button)); }
     void Release(int button) const { Run("mouseup " + std::to_string(button)); }
+    void Click(int x, int y) const {
+        MoveTo(x, y);
+        Press(1);
+        Release(1);
+    }
     // A key typed with the pointer over the drawing area, where the keyboard focus follows it.
     void Key(const char* key) const {
         Run("mousemove --window " + Id() + " 100 300");
-        Run(std::string("key ") + key);
+        KeyHere(key);
+    }
+    // Keys typed, pressed or released wherever the pointer is now.
+    void KeyHere(const char* key) const { Run(std::string("key ") + key); }
+    // A held key; the display's key repeat is off meanwhile, so that the program sees one
+    // press and one release, as a scene key held on a display without repeat.
+    void KeyDown(const char* key) {
+        XAutoRepeatOff(m_display);
+        XFlush(m_display);
+        m_repeatOff = true;
+        Run(std::string("keydown ") + key);
+    }
+    void KeyUp(const char* key) const { Run(std::string("keyup ") + key); }
+    // Wheel steps with the pointer at (x, y): away from the user (up) or towards (down).
+    void Wheel(int x, int y, bool down, int steps) const {
+        MoveTo(x, y);
+        Run(std::string("click --repeat ") + std::to_string(steps) + (down ? " 5" : " 4"));
+    }
+    void Resize(int width, int height) const {
+        Run("windowsize " + Id() + " " + Coords(width, height));
     }
 
     bool Running() const { return m_pid > 0 && !m_exited; }
@@ -254,6 +290,7 @@ private:
     Display* m_display = nullptr;
     pid_t m_pid = -1;
     bool m_exited = false;
+    bool m_repeatOff = false;
     Window m_window = 0;
 };
 
@@ -366,6 +403,98 @@ TEST_F(ScenelabE2E, RightBracketSwitchesTheScene) {
     EXPECT_GT(after.Differences(before, 0, 3, 200, 18), 50);
     // and the view is a different scene's.
     EXPECT_GT(after.Differences(before, 0, 140, k_areaWidth, k_height), 200);
+    ExpectStillRunning();
+}
+
+// The start window's panel: the number fields' text boxes.
+constexpr int k_fieldX = 487;
+constexpr int k_velItersY = 52;
+constexpr int k_hertzY = 88;
+
+TEST_F(ScenelabE2E, AfterAFieldWasClickedKeysOverTheSceneGoToTheShell) {
+    DragPlankOut(scenelab);
+    scenelab.Release(1);
+    scenelab.Click(k_fieldX, k_hertzY);  // now editing "Hertz"
+    std::this_thread::sleep_for(100ms);
+
+    // "p" over the scene pauses: the swinging plank freezes.
+    scenelab.Key("p");
+    std::this_thread::sleep_for(100ms);
+    const Picture first = scenelab.Capture();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(scenelab.Capture().Differences(first, 0, 20, k_areaWidth, k_height), 0);
+
+    // and the first Escape quits.
+    scenelab.Click(k_fieldX, k_hertzY);
+    std::this_thread::sleep_for(100ms);
+    scenelab.Key("Escape");
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// "Conveyor belts" (row 2): "d" runs the trapezoid's tread while it is held, driving the
+// trapezoid to the right along the floor. Its left edge, in a pixel row just above the floor,
+// shows how far it went; the circle stays left of column 200.
+constexpr int k_treadRowY = 400;
+constexpr int k_rightOfCircleX = 200;
+
+void StartConveyorBelts(Scenelab& scenelab) {
+    scenelab.Key("bracketright");
+    scenelab.Key("bracketright");
+    std::this_thread::sleep_for(1500ms);  // the trapezoid lands on the floor
+}
+
+int TrapezoidLeftEdge(const Scenelab& scenelab) {
+    return scenelab.Capture().FirstForeground(k_treadRowY, k_rightOfCircleX);
+}
+
+TEST_F(ScenelabE2E, AKeyReleasedWhileAFieldIsEditedStillReachesTheScene) {
+    StartConveyorBelts(scenelab);
+    const int atRest = TrapezoidLeftEdge(scenelab);
+    ASSERT_GT(atRest, 0) << "no trapezoid where the scene puts it";
+
+    scenelab.Key("d");  // a tap moves it a little; holding moves it on
+    scenelab.KeyDown("d");
+    std::this_thread::sleep_for(300ms);
+    scenelab.Click(k_fieldX, k_velItersY);  // editing "Vel Iters"
+    scenelab.KeyUp("d");
+    std::this_thread::sleep_for(200ms);
+    const int released = TrapezoidLeftEdge(scenelab);
+    EXPECT_GT(released, atRest + 5) << "the tread never ran";
+    std::this_thread::sleep_for(400ms);
+    // (a pixel of slide after the tread stops)
+    EXPECT_LE(TrapezoidLeftEdge(scenelab), released + 1) << "the tread runs on after the release";
+    ExpectStillRunning();
+}
+
+TEST_F(ScenelabE2E, AHertzValueTakesEffectWhenTheEditEnds) {
+    StartConveyorBelts(scenelab);
+    scenelab.KeyDown("d");  // over the scene: the tread runs at 5 units per second
+    scenelab.Click(k_fieldX, k_hertzY);
+    // Clear "60.0" (no Ctrl+A: the scene hears the "a" released, which stops the tread).
+    // Apart in time: ImGui sees a key like BackSpace once per frame however often it was tapped.
+    scenelab.KeyHere("--delay 50 End BackSpace BackSpace BackSpace BackSpace");
+    scenelab.KeyHere("3");  // the beginning of "300"; a 3 Hz rate would be 5 Hz, twelve times
+                            // the simulated time per frame
+    std::this_thread::sleep_for(100ms);
+    const int before = TrapezoidLeftEdge(scenelab);
+    std::this_thread::sleep_for(300ms);
+    const int after = TrapezoidLeftEdge(scenelab);
+    // 1.5 units (14 pixels) at 60 Hz; at 5 Hz it would long since have reached the wall.
+    EXPECT_GT(after - before, 4);
+    EXPECT_LT(after - before, 40);
+
+    scenelab.KeyHere("0");
+    scenelab.KeyHere("0");
+    scenelab.KeyHere("Return");  // 300, clamped to 200 Hz: a third of the speed
+    std::this_thread::sleep_for(100ms);
+    const int slowBefore = TrapezoidLeftEdge(scenelab);
+    std::this_thread::sleep_for(300ms);
+    const int slowAfter = TrapezoidLeftEdge(scenelab);
+    scenelab.KeyUp("d");
+    EXPECT_LT(slowAfter - slowBefore, after - before);
     ExpectStillRunning();
 }
 
