@@ -4,7 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 #include "app/Shell.h"
 #include "framework/SettingsTable.h"
@@ -136,6 +138,83 @@ bool WideButton(const char* label) {
     return ImGui::Button(label, ImVec2(-1.0f, 0.0f));
 }
 
+// A button that stays lit, in the pressed colour, while `on`.
+bool ToggleButton(const char* label, bool on) {
+    if (on) {
+        const ImVec4 pressed = ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive);
+        ImGui::PushStyleColor(ImGuiCol_Button, pressed);
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, pressed);
+    }
+    const bool clicked = WideButton(label);
+    if (on) {
+        ImGui::PopStyleColor(2);
+    }
+    return clicked;
+}
+
+// One series of the last few seconds as a line plot, its latest and highest value over it.
+void TimePlot(const char* id, const char* name, const TimeSeries& series) {
+    char overlay[64];
+    std::snprintf(overlay, sizeof(overlay), "%s %.2f ms (max %.2f)", name,
+                  static_cast<double>(series.Latest()), static_cast<double>(series.Max()));
+    ImGui::PlotLines(id, series.Values(), series.Count(), series.Offset(), overlay, 0.0f, FLT_MAX,
+                     ImVec2(-1.0f, 40.0f));
+}
+
+// Below the buttons, so that those keep their place; the panel scrolls the plots into view
+// when "Profile" is switched on.
+void ProfilePlots(Shell& shell) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID shownKey = ImGui::GetCurrentWindow()->GetIDNoKeepAlive("##profileShown");
+    const bool shown = shell.settings.drawProfile != 0;
+    if (shown) {
+        TimePlot("##stepTimes", "step", shell.frameTimes.step);
+        TimePlot("##frameTimes", "frame", shell.frameTimes.frame);
+        if (!storage->GetBool(shownKey)) {
+            ImGui::SetScrollHereY(1.0f);
+        }
+    }
+    storage->SetBool(shownKey, shown);
+}
+
+// The shell's keys and mouse actions; every other key goes to the running scene.
+struct KeyHelp {
+    const char* input;
+    const char* action;
+};
+
+constexpr KeyHelp k_keyHelp[] = {
+    {"Left drag", "drag a body"},
+    {"Shift+drag", "fire a bomb"},
+    {"Space", "drop a bomb"},
+    {"Right drag", "pan"},
+    {"Arrows, F1", "pan"},
+    {"Wheel", "zoom"},
+    {"z / x", "zoom out / in"},
+    {"Home", "reset the view"},
+    {"p", "pause"},
+    {"r", "restart"},
+    {"[ / ]", "switch scene"},
+    {"Esc", "quit"},
+    {"Other keys", "the scene's"},
+};
+
+void KeysSection() {
+    if (!ImGui::CollapsingHeader("Keys")) {
+        return;
+    }
+    if (ImGui::BeginTable("##keys", 2, ImGuiTableFlags_SizingFixedFit)) {
+        for (const KeyHelp& help : k_keyHelp) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(help.input);
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(help.action);
+        }
+        ImGui::EndTable();
+    }
+}
+
 }  // namespace
 
 void StyleControlPanel() {
@@ -149,13 +228,19 @@ void StyleControlPanel() {
 }
 
 void DrawControlPanel(Shell& shell) {
-    const float panelLeft = float(shell.width - k_panelWidth);
-    ImGui::SetNextWindowPos(ImVec2(panelLeft, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(float(k_panelWidth), float(shell.height)));
-    const ImGuiWindowFlags flags =
-        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoScrollbar |
-        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings;
+    // At the right edge and full height; a window narrower than the panel shows its left
+    // part, and the panel scrolls sideways there.
+    const float width = std::min(float(k_panelWidth), float(shell.width));
+    ImGui::SetNextWindowPos(ImVec2(float(shell.width) - width, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(width, float(shell.height)));
+    const float contentWidth = float(k_panelWidth) - 2.0f * ImGui::GetStyle().WindowPadding.x;
+    if (width < float(k_panelWidth)) {
+        ImGui::SetNextWindowContentSize(ImVec2(contentWidth, 0.0f));
+    }
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_HorizontalScrollbar |
+                                   ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(k_panelWindowName, nullptr, flags);
     ImGui::TextUnformatted("Tests");
     TestList(shell);
@@ -167,7 +252,7 @@ void DrawControlPanel(Shell& shell) {
 
     DrawGroup(shell);
 
-    if (WideButton("Pause")) {
+    if (ToggleButton("Pause", shell.settings.pause != 0)) {
         shell.Pause();
     }
     if (WideButton("Single Step")) {
@@ -179,5 +264,7 @@ void DrawControlPanel(Shell& shell) {
     if (WideButton("Quit")) {
         shell.Exit(0);
     }
+    ProfilePlots(shell);
+    KeysSection();
     ImGui::End();
 }

@@ -40,6 +40,7 @@ void Shell::StepScene() {
     settings.hz = settingsHz;
     const b2Vec2 oldCenter = settings.viewCenter;
     test->Step(&settings);
+    frameTimes.step.Add(test->m_world->GetProfile().step);
     if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y) {
         ApplyProjection();
     }

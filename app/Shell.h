@@ -5,6 +5,7 @@
 
 #include <box2d/b2_math.h>
 
+#include "app/FrameTimes.h"
 #include "app/TestEntries.h"
 #include "app/View.h"
 #include "framework/SettingsTable.h"
@@ -58,8 +59,8 @@ struct Shell {
     bool Start();
 
     // --- The frame, in the order the frame loop calls these ---
-    // Status text from the top again, the "Hertz" value into the settings, one scene step,
-    // and a new projection if the step moved the view.
+    // Status text from the top again, the "Hertz" value into the settings, one scene step
+    // (its time goes into frameTimes), and a new projection if the step moved the view.
     void StepScene();
     // The running row's name as the scene title, at pixel (5, 15).
     void DrawTitle();
@@ -106,6 +107,7 @@ struct Shell {
     DrawingArea area;  // tx, ty, tw, th: the part of the window left of the panel
     bool rMouseDown = false;
     b2Vec2 lastp{0.0f, 0.0f};
+    FrameTimes frameTimes;  // the frame loop adds each whole frame's time
 
     const TestEntry* const entries;
     ShellWindow* const window;

@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,7 @@ void DrawPanel() {
 }
 
 void SimulationLoop() {
+    const auto start = std::chrono::steady_clock::now();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -57,6 +59,9 @@ void SimulationLoop() {
     shell->DrawTitle();
     DrawPanel();
     glutSwapBuffers();
+    const std::chrono::duration<float, std::milli> frameTime =
+        std::chrono::steady_clock::now() - start;
+    shell->frameTimes.frame.Add(frameTime.count());
     shell->SwitchToSelection();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/ControlPanel.h"
+#include "app/FrameTimes.h"
 #include "framework/SettingsTable.h"
 #include "tests/app/headless_imgui.h"
 #include "tests/app/shell_fixture.h"
@@ -300,6 +301,147 @@ TEST_F(ControlPanelTest, EveryControlFitsTheStartWindow) {
     ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
     // Content that does not fit would be cut off, since the panel cannot scroll.
     EXPECT_LE(panel->ContentSize.y + 2.0f * panel->WindowPadding.y, 480.0f);
+}
+
+class SmallWindow : public ControlPanelTest {
+protected:
+    void ResizeTo(int width, int height) {
+        Frames(2);
+        shell.Resize(width, height);
+        ImGui::GetIO().DisplaySize = ImVec2(float(width), float(height));
+        Frames(2);
+    }
+    ImGuiWindow* Panel() const { return ImGui::FindWindowByName(k_panelWindowName); }
+};
+
+TEST_F(SmallWindow, PanelScrollsToQuitAndKeepsItsWidthAndPlace) {
+    ResizeTo(400, 300);
+    ImGuiWindow* panel = Panel();
+    EXPECT_EQ(panel->Pos.x, float(400 - k_panelWidth));
+    EXPECT_EQ(panel->Size.x, float(k_panelWidth));
+    EXPECT_EQ(panel->Size.y, 300.0f);
+    ASSERT_GT(panel->ScrollMax.y, 0.0f);
+    EXPECT_TRUE(panel->ScrollbarY);
+    // The scene keeps the rest of the window, and its projection.
+    EXPECT_EQ(window.lastArea.width, 400 - k_panelWidth);
+    EXPECT_EQ(window.lastArea.height, 300);
+
+    // The wheel over the scene zooms and leaves the panel; over the panel it scrolls it.
+    EXPECT_TRUE(ui.input.MouseWheel(-1, 100, 150, shell.area));
+    Frames(2);
+    EXPECT_EQ(panel->Scroll.y, 0.0f);
+    for (int step = 0; step < 20; ++step) {
+        EXPECT_FALSE(ui.input.MouseWheel(-1, 300, 150, shell.area));
+        Frame();
+    }
+    EXPECT_EQ(panel->Scroll.y, panel->ScrollMax.y);
+    Click(FindControl("Quit"));
+    EXPECT_EQ(window.quitCodes, std::vector<int>{0});
+}
+
+TEST_F(SmallWindow, PanelWiderThanTheWindowFillsItAndScrollsSideways) {
+    ResizeTo(150, 150);
+    ImGuiWindow* panel = Panel();
+    EXPECT_EQ(panel->Pos.x, 0.0f);
+    EXPECT_EQ(panel->Size.x, 150.0f);
+    EXPECT_GT(panel->ScrollMax.x, 0.0f);
+    EXPECT_TRUE(panel->ScrollbarX);
+    EXPECT_TRUE(shell.area.IsEmpty());
+}
+
+// The fill colour of the full-width control whose frame's top edge lies in the three pixel rows
+// above `at`, in the last frame drawn: the colour of its top left corner.
+ImU32 FrameColourAt(const ImVec2& at) {
+    const ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    const float left = panel->Pos.x + panel->WindowPadding.x;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int list = 0; list < data->CmdListsCount; ++list) {
+        for (const ImDrawVert& vertex : data->CmdLists[list]->VtxBuffer) {
+            if (vertex.pos.x == left && vertex.pos.y <= at.y && vertex.pos.y >= at.y - 3.0f) {
+                return vertex.col;
+            }
+        }
+    }
+    return 0;
+}
+
+TEST_F(ControlPanelTest, PauseButtonStaysLitWhilePausedAndKeepsItsLabel) {
+    const ImVec2 pause = FindControl("Pause");
+    ui.input.PassiveMotion(10, 10);  // not hovering it
+    Frames(2);
+    const ImU32 running = FrameColourAt(pause);
+    EXPECT_EQ(running, ImGui::GetColorU32(ImGuiCol_Button));
+    shell.Keyboard('p');
+    Frames(2);
+    EXPECT_EQ(FrameColourAt(pause), ImGui::GetColorU32(ImGuiCol_ButtonActive));
+    EXPECT_EQ(FindControl("Pause").y, pause.y);  // still "Pause", in its place
+    Click(FindControl("Pause"));
+    ui.input.PassiveMotion(10, 10);
+    Frames(2);
+    EXPECT_EQ(FrameColourAt(pause), running);
+}
+
+TEST_F(ControlPanelTest, KeysSectionAtTheFootStartsFoldedAndOpensOnAClick) {
+    const ImVec2 keys = FindControl("Keys");
+    EXPECT_GT(keys.y, FindControl("Quit").y);
+    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    const float folded = panel->ContentSize.y;
+    Click(keys);
+    Frames(2);
+    // Twelve rows of keys and actions open up below the header.
+    EXPECT_GT(panel->ContentSize.y, folded + 12.0f * ImGui::GetTextLineHeight());
+    Click(keys);
+    Frames(2);
+    EXPECT_EQ(panel->ContentSize.y, folded);
+}
+
+// (ImGui's plots take no hover, so they are seen by the room they take.)
+TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfileIsOn) {
+    Frames(2);
+    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    const float withoutPlots = panel->ContentSize.y;
+    const ImVec2 pause = FindControl("Pause");
+    const ImVec2 keys = FindControl("Keys");
+    for (int frame = 0; frame < 10; ++frame) {
+        shell.frameTimes.step.Add(0.5f);
+        shell.frameTimes.frame.Add(16.0f);
+    }
+    Click(FindControl("Profile"));
+    ASSERT_EQ(shell.settings.drawProfile, 1);
+    Frames(2);
+    // Two plots of 40 pixels between Quit and the "Keys" header, scrolled into view.
+    const float plots = panel->ContentSize.y - withoutPlots;
+    EXPECT_GT(plots, 80.0f);
+    EXPECT_GT(panel->Scroll.y, 0.0f);
+    EXPECT_FLOAT_EQ(FindControl("Pause").y + panel->Scroll.y, pause.y);
+    EXPECT_NEAR(FindControl("Keys").y + panel->Scroll.y, keys.y + plots, 3.0f);
+
+    shell.settings.drawProfile = 0;
+    Frames(2);
+    EXPECT_EQ(panel->ContentSize.y, withoutPlots);
+}
+
+TEST(TimeSeries, KeepsTheLastValuesOldestFirstFromItsOffset) {
+    TimeSeries series;
+    EXPECT_EQ(series.Count(), 0);
+    EXPECT_EQ(series.Latest(), 0.0f);
+    EXPECT_EQ(series.Max(), 0.0f);
+    series.Add(3.0f);
+    series.Add(1.0f);
+    EXPECT_EQ(series.Count(), 2);
+    EXPECT_EQ(series.Offset(), 0);
+    EXPECT_EQ(series.Latest(), 1.0f);
+    EXPECT_EQ(series.Max(), 3.0f);
+
+    const int total = TimeSeries::k_length + 10;
+    for (int i = 2; i < total; ++i) {
+        series.Add(float(i) == 100.0f ? 50.0f : 1.0f + 0.001f * float(i));
+    }
+    EXPECT_EQ(series.Count(), TimeSeries::k_length);
+    // The first ten (the 3 among them) have gone; the oldest kept is value number 10.
+    EXPECT_FLOAT_EQ(series.Values()[series.Offset()], 1.0f + 0.001f * 10.0f);
+    EXPECT_FLOAT_EQ(series.Latest(), 1.0f + 0.001f * float(total - 1));
+    EXPECT_EQ(series.Max(), 50.0f);
 }
 
 }  // namespace

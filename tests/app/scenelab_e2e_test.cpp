@@ -77,7 +77,14 @@ struct Picture {
 class Scenelab {
 public:
     Scenelab() {
-        m_display = XOpenDisplay(nullptr);
+        // The X server resets itself when its last client leaves, as when the previous test's
+        // program has gone, and refuses connections meanwhile. Held open from here on, this
+        // connection also keeps it from resetting under the program.
+        const auto displayDeadline = std::chrono::steady_clock::now() + 10s;
+        while ((m_display = XOpenDisplay(nullptr)) == nullptr &&
+               std::chrono::steady_clock::now() < displayDeadline) {
+            std::this_thread::sleep_for(50ms);
+        }
         if (m_display == nullptr) {
             return;
         }
@@ -410,6 +417,10 @@ TEST_F(ScenelabE2E, RightBracketSwitchesTheScene) {
 constexpr int k_fieldX = 487;
 constexpr int k_velItersY = 52;
 constexpr int k_hertzY = 88;
+constexpr int k_pauseFaceX = 470;
+constexpr int k_pauseY = 382;
+// Quit in a 400 x 300 window with the panel scrolled to its foot.
+constexpr int k_quitAfterScrollY = 266;
 
 TEST_F(ScenelabE2E, AfterAFieldWasClickedKeysOverTheSceneGoToTheShell) {
     DragPlankOut(scenelab);
@@ -495,6 +506,43 @@ TEST_F(ScenelabE2E, AHertzValueTakesEffectWhenTheEditEnds) {
     const int slowAfter = TrapezoidLeftEdge(scenelab);
     scenelab.KeyUp("d");
     EXPECT_LT(slowAfter - slowBefore, after - before);
+    ExpectStillRunning();
+}
+
+TEST_F(ScenelabE2E, InASmallWindowThePanelScrollsToQuit) {
+    scenelab.Resize(400, 300);
+    std::this_thread::sleep_for(300ms);
+    int width = 0;
+    int height = 0;
+    scenelab.Size(&width, &height);
+    ASSERT_EQ(width, 400);
+    ASSERT_EQ(height, 300);
+    // Quit sits below the window's edge until the wheel over the panel scrolls it up into
+    // the lowest rows, above the folded "Keys" header.
+    scenelab.Wheel(300, 150, true, 20);
+    std::this_thread::sleep_for(200ms);
+    scenelab.Click(300, k_quitAfterScrollY);
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ScenelabE2E, PauseButtonIsLitWhilePaused) {
+    // A pixel of the button's face, left of its label.
+    const auto face = [this] {
+        const Picture picture = scenelab.Capture();
+        const unsigned char* p = &picture.rgb[3 * (k_pauseY * picture.width + k_pauseFaceX)];
+        return std::vector<unsigned char>(p, p + 3);
+    };
+    const std::vector<unsigned char> running = face();
+    scenelab.Key("p");
+    std::this_thread::sleep_for(100ms);
+    const std::vector<unsigned char> paused = face();
+    EXPECT_NE(paused, running);
+    scenelab.Key("p");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(face(), running);
     ExpectStillRunning();
 }
 
