@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/ControlPanel.h"
 #include "app/GlProjection.h"
 #include "app/PanelInput.h"
+#include "app/ProgramOptions.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
+#include "app/WorldDocument.h"
 #include "physics/physics.h"
 
 namespace {
@@ -137,7 +140,27 @@ void StartPanel() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    shell = new Shell(g_testEntries, &glutWindow, k_panelWidth);
+    ProgramOptions options;
+    std::string error;
+    if (!TakeProgramOptions(&argc, argv, &options, &error)) {
+        std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+        return 1;
+    }
+    // A world document runs in a row of its own after the catalogue's, and first.
+    const TestEntry* entries = g_testEntries;
+    int startRow = 0;
+    static WorldDocumentCatalogue worldCatalogue;
+    if (!options.worldPath.empty()) {
+        if (!worldCatalogue.Open(g_testEntries, options.worldPath, &error)) {
+            std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+            return 1;
+        }
+        entries = worldCatalogue.Entries();
+        startRow = worldCatalogue.WorldRow();
+    }
+
+    shell = new Shell(entries, &glutWindow, k_panelWidth);
+    shell->testIndex = startRow;
     if (!shell->Start()) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;

@@ -121,6 +121,15 @@ Test::Test() {
     m_totalProfile = ZeroProfile();
 }
 
+void Test::AdoptWorld(b2World* world, b2Body* ground) {
+    delete m_world;
+    m_world = world;
+    m_world->SetDestructionListener(&m_destructionListener);
+    m_world->SetContactListener(&m_contactAdapter);
+    m_world->SetDebugDraw(&m_debugDraw);
+    m_groundBody = ground;
+}
+
 Test::~Test() {
     // The world owns every body, fixture and joint, the bomb and the mouse joint included.
     delete m_world;

@@ -102,6 +102,12 @@ public:
     b2Profile m_maxProfile;
     b2Profile m_totalProfile;
 
+protected:
+    // For a scene whose world was made elsewhere (read from a world document): deletes the
+    // world the base made and gives `world`, which the scene then owns, the base's listeners
+    // and drawer. Mouse joints hang on `ground`, a static body of `world`.
+    void AdoptWorld(b2World* world, b2Body* ground);
+
 private:
     // The world's contact listener: passes the world's contacts on to the hooks above, each
     // visible pair's begin and end once.

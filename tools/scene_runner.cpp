@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/TestEntries.h"
+#include "app/WorldDocument.h"
 #include "tools/runner/AllScenes.h"
 #include "tools/runner/CommandLine.h"
 #include "tools/runner/SceneLookup.h"
@@ -54,13 +55,21 @@ void PrintSummary(const char* label, const runner::TimingSummary& summary) {
 
 int RunOne(const runner::Options& options) {
     std::string error;
-    const int row = runner::FindScene(g_testEntries, options.scene, &error);
-    if (row < 0) {
-        return Fail(error);
-    }
     runner::RunRequest request;
     request.entries = g_testEntries;
-    request.row = row;
+    static WorldDocumentCatalogue worldCatalogue;
+    if (!options.worldPath.empty()) {
+        if (!worldCatalogue.Open(g_testEntries, options.worldPath, &error)) {
+            return Fail(error);
+        }
+        request.entries = worldCatalogue.Entries();
+        request.row = worldCatalogue.WorldRow();
+    } else {
+        request.row = runner::FindScene(g_testEntries, options.scene, &error);
+        if (request.row < 0) {
+            return Fail(error);
+        }
+    }
     request.frames = options.frames;
     request.settings = options.settings;
     request.textFrame = options.textFrame;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,7 +77,8 @@ struct Picture {
 // The program running in its own process, with its top-level window found by its title.
 class Scenelab {
 public:
-    Scenelab() {
+    // Starts the program with `args` after its name.
+    explicit Scenelab(std::vector<std::string> args = {}) {
         // The X server resets itself when its last client leaves, as when the previous test's
         // program has gone, and refuses connections meanwhile. Held open from here on, this
         // connection also keeps it from resetting under the program.
@@ -89,14 +91,18 @@ public:
             return;
         }
         char program[] = SCENELAB_PATH;
-        char* argv[] = {program, nullptr};
+        std::vector<char*> argv = {program};
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
         std::vector<std::string> environment = ProgramEnvironment();
         std::vector<char*> envp;
         for (std::string& variable : environment) {
             envp.push_back(variable.data());
         }
         envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, program, nullptr, nullptr, argv, envp.data()) != 0) {
+        if (posix_spawn(&m_pid, program, nullptr, nullptr, argv.data(), envp.data()) != 0) {
             m_pid = -1;
             return;
         }
@@ -544,6 +550,84 @@ TEST_F(ScenelabE2E, PauseButtonIsLitWhilePaused) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(face(), running);
     ExpectStillRunning();
+// --- A world document as a scene of its own ---------------------------------------------
+
+// A 6 x 6 box resting on a ground slab whose top is at y = 12; at the start view the box's
+// centre (0, 15) is at pixel (225, 288) and its sides 29 pixels away.
+const char* const k_boxWorld = R"({
+    "gravity": {"x": 0, "y": -10}, "allowSleep": true, "autoClearForces": true,
+    "warmStarting": true, "continuousPhysics": true,
+    "body": [
+        {"type": 2, "position": {"x": 0, "y": 15}, "awake": true,
+         "massData-mass": 36, "massData-I": 216,
+         "fixture": [{"density": 1, "friction": 0.6,
+                      "polygon": {"vertices": {"x": [-3, 3, 3, -3], "y": [-3, -3, 3, 3]}}}]},
+        {"type": 0, "position": 0,
+         "fixture": [{"friction": 0.6,
+                      "polygon": {"vertices": {"x": [-20, 20, 20, -20], "y": [11, 11, 12, 12]}}}]}
+    ]
+})";
+constexpr int k_boxX = 225;
+constexpr int k_boxY = 288;
+
+std::string WriteTemporary(const char* text) {
+    char path[] = "/tmp/scenelab_world_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        return std::string();
+    }
+    const ssize_t length = static_cast<ssize_t>(std::strlen(text));
+    const bool written = write(fd, text, length) == length;
+    close(fd);
+    return written ? path : std::string();
+}
+
+int BoxPixels(const Picture& picture, int x, int y) {
+    return picture.ForegroundPixels(x - 10, y - 10, x + 10, y + 10);
+}
+
+TEST(ScenelabWorldE2E, RunsTheDocumentWhereItsBoxIsDraggedAndRestartBringsItBack) {
+    const std::string path = WriteTemporary(k_boxWorld);
+    ASSERT_FALSE(path.empty());
+    {
+        Scenelab scenelab({"--world", path});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        EXPECT_GT(BoxPixels(scenelab.Capture(), k_boxX, k_boxY), 300) << "no box at its place";
+
+        scenelab.MoveTo(k_boxX, k_boxY);
+        scenelab.Press(1);
+        for (int step = 1; step <= 10; ++step) {
+            scenelab.MoveTo(k_boxX - 12 * step, k_boxY - 10 * step);
+            std::this_thread::sleep_for(30ms);
+        }
+        std::this_thread::sleep_for(800ms);
+        const Picture held = scenelab.Capture();
+        scenelab.Release(1);
+        EXPECT_LT(BoxPixels(held, k_boxX, k_boxY), 100) << "the box stayed where it was";
+        EXPECT_GT(BoxPixels(held, k_boxX - 120, k_boxY - 100), 300) << "the box is not held";
+
+        scenelab.Key("r");
+        std::this_thread::sleep_for(300ms);
+        EXPECT_GT(BoxPixels(scenelab.Capture(), k_boxX, k_boxY), 300) << "restart kept the drag";
+        EXPECT_TRUE(scenelab.Alive()) << "the program ended";
+    }
+    std::remove(path.c_str());
+}
+
+TEST(ScenelabWorldE2E, FileWithoutAWorldEndsWithStatusOneAndTheReason) {
+    const std::string command =
+        std::string(SCENELAB_PATH) + " --world /nonexistent/world.json 2>&1 >/dev/null";
+    FILE* program = popen(command.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    std::string err;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, program) != nullptr) {
+        err += buffer;
+    }
+    const int status = pclose(program);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(err, "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
 }
 
 }  // namespace

@@ -162,6 +162,37 @@ TEST_P(EveryScene, RunsAndItsWorldReadsBackWithItsBodiesAndJoints) {
     delete initial;
 }
 
+// A world dumped from the scene runs with --world, scripted, and is dumped again.
+TEST_P(EveryScene, ItsDumpedWorldRunsAsASceneOfItsOwn) {
+    const int row = GetParam();
+    const std::string dumped = Path("dumped.json");
+    ASSERT_EQ(
+        Run({"--scene", std::to_string(row), "--frames", "10", "--dump", "10:" + dumped}).status,
+        0);
+    const std::string script = WriteFile("bomb.txt", "3 bomb\n5 key p\n");
+    const std::string again = Path("again.json");
+    const Result result = Run({"--world", dumped, "--frames", "10", "--script", script, "--text",
+                               "10", "--dump", "10:" + again});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const std::string worldRow = std::to_string(CountTestEntries(g_testEntries));
+    EXPECT_NE(result.out.find("scene: dumped.json (row " + worldRow + ")"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\n  ****PAUSED****\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\n  dumped.json\n"), std::string::npos) << result.out;
+
+    Veldrin reader;
+    b2World* first = reader.readFromFile(dumped.c_str());
+    b2World* second = reader.readFromFile(again.c_str());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetBodyCount(), ReportedCount(result.out, "bodies"));
+    // The bomb is one body more, unless the scene's own ground had to be made for it.
+    EXPECT_GE(second->GetBodyCount(), first->GetBodyCount() + 1);
+    EXPECT_LE(second->GetBodyCount(), first->GetBodyCount() + 2);
+    delete first;
+    delete second;
+}
+
 std::string SceneTestName(const ::testing::TestParamInfo<int>& info) {
     std::string name = "row" + std::to_string(info.param) + "_";
     for (const char* c = g_testEntries[info.param].name; *c != '\0'; ++c) {
@@ -247,6 +278,27 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
         EXPECT_EQ(noDisplay.status, 1) << args[0];
         EXPECT_NE(noDisplay.err.find("no X display"), std::string::npos) << noDisplay.err;
         EXPECT_EQ(noDisplay.out, "") << args[0];
+    }
+}
+
+TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {
+    const std::string world = WriteFile("w.json", "{}");
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--world", Path("missing.json")},
+         "cannot read " + Path("missing.json") + ": No such file or directory"},
+        {{"--world", WriteFile("broken.json", "{")}, "Failed to parse " + Path("broken.json")},
+        {{"--world", WriteFile("list.json", "[]")}, "the document is not a JSON object"},
+        {{"--world", world, "--scene", "0"}, "--scene and --world both choose the scene"},
+        {{"--world", world, "--all"}, "--world"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.args, false);
+        EXPECT_EQ(result.status, 1) << c.expected;
+        EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("no X display"), std::string::npos) << result.err;
     }
 }
 

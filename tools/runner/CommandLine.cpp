@@ -11,6 +11,7 @@ constexpr long long k_maxFrames = 100000000;
 // Everything --help prints before the list of settings fields.
 const char* const k_usage =
     "usage: scene_runner --scene NAME [options]\n"
+    "       scene_runner --world FILE [options]\n"
     "       scene_runner --all [--frames N] [--set FIELD=VALUE]... [--markdown]\n"
     "\n"
     "Runs a scene of the program for a number of frames, as the program's frame loop\n"
@@ -19,6 +20,8 @@ const char* const k_usage =
     "\n"
     "  --scene NAME        the scene: its exact name in the program's list, or its row\n"
     "                      number (0 is the first row)\n"
+    "  --world FILE        the scene: the world of a JSON world document, in a row\n"
+    "                      after the program's list, named after the file\n"
     "  --frames N          number of frames to run (default 600)\n"
     "  --set FIELD=VALUE   a Settings field by name before the first frame, e.g.\n"
     "                      hz=30, velocityIterations=20, drawStatistics=1,\n"
@@ -51,6 +54,7 @@ std::string UsageText() {
 bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error) {
     Options parsed;
     bool haveScene = false;
+    bool haveWorld = false;
     bool haveFrames = false;
     bool haveScript = false;
     bool haveText = false;
@@ -120,6 +124,15 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 return false;
             }
             parsed.scene = value;
+        } else if (option == "--world") {
+            if (!once(&haveWorld) || !takesValue()) {
+                return false;
+            }
+            if (value.empty()) {
+                *error = "--world needs a file name";
+                return false;
+            }
+            parsed.worldPath = value;
         } else if (option == "--frames") {
             long long frames = 0;
             if (!once(&haveFrames) || !takesValue()) {
@@ -184,16 +197,19 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
         return true;
     }
     if (parsed.all) {
-        if (haveScene || haveScript || haveText || !dumps.empty()) {
+        if (haveScene || haveWorld || haveScript || haveText || !dumps.empty()) {
             *error =
                 "--all runs every scene with --frames and --set only; "
-                "--scene, --script, --text and --dump need a single scene";
+                "--scene, --world, --script, --text and --dump need a single scene";
             return false;
         }
     } else if (parsed.markdown) {
         *error = "--markdown formats the table of --all";
         return false;
-    } else if (!haveScene) {
+    } else if (haveScene && haveWorld) {
+        *error = "--scene and --world both choose the scene: give one of them";
+        return false;
+    } else if (!haveScene && !haveWorld) {
         *error = "choose a scene with --scene NAME (or a row number), or --all (see --help)";
         return false;
     }

@@ -18,6 +18,7 @@ struct Options {
     bool all = false;
     bool markdown = false;  // --all's table in Markdown
     std::string scene;      // exact catalogue name or row number; empty with --all
+    std::string worldPath;  // --world: a JSON world document run as the scene
     int frames = 600;
     std::vector<SettingChange> settings;  // --set, in command-line order
     std::string scriptPath;

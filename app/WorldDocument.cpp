@@ -1,0 +1,141 @@
+#include "app/WorldDocument.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+#include "serialization/Veldrin.h"
+
+namespace {
+
+// The document the world row runs; one per process.
+std::string documentPath;
+std::string documentName;
+// The first read, kept for the row's first scene so that the file is not read twice at start.
+WorldDocumentRead firstRead;
+bool firstReadPending = false;
+
+// Why the file cannot be read at all, or empty when it can.
+std::string UnreadableReason(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return "cannot read " + path + ": it is a directory";
+    }
+    std::ifstream file(path);
+    if (!file) {
+        return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    return std::string();
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The earliest made static body, where the scenes keep their ground; a world without one
+// gets one.
+b2Body* GroundOf(b2World* world) {
+    b2Body* ground = nullptr;
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        if (body->GetType() == b2_staticBody) {
+            ground = body;  // the list runs from the newest body to the oldest
+        }
+    }
+    if (ground == nullptr) {
+        b2BodyDef def;
+        ground = physics::CreateBody(world, def);
+    }
+    return ground;
+}
+
+}  // namespace
+
+WorldDocumentRead ReadWorldDocument(const std::string& path) {
+    WorldDocumentRead result;
+    result.error = UnreadableReason(path);
+    if (!result.error.empty()) {
+        return result;
+    }
+    // The reader speaks on standard output; its lines are kept for the status text too.
+    std::ostringstream captured;
+    std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
+    Veldrin veldrin(true);
+    result.world = veldrin.readFromFile(path.c_str());
+    std::cout.rdbuf(standardOutput);
+    if (result.world != nullptr) {
+        std::cout << captured.str() << std::flush;  // without a world, the caller reports why
+    }
+
+    std::istringstream output(captured.str());
+    std::string line;
+    std::string all;
+    while (std::getline(output, line)) {
+        if (StartsWith(line, "Skipped") || StartsWith(line, "Ignored")) {
+            result.lines.push_back(line);
+        }
+        all += (all.empty() ? "" : "\n") + line;
+    }
+    if (result.world == nullptr) {
+        result.error = all.empty() ? path + " gives no world" : all;
+    }
+    return result;
+}
+
+WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> lines)
+    : m_readerLines(std::move(lines)) {
+    AdoptWorld(world, GroundOf(world));
+}
+
+Test* WorldDocumentScene::Create() {
+    WorldDocumentRead read;
+    if (firstReadPending) {
+        read = std::move(firstRead);
+        firstRead = WorldDocumentRead();  // the scene owns its world now
+        firstReadPending = false;
+    } else {
+        read = ReadWorldDocument(documentPath);
+    }
+    if (read.world == nullptr) {
+        read.world = new b2World(b2Vec2(0.0f, 0.0f));
+        std::istringstream reason(read.error);
+        for (std::string line; std::getline(reason, line);) {
+            read.lines.push_back(line);
+        }
+    }
+    return new WorldDocumentScene(read.world, std::move(read.lines));
+}
+
+void WorldDocumentScene::Step(Settings* settings) {
+    for (const std::string& line : m_readerLines) {
+        DrawStatusLine("%s", line.c_str());
+    }
+    Test::Step(settings);
+}
+
+bool WorldDocumentCatalogue::Open(const TestEntry* entries, const std::string& path,
+                                  std::string* error) {
+    WorldDocumentRead read = ReadWorldDocument(path);
+    if (read.world == nullptr) {
+        *error = read.error;
+        return false;
+    }
+    if (firstReadPending) {
+        delete firstRead.world;  // a read no scene took
+    }
+    firstRead = std::move(read);
+    firstReadPending = true;
+    documentPath = path;
+    const size_t slash = path.find_last_of('/');
+    documentName =
+        slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+
+    m_rows.assign(entries, entries + CountTestEntries(entries));
+    m_rows.push_back(TestEntry{documentName.c_str(), WorldDocumentScene::Create});
+    m_rows.push_back(TestEntry{nullptr, nullptr});
+    return true;
+}

@@ -1,0 +1,49 @@
+// A JSON world document run as a scene of its own: the world Veldrin reads from the file,
+// with everything of the scene base (stepping, drawing, picking, bombs, pause, restart), in a
+// row after the catalogue's rows, named after the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/TestEntries.h"
+#include "framework/Test.h"
+
+// The world read from a document, or why there is none.
+struct WorldDocumentRead {
+    b2World* world = nullptr;        // belongs to the caller
+    std::vector<std::string> lines;  // the reader's lines about what it skipped or ignored
+    std::string error;               // when there is no world: the reason, one or more lines
+};
+
+// Reads the document at `path`. The reader's messages still go to standard output.
+WorldDocumentRead ReadWorldDocument(const std::string& path);
+
+class WorldDocumentScene : public Test {
+public:
+    // Runs `world`, which the scene then owns; `lines` stand above the base's status lines.
+    WorldDocumentScene(b2World* world, std::vector<std::string> lines);
+
+    // The scene of the document the catalogue's world row names, read from the file again
+    // each time (so that restart reads it anew). A file that no longer gives a world gives an
+    // empty world whose status lines say why.
+    static Test* Create();
+
+    void Step(Settings* settings) override;
+
+    std::vector<std::string> m_readerLines;
+};
+
+// The catalogue's rows, a row for the world document, and the terminating row.
+class WorldDocumentCatalogue {
+public:
+    // Reads the document at `path` once, now, so that a file without a world is found before
+    // any window opens. Returns false with `error` when it gives no world.
+    bool Open(const TestEntry* entries, const std::string& path, std::string* error);
+
+    const TestEntry* Entries() const { return m_rows.data(); }
+    int WorldRow() const { return static_cast<int>(m_rows.size()) - 2; }
+
+private:
+    std::vector<TestEntry> m_rows;
+};

@@ -1,0 +1,196 @@
+// A JSON world document run as a scene of its own: its row after the catalogue's, the scene
+// base at work on the world read from the file, restart reading the file again, the reader's
+// skip messages as status lines, and the reasons a file gives no world.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/WorldDocument.h"
+#include "serialization/Veldrin.h"
+#include "tests/support/bodies.h"
+#include "tests/support/gl_context.h"
+
+namespace {
+
+const TestEntry k_noRows[] = {{nullptr, nullptr}};
+
+// A static ground and, resting on it at (0, 1), a dynamic 1 x 1 box.
+std::string BoxOnGroundDocument(float boxX = 0.0f) {
+    b2World world(b2Vec2(0.0f, -10.0f));
+    b2Body* ground = testsupport::AddBody(&world, b2_staticBody, b2Vec2(0.0f, 0.0f));
+    testsupport::AddBoxFixture(ground, 20.0f, 0.5f);
+    b2FixtureDef material;
+    material.density = 1.0f;
+    b2Body* box = testsupport::AddBody(&world, b2_dynamicBody, b2Vec2(boxX, 1.0f));
+    testsupport::AddBoxFixture(box, 0.5f, 0.5f, material);
+    return Veldrin(true).writeToString(&world);
+}
+
+class WorldDocument : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::SetWorldProjection(-50.0f, 50.0f, -10.0f, 90.0f);
+        char pattern[] = "/tmp/world_document_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_directory = pattern;
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + m_directory + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) const {
+        const std::string path = m_directory + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // One frame as the shell runs it, with the status lines kept.
+    std::vector<std::string> Frame(::Test* scene) {
+        std::vector<std::string> lines;
+        scene->m_debugDraw.SetTextSink(&lines);
+        scene->m_textLine = 30;
+        scene->Step(&m_settings);
+        scene->m_debugDraw.SetTextSink(nullptr);
+        return lines;
+    }
+
+    static b2Body* DynamicBody(b2World* world) {
+        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+            if (body->GetType() == b2_dynamicBody) {
+                return body;
+            }
+        }
+        return nullptr;
+    }
+
+    Settings m_settings;
+    std::string m_directory;
+};
+
+TEST_F(WorldDocument, RowFollowsTheCatalogueNamedAfterTheFile) {
+    const TestEntry catalogue[] = {
+        {"A", WorldDocumentScene::Create}, {"B", WorldDocumentScene::Create}, {nullptr, nullptr}};
+    WorldDocumentCatalogue worldCatalogue;
+    std::string error;
+    const std::string path = Write("box world.json", BoxOnGroundDocument());
+    ASSERT_TRUE(worldCatalogue.Open(catalogue, path, &error)) << error;
+    const TestEntry* entries = worldCatalogue.Entries();
+    EXPECT_EQ(CountTestEntries(entries), 3);
+    EXPECT_STREQ(entries[0].name, "A");
+    EXPECT_STREQ(entries[1].name, "B");
+    EXPECT_EQ(worldCatalogue.WorldRow(), 2);
+    EXPECT_STREQ(entries[2].name, "box world.json");
+    EXPECT_EQ(entries[3].create, nullptr);
+
+    std::unique_ptr<::Test> scene(entries[2].create());
+    EXPECT_EQ(scene->m_world->GetBodyCount(), 2);
+    EXPECT_EQ(scene->m_groundBody->GetType(), b2_staticBody);
+}
+
+TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
+    const std::string path = Write("box.json", BoxOnGroundDocument());
+    WorldDocumentCatalogue worldCatalogue;
+    std::string error;
+    ASSERT_TRUE(worldCatalogue.Open(k_noRows, path, &error)) << error;
+    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    b2Body* box = DynamicBody(scene->m_world);
+    ASSERT_NE(box, nullptr);
+
+    // Dragging: the pick finds the box and hangs it on the document's ground.
+    scene->MouseDown(b2Vec2(0.0f, 1.0f));
+    ASSERT_NE(scene->m_mouseJoint, nullptr);
+    EXPECT_EQ(scene->m_mouseJoint->GetBodyA(), scene->m_groundBody);
+    for (int i = 0; i < 30; ++i) {
+        scene->MouseMove(b2Vec2(0.1f * i, 4.0f));
+        Frame(scene.get());
+    }
+    EXPECT_GT(box->GetPosition().y, 2.5f);
+    scene->MouseUp(b2Vec2(3.0f, 4.0f));
+    EXPECT_EQ(scene->m_mouseJoint, nullptr);
+
+    // A bomb, pause and statistics, all of the base.
+    scene->LaunchBomb();
+    EXPECT_EQ(scene->m_world->GetBodyCount(), 3);
+    m_settings.pause = 1;
+    m_settings.drawStatistics = 1;
+    const b2Vec2 held = box->GetPosition();
+    std::vector<std::string> lines = Frame(scene.get());
+    EXPECT_EQ(box->GetPosition(), held);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "****PAUSED****");
+    EXPECT_EQ(lines[1].rfind("bodies/contacts/joints = 3/", 0), 0u) << lines[1];
+    m_settings = Settings();
+
+    // Restart reads the file again: the box is back where the file has it now.
+    Write("box.json", BoxOnGroundDocument(5.0f));
+    scene.reset(WorldDocumentScene::Create());
+    b2Body* again = DynamicBody(scene->m_world);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FLOAT_EQ(again->GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(again->GetPosition().y, 1.0f);
+}
+
+TEST_F(WorldDocument, SkippedObjectsShowAsStatusLines) {
+    const std::string document = R"({
+        "gravity": {"x": 0, "y": -10},
+        "body": [
+            {"type": 2, "position": {"x": 0, "y": 5}, "awake": true,
+             "fixture": [{"density": 1, "polygon": {"vertices": {"x": [0, 1], "y": [0, 1]}}},
+                         {"density": 1, "circle": {"radius": 0.5}}]},
+            {"type": 7}
+        ]
+    })";
+    WorldDocumentCatalogue worldCatalogue;
+    std::string error;
+    ASSERT_TRUE(worldCatalogue.Open(k_noRows, Write("odd.json", document), &error)) << error;
+    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    const std::vector<std::string> lines = Frame(scene.get());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Skipped fixture 0 of body 0: polygon has 2 vertices", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1], "Skipped body 1: \"type\" is not 0, 1 or 2");
+    EXPECT_EQ(physics::VisibleFixtureCount(scene->m_world), 1);
+}
+
+TEST_F(WorldDocument, FileWithoutAWorldIsRefusedWithItsReason) {
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {m_directory + "/missing.json",
+         "cannot read " + m_directory + "/missing.json: No such file or directory"},
+        {m_directory, "cannot read " + m_directory + ": it is a directory"},
+        {Write("broken.json", "{ \"body\": [ "), "Failed to parse " + m_directory + "/broken.json"},
+        {Write("list.json", "[1, 2]"), "Failed to read world: the document is not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        WorldDocumentCatalogue worldCatalogue;
+        std::string error;
+        EXPECT_FALSE(worldCatalogue.Open(k_noRows, c.path, &error)) << c.path;
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+    }
+}
+
+TEST_F(WorldDocument, RestartAfterTheFileWentAwayShowsWhyOnAnEmptyWorld) {
+    const std::string path = Write("gone.json", BoxOnGroundDocument());
+    WorldDocumentCatalogue worldCatalogue;
+    std::string error;
+    ASSERT_TRUE(worldCatalogue.Open(k_noRows, path, &error)) << error;
+    delete WorldDocumentScene::Create();
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+
+    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    EXPECT_EQ(scene->m_world->GetBodyCount(), 1);  // the ground the mouse joint needs
+    const std::vector<std::string> lines = Frame(scene.get());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "cannot read " + path + ": No such file or directory");
+}
+
+}  // namespace
