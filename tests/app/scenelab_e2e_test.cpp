@@ -550,6 +550,8 @@ TEST_F(ScenelabE2E, PauseButtonIsLitWhilePaused) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(face(), running);
     ExpectStillRunning();
+}
+
 // --- A world document as a scene of its own ---------------------------------------------
 
 // A 6 x 6 box resting on a ground slab whose top is at y = 12; at the start view the box's
