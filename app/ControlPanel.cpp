@@ -157,8 +157,9 @@ void TimePlot(const char* id, const char* name, const TimeSeries& series) {
     char overlay[64];
     std::snprintf(overlay, sizeof(overlay), "%s %.2f ms (max %.2f)", name,
                   static_cast<double>(series.Latest()), static_cast<double>(series.Max()));
+    // The width is given: this ImGui release draws nothing into a plot sized -1 ("to the edge").
     ImGui::PlotLines(id, series.Values(), series.Count(), series.Offset(), overlay, 0.0f, FLT_MAX,
-                     ImVec2(-1.0f, 40.0f));
+                     ImVec2(ImGui::GetContentRegionAvail().x, 40.0f));
 }
 
 // Below the buttons, so that those keep their place; the panel scrolls the plots into view
@@ -191,7 +192,7 @@ constexpr KeyHelp k_keyHelp[] = {
     {"Arrows, F1", "pan"},
     {"Wheel", "zoom"},
     {"z / x", "zoom out / in"},
-    {"Home", "reset the view"},
+    {"Home", "reset view"},
     {"p", "pause"},
     {"r", "restart"},
     {"[ / ]", "switch scene"},

@@ -395,13 +395,24 @@ TEST_F(ControlPanelTest, KeysSectionAtTheFootStartsFoldedAndOpensOnAClick) {
     EXPECT_EQ(panel->ContentSize.y, folded);
 }
 
-// (ImGui's plots take no hover, so they are seen by the room they take.)
+// The number of vertices the panel drew in the last frame.
+int PanelVertices() {
+    const ImDrawData* data = ImGui::GetDrawData();
+    int count = 0;
+    for (int list = 0; list < data->CmdListsCount; ++list) {
+        count += data->CmdLists[list]->VtxBuffer.Size;
+    }
+    return count;
+}
+
+// (ImGui's plots take no hover, so they are seen by the room they take and what they draw.)
 TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfileIsOn) {
     Frames(2);
     ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
     const float withoutPlots = panel->ContentSize.y;
     const ImVec2 pause = FindControl("Pause");
     const ImVec2 keys = FindControl("Keys");
+    const int verticesWithoutPlots = PanelVertices();
     for (int frame = 0; frame < 10; ++frame) {
         shell.frameTimes.step.Add(0.5f);
         shell.frameTimes.frame.Add(16.0f);
@@ -409,6 +420,8 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     Click(FindControl("Profile"));
     ASSERT_EQ(shell.settings.drawProfile, 1);
     Frames(2);
+    // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
+    EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
     // Two plots of 40 pixels between Quit and the "Keys" header, scrolled into view.
     const float plots = panel->ContentSize.y - withoutPlots;
     EXPECT_GT(plots, 80.0f);
