@@ -122,7 +122,9 @@ bool MassWouldBeValid(const b2Body* body, b2BodyType type, bool fixedRotation,
         center *= inverseMass;
     }
     if (inertia > 0.0f && !fixedRotation) {
-        return inertia - mass * b2Dot(center, center) > 0.0f;
+        // Positive, and with a finite inverse (a subnormal inertia has none).
+        const float centralInertia = inertia - mass * b2Dot(center, center);
+        return centralInertia > 0.0f && IsFinite(1.0f / centralInertia);
     }
     return true;
 }
@@ -232,11 +234,15 @@ bool SetMassData(b2Body* body, const b2MassData& massData) {
     if (body->GetType() != b2_dynamicBody) {
         return true;  // the library ignores mass data of other bodies
     }
-    // The same arithmetic the library asserts on.
+    // The same arithmetic the library asserts on; a subnormal mass or inertia would also
+    // give an infinite inverse.
     float mass = massData.mass > 0.0f ? massData.mass : 1.0f;
+    if (!IsFinite(1.0f / mass)) {
+        return false;
+    }
     if (massData.I > 0.0f && !body->IsFixedRotation()) {
         float centralInertia = massData.I - mass * b2Dot(massData.center, massData.center);
-        if (!(centralInertia > 0.0f)) {
+        if (!(centralInertia > 0.0f) || !IsFinite(1.0f / centralInertia)) {
             return false;
         }
     }

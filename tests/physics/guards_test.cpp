@@ -143,6 +143,15 @@ TEST_F(GuardWorld, FixtureDefinitionsTheLibraryAssertsOnAreRefused) {
     EXPECT_EQ(physics::CreateFixture(body, &negativeRadius, 1.0f), nullptr);
     EXPECT_EQ(physics::CreateFixture(body, &circle, k_nan), nullptr);
     EXPECT_EQ(physics::CreateFixture(body, &circle, -1.0f), nullptr);
+    // So small that its mass, or its inertia, has no finite inverse.
+    b2BodyDef alone;
+    alone.type = b2_dynamicBody;
+    b2Body* speck = world.CreateBody(&alone);
+    b2CircleShape tinyCircle;
+    tinyCircle.m_radius = 2e-20f;
+    EXPECT_EQ(physics::CreateFixture(speck, &tinyCircle, 1.0f), nullptr);
+    tinyCircle.m_radius = 1e-10f;
+    EXPECT_EQ(physics::CreateFixture(speck, &tinyCircle, 1.0f), nullptr);
     EXPECT_NE(physics::CreateFixture(body, &circle, 1.0f), nullptr);
 }
 
@@ -151,8 +160,12 @@ TEST_F(GuardWorld, MassDataTheLibraryAssertsOnIsRefused) {
     body->GetMassData(&before);
     b2MassData tooLittleInertia{2.0f, b2Vec2(1.0f, 0.0f), 1.0f};  // below mass * |c|^2
     b2MassData notANumber{k_nan, b2Vec2(0.0f, 0.0f), 1.0f};
+    b2MassData subnormalMass{1e-40f, b2Vec2(0.0f, 0.0f), 1.0f};
+    b2MassData subnormalInertia{1.0f, b2Vec2(0.0f, 0.0f), 1e-40f};
     EXPECT_FALSE(physics::SetMassData(body, tooLittleInertia));
     EXPECT_FALSE(physics::SetMassData(body, notANumber));
+    EXPECT_FALSE(physics::SetMassData(body, subnormalMass));
+    EXPECT_FALSE(physics::SetMassData(body, subnormalInertia));
     EXPECT_FLOAT_EQ(body->GetMass(), before.mass);
 
     b2MassData fine{2.0f, b2Vec2(1.0f, 0.0f), 3.0f};
