@@ -18,6 +18,7 @@
 #include "tools/runner/SceneLookup.h"
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Script.h"
+#include "tools/runner/Soak.h"
 #include "tools/runner/Table.h"
 
 namespace {
@@ -156,6 +157,38 @@ int RunAll(const runner::Options& options) {
     return failures == 0 ? 0 : 1;
 }
 
+// --soak: each chosen scene in a child process of its own, one line a scene.
+int RunSoak(const runner::Options& options) {
+    std::string error;
+    int first = 0;
+    int last = CountTestEntries(g_testEntries) - 1;
+    if (!options.all) {
+        first = last = runner::FindScene(g_testEntries, options.scene, &error);
+        if (first < 0) {
+            return Fail(error);
+        }
+    }
+    if (last < 0) {
+        return Fail("the scene catalogue is empty");
+    }
+    if (!runner::CanOpenWindow(&error)) {
+        return Fail(error);
+    }
+    int failures = 0;
+    for (int row = first; row <= last; ++row) {
+        std::string failure;
+        const bool passed = runner::SoakScene(g_testEntries, row, options.frames, options.soakSeed,
+                                              runner::DefaultTimeLimit(options.frames), &failure);
+        std::printf("%3d  %-24s %s\n", row, g_testEntries[row].name,
+                    passed ? "passed" : failure.c_str());
+        std::fflush(stdout);
+        failures += passed ? 0 : 1;
+    }
+    std::printf("soak with seed %u: %d scenes, %d frames each, %d failed\n", options.soakSeed,
+                last - first + 1, options.frames, failures);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +200,9 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::printf("%s", runner::UsageText().c_str());
         return 0;
+    }
+    if (options.soak) {
+        return RunSoak(options);
     }
     return options.all ? RunAll(options) : RunOne(options);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "app/TestEntries.h"
@@ -77,8 +78,26 @@ public:
 
 class Exiting : public Test {
 public:
-    Exiting() { std::exit(7); }
+    // Without the exit-time handlers: under the leak checker they would report the GL
+    // driver's memory and replace the status.
+    Exiting() { std::_Exit(7); }
     static Test* Create() { return new Exiting; }
+};
+
+// A box whose velocity stops being finite after the fifth step, as an unstable scene's would.
+class GoingNonFinite : public Test {
+public:
+    GoingNonFinite() {
+        m_box = testsupport::AddBox(m_world, b2_dynamicBody, b2Vec2(0, 5), 0.5f, 0.5f);
+    }
+    void Step(Settings* settings) override {
+        Test::Step(settings);
+        if (m_stepCount == 5) {
+            m_box->SetLinearVelocity(b2Vec2(std::numeric_limits<float>::infinity(), 0.0f));
+        }
+    }
+    static Test* Create() { return new GoingNonFinite; }
+    b2Body* m_box;
 };
 
 // A scene whose step never returns.

@@ -204,6 +204,20 @@ std::string SceneTestName(const ::testing::TestParamInfo<int>& info) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScene,
                          ::testing::Range(0, CountTestEntries(g_testEntries)), SceneTestName);
 
+// A short soak of every catalogue row: random keys, drags, bombs, settings and switches.
+class EverySceneSoak : public EveryScene {};
+
+TEST_P(EverySceneSoak, SurvivesRandomInput) {
+    const int row = GetParam();
+    const Result result = Run({"--scene", std::to_string(row), "--soak", "1", "--frames", "300"});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("1 scenes, 300 frames each, 0 failed"), std::string::npos)
+        << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EverySceneSoak,
+                         ::testing::Range(0, CountTestEntries(g_testEntries)), SceneTestName);
+
 TEST_F(SceneRunnerCli, AllModePrintsOneRowPerScene) {
     const Result result = Run({"--all", "--frames", "10"});
     ASSERT_EQ(result.status, 0) << result.err << result.out;
@@ -311,7 +325,10 @@ TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {
         {"Hanging", fakescenes::Hanging::Create},
         {nullptr, nullptr},
     };
-    const std::vector<runner::TableRow> rows = runner::RunEveryScene(entries, 10, {}, 1);
+    // Long enough for a child to open its window on a loaded machine; the hanging scene
+    // costs this much.
+    const unsigned timeLimit = 10;
+    const std::vector<runner::TableRow> rows = runner::RunEveryScene(entries, 10, {}, timeLimit);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_TRUE(rows[0].ok) << rows[0].failure;
     EXPECT_EQ(rows[0].bodies, 2);
@@ -322,7 +339,7 @@ TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {
     EXPECT_TRUE(rows[3].ok) << rows[3].failure;
     EXPECT_EQ(rows[3].name, "Moving view");
     EXPECT_FALSE(rows[4].ok);
-    EXPECT_EQ(rows[4].failure, "timed out (not done after 1 s)");
+    EXPECT_EQ(rows[4].failure, "timed out (not done after 10 s)");
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ const char* const k_usage =
     "                      each scene runs in its own process, and the exit status is\n"
     "                      non-zero if any of them crashed\n"
     "  --markdown          with --all: print the table as a Markdown table\n"
+    "  --soak SEED         drive the scene (or, with --all, every scene) with random\n"
+    "                      input made from SEED (0 to 4294967295): keys and releases,\n"
+    "                      drags, bombs, pause, restart, scene switches, settings at\n"
+    "                      and across their limits; fails naming the frame and the\n"
+    "                      event when a run crashes or a body goes non-finite\n"
     "  --help              this text\n"
     "\n"
     "Frames count from 1. The exit status is 0 on success and 1 on any failure.\n"
@@ -58,6 +63,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
     bool haveFrames = false;
     bool haveScript = false;
     bool haveText = false;
+    bool haveSoak = false;
     long long textFrame = 0;
     std::vector<std::pair<long long, std::string>> dumps;
 
@@ -173,6 +179,17 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                          ", not \"" + value + "\"";
                 return false;
             }
+        } else if (option == "--soak") {
+            long long seed = 0;
+            if (!once(&haveSoak) || !takesValue()) {
+                return false;
+            }
+            if (!ParseInt(value, 0, 4294967295LL, &seed)) {
+                *error = "--soak takes a seed from 0 to 4294967295, not \"" + value + "\"";
+                return false;
+            }
+            parsed.soak = true;
+            parsed.soakSeed = static_cast<uint32_t>(seed);
         } else if (option == "--dump") {
             if (!takesValue()) {
                 return false;
@@ -195,6 +212,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
     if (parsed.help) {
         *options = parsed;
         return true;
+    }
+    if (parsed.soak &&
+        (haveScript || haveText || !dumps.empty() || !parsed.settings.empty() || parsed.markdown)) {
+        *error =
+            "--soak makes its own input and settings: it goes with --scene or --all and "
+            "--frames only";
+        return false;
     }
     if (parsed.all) {
         if (haveScene || haveWorld || haveScript || haveText || !dumps.empty()) {

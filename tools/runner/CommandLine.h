@@ -1,6 +1,7 @@
 // The runner's command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Options {
     std::string scriptPath;
     int textFrame = 0;  // 0: no --text
     std::vector<DumpRequest> dumps;
+    bool soak = false;  // --soak: random input from soakSeed instead of a script
+    uint32_t soakSeed = 0;
 };
 
 // Parses argv[1..argc-1]. Returns false with a one-line `error` on anything it cannot use:

@@ -180,6 +180,11 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
                 return false;
             }
         }
+        if (request.afterFrame &&
+            !request.afterFrame(frame, static_cast<int>(nextEvent), shell.test->m_world)) {
+            ++frame;
+            break;
+        }
     }
 
     report->row = shell.testIndex;

@@ -3,6 +3,7 @@
 // and timings.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct RunRequest {
     std::vector<ScriptEvent> events;      // ordered by frame
     int textFrame = 0;                    // 0: collect no text
     std::vector<DumpRequest> dumps;
+    // Called after every frame with the number of events delivered so far and the running
+    // scene's world; returning false ends the run there.
+    std::function<bool(int frame, int eventsDelivered, b2World* world)> afterFrame;
 };
 
 struct RunReport {
