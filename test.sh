@@ -25,6 +25,10 @@ case "$mode" in
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
         export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        # The software GL driver's worker threads can be half gone when the leak checker
+        # stops the process at exit, and its tracer then crashes; drawing on the calling
+        # thread alone leaves it nothing to trip over.
+        export LP_NUM_THREADS=0
         ;;
     --fuzz)
         dir=build-fuzz

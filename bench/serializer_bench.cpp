@@ -7,8 +7,9 @@
 //   Read           Veldrin::readFromString of the document, and deleting the world
 //   ParseAndBuild  JsonCpp parsing the same text, plus building the same world directly
 //                  through the library, and deleting both
-// Each run reports the time per body; after the runs, the ratios Write / StyledWrite and
-// Read / ParseAndBuild are printed for every size and mode.
+// Each benchmark runs five times and reports the median time per body; after the runs, the
+// ratios of the medians Write / StyledWrite and Read / ParseAndBuild are printed for every
+// size and mode.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -132,6 +133,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
         }
     }
     b->ArgNames({"bodies", "readable"})->Unit(benchmark::kMillisecond);
+    b->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(Write)->Apply(Sizes);
@@ -144,7 +146,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            if (!run.error_occurred) {
                 m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
             }
         }
@@ -162,13 +164,13 @@ public:
                             Ratio("Read" + args, "ParseAndBuild" + args).c_str());
             }
         }
-        std::printf("(targets: write ratio <= 1.3, read ratio <= 1.5)\n");
+        std::printf("(medians of 5 runs; targets: write ratio <= 1.3, read ratio <= 1.2)\n");
     }
 
 private:
     std::string Ratio(const std::string& ours, const std::string& theirs) const {
-        auto a = m_times.find(ours + "_mean");
-        auto b = m_times.find(theirs + "_mean");
+        auto a = m_times.find(ours + "/repeats:5_median");
+        auto b = m_times.find(theirs + "/repeats:5_median");
         if (a == m_times.end() || b == m_times.end()) {
             a = m_times.find(ours);
             b = m_times.find(theirs);

@@ -15,7 +15,7 @@
 
 namespace reader_limits {
 
-constexpr float k_maxCoordinate = 1e5f;  // positions, vertices, anchors, lengths, targets, axes
+constexpr float k_maxCoordinate = 1e6f;  // positions, vertices, anchors, lengths, targets, axes
 constexpr float k_maxSpeed = 1e5f;       // linear and angular velocities, motor speeds
 constexpr float k_maxGravity = 1e5f;     // gravity and gravity scale
 constexpr float k_maxRatio = 1e3f;       // pulley and gear ratios
