@@ -213,8 +213,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
         *options = parsed;
         return true;
     }
-    if (parsed.soak &&
-        (haveScript || haveText || !dumps.empty() || !parsed.settings.empty() || parsed.markdown)) {
+    if (parsed.soak && (haveScript || haveText || haveWorld || !dumps.empty() ||
+                        !parsed.settings.empty() || parsed.markdown)) {
         *error =
             "--soak makes its own input and settings: it goes with --scene or --all and "
             "--frames only";
