@@ -98,15 +98,24 @@ void Shell::SingleStep() {
 }
 
 void Shell::Restart() {
+    if (inputLog != nullptr) {
+        inputLog->Restart();
+    }
     RecreateScene();
     ApplyProjection();
 }
 
 void Shell::Exit(int code) {
+    if (inputLog != nullptr) {
+        inputLog->Quit();
+    }
     window->Quit(code);
 }
 
 void Shell::Keyboard(unsigned char key) {
+    if (inputLog != nullptr) {
+        inputLog->Key(key);
+    }
     switch (key) {
         case 27:  // Escape
             Exit(0);
@@ -167,10 +176,16 @@ void Shell::KeyboardSpecial(int key) {
         default:
             return;
     }
+    if (inputLog != nullptr) {
+        inputLog->SpecialKey(key);
+    }
     ApplyProjection();
 }
 
 void Shell::KeyboardUp(unsigned char key) {
+    if (inputLog != nullptr) {
+        inputLog->KeyUp(key);
+    }
     if (test != nullptr) {
         test->KeyboardUp(key);
     }
@@ -199,16 +214,22 @@ void Shell::Mouse(int button, int state, int x, int y) {
     if (button == k_leftButton) {
         if (state == k_buttonPressed && hasPoint) {
             const b2Vec2 p = ScreenToWorld(x, y);
-            if (window->Modifiers() == k_modifierShift) {
+            const bool shift = window->Modifiers() == k_modifierShift;
+            if (inputLog != nullptr) {
+                inputLog->MouseDown(p, shift);
+            }
+            if (shift) {
                 test->ShiftMouseDown(p);
             } else {
                 test->MouseDown(p);
             }
         } else if (state == k_buttonReleased) {
-            if (hasPoint) {
-                test->MouseUp(ScreenToWorld(x, y));
-            } else if (test->m_mouseJoint != nullptr || test->m_bombSpawning) {
-                test->MouseUp(test->m_mouseWorld);
+            if (hasPoint || test->m_mouseJoint != nullptr || test->m_bombSpawning) {
+                const b2Vec2 p = hasPoint ? ScreenToWorld(x, y) : test->m_mouseWorld;
+                if (inputLog != nullptr) {
+                    inputLog->MouseUp(p);
+                }
+                test->MouseUp(p);
             }
         }
     } else if (button == k_rightButton) {
@@ -233,6 +254,9 @@ void Shell::MouseMotion(int x, int y) {
     const b2Vec2 p = ScreenToWorld(x, y);
     if (!physics::IsFinite(p)) {
         return;  // the library asserts on non-finite points
+    }
+    if (inputLog != nullptr) {
+        inputLog->MouseMove(p);
     }
     test->MouseMove(p);
     if (rMouseDown) {

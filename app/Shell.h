@@ -27,6 +27,22 @@ public:
     virtual void Quit(int code) = 0;
 };
 
+// Told of every input the shell passes on to the scene or acts on itself, as the scene gets
+// it (mouse positions as world points), before it takes effect: what a recording of the run
+// needs to play it again.
+class ShellInputLog {
+public:
+    virtual ~ShellInputLog() = default;
+    virtual void Key(unsigned char key) = 0;
+    virtual void SpecialKey(int key) = 0;  // only the keys the shell acts on
+    virtual void KeyUp(unsigned char key) = 0;
+    virtual void MouseDown(const b2Vec2& p, bool shift) = 0;
+    virtual void MouseMove(const b2Vec2& p) = 0;
+    virtual void MouseUp(const b2Vec2& p) = 0;
+    virtual void Restart() = 0;  // the "Restart" button
+    virtual void Quit() = 0;     // Escape or "Quit": the run ends
+};
+
 // Freeglut's codes, repeated here so that the shell needs no window headers.
 namespace shellcodes {
 constexpr int k_modifierShift = 1;
@@ -107,7 +123,8 @@ struct Shell {
     DrawingArea area;  // tx, ty, tw, th: the part of the window left of the panel
     bool rMouseDown = false;
     b2Vec2 lastp{0.0f, 0.0f};
-    FrameTimes frameTimes;  // the frame loop adds each whole frame's time
+    ShellInputLog* inputLog = nullptr;  // null: nothing is told
+    FrameTimes frameTimes;              // the frame loop adds each whole frame's time
 
     const TestEntry* const entries;
     ShellWindow* const window;

@@ -12,6 +12,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/GlProjection.h"
+#include "app/InputRecorder.h"
 #include "app/PanelInput.h"
 #include "app/ProgramOptions.h"
 #include "app/Shell.h"
@@ -42,6 +43,7 @@ GlutWindow glutWindow;
 Shell* shell = nullptr;
 PanelInput panelInput;
 int mainWindow = 0;
+InputRecorder* recorder = nullptr;  // with --record: every input of the run goes to a script
 
 void DrawPanel() {
     ImGui_ImplOpenGL2_NewFrame();
@@ -59,8 +61,17 @@ void SimulationLoop() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     shell->StepScene();
+    if (recorder != nullptr) {
+        recorder->FrameStepped();
+    }
     shell->DrawTitle();
+    if (recorder != nullptr) {
+        recorder->BeforePanel();
+    }
     DrawPanel();
+    if (recorder != nullptr) {
+        recorder->AfterPanel();
+    }
     glutSwapBuffers();
     const std::chrono::duration<float, std::milli> frameTime =
         std::chrono::steady_clock::now() - start;
@@ -164,6 +175,15 @@ int main(int argc, char** argv) {
     if (!shell->Start()) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
+    }
+    if (!options.recordPath.empty()) {
+        static InputRecorder inputRecorder;
+        if (!inputRecorder.Start(options.recordPath, shell, options.worldPath, &error)) {
+            std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+            return 1;
+        }
+        recorder = &inputRecorder;
+        shell->inputLog = recorder;
     }
 
     glutInit(&argc, argv);

@@ -57,38 +57,65 @@ void PrintSummary(const char* label, const runner::TimingSummary& summary) {
 int RunOne(const runner::Options& options) {
     std::string error;
     runner::RunRequest request;
-    request.entries = g_testEntries;
-    static WorldDocumentCatalogue worldCatalogue;
-    if (!options.worldPath.empty()) {
-        if (!worldCatalogue.Open(g_testEntries, options.worldPath, &error)) {
-            return Fail(error);
-        }
-        request.entries = worldCatalogue.Entries();
-        request.row = worldCatalogue.WorldRow();
-    } else {
-        request.row = runner::FindScene(g_testEntries, options.scene, &error);
-        if (request.row < 0) {
-            return Fail(error);
-        }
-    }
-    request.frames = options.frames;
-    request.settings = options.settings;
-    request.textFrame = options.textFrame;
-    request.dumps = options.dumps;
+    std::vector<runner::ScriptEvent> events;
     if (!options.scriptPath.empty()) {
         std::string text;
         if (!ReadFile(options.scriptPath, &text, &error)) {
             return Fail(error);
         }
-        if (!runner::ParseScript(text, &request.events, &error)) {
+        if (!runner::ParseScript(text, &events, &error)) {
             return Fail(options.scriptPath + ": " + error);
         }
-        for (const runner::ScriptEvent& event : request.events) {
-            if (event.frame > options.frames) {
-                return Fail(options.scriptPath + ": line " + std::to_string(event.line) +
-                            ": frame " + std::to_string(event.frame) +
-                            " is after the last frame (" + std::to_string(options.frames) + ")");
-            }
+    }
+    // The script's head: its scene, when the command line names none, and its settings,
+    // before those of the command line.
+    std::string scene = options.scene;
+    std::string worldPath = options.worldPath;
+    const bool sceneGiven = !scene.empty() || !worldPath.empty();
+    for (const runner::ScriptEvent& event : events) {
+        if (event.frame != 0) {
+            request.events.push_back(event);
+        } else if (event.kind == runner::EventKind::Set) {
+            request.settings.push_back(event.setting);
+        } else if (!sceneGiven) {
+            scene = event.kind == runner::EventKind::Scene ? event.name : std::string();
+            worldPath = event.kind == runner::EventKind::World ? event.name : std::string();
+        }
+    }
+    request.settings.insert(request.settings.end(), options.settings.begin(),
+                            options.settings.end());
+    if (scene.empty() && worldPath.empty()) {
+        return Fail(options.scriptPath +
+                    " names no scene (\"0 scene NAME\" or \"0 world FILE\"): choose one with "
+                    "--scene NAME or --world FILE");
+    }
+
+    request.entries = g_testEntries;
+    static WorldDocumentCatalogue worldCatalogue;
+    if (!worldPath.empty()) {
+        if (!worldCatalogue.Open(g_testEntries, worldPath, &error)) {
+            return Fail(error);
+        }
+        request.entries = worldCatalogue.Entries();
+        request.row = worldCatalogue.WorldRow();
+    } else {
+        request.row = runner::FindScene(g_testEntries, scene, &error);
+        if (request.row < 0) {
+            return Fail(error);
+        }
+    }
+    request.frames = options.frames;
+    request.textFrame = options.textFrame;
+    request.dumps = options.dumps;
+    for (const runner::ScriptEvent& event : request.events) {
+        const std::string line = options.scriptPath + ": line " + std::to_string(event.line);
+        if (event.frame > options.frames) {
+            return Fail(line + ": frame " + std::to_string(event.frame) +
+                        " is after the last frame (" + std::to_string(options.frames) + ")");
+        }
+        if (event.kind == runner::EventKind::Scene &&
+            runner::FindScene(request.entries, event.name, &error) < 0) {
+            return Fail(line + ": " + error);
         }
     }
     // Found out now rather than after a long run.

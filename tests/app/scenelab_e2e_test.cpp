@@ -632,4 +632,102 @@ TEST(ScenelabWorldE2E, FileWithoutAWorldEndsWithStatusOneAndTheReason) {
     EXPECT_EQ(err, "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
 }
 
+// --- Recording a run and playing it again -------------------------------------------------
+
+std::string ReadWhole(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    std::string text;
+    if (file == nullptr) {
+        return text;
+    }
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, count);
+    }
+    std::fclose(file);
+    return text;
+}
+
+// The frame of the script's last event (the Escape that ended the run), or 0.
+int LastFrame(const std::string& script) {
+    int last = 0;
+    size_t at = 0;
+    while (at < script.size()) {
+        const size_t end = script.find('\n', at);
+        const std::string line = script.substr(at, end - at);
+        if (!line.empty() && line[0] != '#') {
+            last = std::max(last, std::atoi(line.c_str()));
+        }
+        at = end == std::string::npos ? script.size() : end + 1;
+    }
+    return last;
+}
+
+TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
+    char pattern[] = "/tmp/scenelab_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        Scenelab scenelab({"--record", script});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        // A restart and two scene switches first, since each makes a new world; then the
+        // inputs whose effects the world at the end shows, a bomb still flying among them.
+        scenelab.Key("r");
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("bracketright");
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("bracketleft");
+        std::this_thread::sleep_for(300ms);
+        DragPlankOut(scenelab);  // "Sticky projectiles": a drag
+        scenelab.Release(1);
+        scenelab.Key("q");  // an arrow
+        scenelab.KeyDown("d");
+        std::this_thread::sleep_for(100ms);
+        scenelab.KeyUp("d");
+        scenelab.Click(k_pauseFaceX, k_pauseY);  // the panel pauses
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("p");      // and the key goes on
+        scenelab.Key("Right");  // the view
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("space");  // a bomb from a random place
+        std::this_thread::sleep_for(150ms);
+        scenelab.Key("Escape");
+        int status = -1;
+        ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    const std::string recorded = ReadWhole(script);
+    for (const char* line :
+         {"0 scene Sticky projectiles\n", "0 set hz 60\n", " key r\n", " key ]\n", " key [\n",
+          " down ", " move ", " up ", " key q\n", " keyup d\n", " set pause 1\n", " key p\n",
+          " key right\n", " key space\n", " key escape\n"}) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    }
+    const int last = LastFrame(recorded);
+    ASSERT_GT(last, 10) << recorded;
+
+    // The runner plays the script to the Escape; its world after the last frame stepped is
+    // the one the program left.
+    const std::string replayed = directory + "/replayed.json";
+    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + script +
+                                " --frames " + std::to_string(last) + " --dump " +
+                                std::to_string(last - 1) + ":" + replayed + " > " + directory +
+                                "/out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
+    const std::string output = ReadWhole(directory + "/out.txt");
+    EXPECT_NE(output.find("scene: Sticky projectiles (row 0)"), std::string::npos) << output;
+    EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
+              std::string::npos)
+        << output;
+    const std::string programWorld = ReadWhole(script + ".end.json");
+    ASSERT_FALSE(programWorld.empty());
+    ASSERT_TRUE(programWorld == ReadWhole(replayed))
+        << "the replay reached another world: see " << directory;
+    ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
 }  // namespace

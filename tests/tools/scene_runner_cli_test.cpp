@@ -316,6 +316,45 @@ TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {
     }
 }
 
+// A recorded run's script names its scene and settings in its head; the command line's
+// scene and settings win over them.
+TEST_F(SceneRunnerCli, ScriptHeadChoosesTheSceneAndSettingsAndLaterLinesSwitch) {
+    const std::string script = WriteFile("head.txt",
+                                         "0 scene Trajectories\n"
+                                         "0 set drawStatistics 1\n"
+                                         "0 set hz 30\n"
+                                         "3 scene Sticky projectiles\n"
+                                         "4 restart\n");
+    const Result switched = Run({"--script", script, "--frames", "5", "--text", "2"});
+    ASSERT_EQ(switched.status, 0) << switched.err;
+    EXPECT_NE(switched.out.find("scene: Sticky projectiles (row 0)"), std::string::npos)
+        << switched.out;
+    EXPECT_NE(switched.out.find("\n  bodies/contacts/joints = "), std::string::npos)
+        << switched.out;
+    EXPECT_NE(switched.out.find("\n  Trajectories\n"), std::string::npos) << switched.out;
+
+    const Result overridden = Run({"--script", script, "--frames", "5", "--scene", "Convex Hull",
+                                   "--set", "drawStatistics=0", "--text", "2"});
+    ASSERT_EQ(overridden.status, 0) << overridden.err;
+    EXPECT_NE(overridden.out.find("\n  Convex Hull\n"), std::string::npos) << overridden.out;
+    EXPECT_EQ(overridden.out.find("bodies/contacts/joints = "), std::string::npos)
+        << overridden.out;
+
+    const struct {
+        std::string text;
+        std::string expected;
+    } failures[] = {
+        {"5 key q\n", "names no scene (\"0 scene NAME\" or \"0 world FILE\")"},
+        {"0 scene Trajectories\n2 scene Nowhere\n", "line 2: no scene named \"Nowhere\""},
+        {"0 world " + Path("missing.json") + "\n", "cannot read " + Path("missing.json")},
+    };
+    for (const auto& failure : failures) {
+        const Result result = Run({"--script", WriteFile("bad.txt", failure.text)});
+        EXPECT_EQ(result.status, 1) << failure.text;
+        EXPECT_NE(result.err.find(failure.expected), std::string::npos) << result.err;
+    }
+}
+
 TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {
     TestEntry entries[] = {
         {"Resting box", fakescenes::RestingBox::Create},

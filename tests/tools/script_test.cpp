@@ -83,9 +83,9 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
     };
     const Case cases[] = {
         {"key q\n", "line 1: \"key\" is not a frame number"},
-        {"1 key q\n0 key q\n", "line 2: \"0\" is not a frame number"},
+        {"1 key q\n0 key q\n", "line 2: frame 0 is before the run: only scene, world and set"},
         {"-3 bomb\n", "line 1: \"-3\" is not a frame number"},
-        {"2147483648 bomb\n", "line 1: \"2147483648\" is not a frame number (1 to 100000000)"},
+        {"2147483648 bomb\n", "line 1: \"2147483648\" is not a frame number (0 to 100000000)"},
         {"\n\n7\n", "line 3: an event is missing"},
         {"1 jump\n", "line 1: unknown event \"jump\""},
         {"1 key\n", "line 1: expected \"FRAME key C\""},
@@ -103,12 +103,111 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"1 set pause 2\n", "line 1: pause takes 0 or 1"},
         {"1 set warm 1\n", "line 1: unknown settings field \"warm\""},
         {"1 key # the key is a comment\n", "line 1: expected \"FRAME key C\""},
+        {"1 key 0x1G\n", "line 1: \"0x1G\" is not a key"},
+        {"0 bomb\n", "line 1: frame 0 is before the run"},
+        {"5 world w.json\n", "line 1: a world document is the scene a run starts with"},
+        {"0 scene\n", "line 1: expected \"FRAME scene NAME\""},
+        {"3 restart now\n", "line 1: expected \"FRAME restart\""},
     };
     for (const Case& c : cases) {
         std::vector<ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(runner::ParseScript(c.text, &events, &error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << "-> \"" << error << "\"";
+    }
+}
+
+TEST(Script, HeadNamesTheSceneAndSettingsAndLaterLinesSwitchAndRestart) {
+    const std::string text =
+        "0 scene Theo Jansen's Walker  \n"
+        "0 world dumps/a world.json\n"
+        "0 set hz 30\n"
+        "4 scene Sticky projectiles\n"
+        "5 restart\n"
+        "6 key 0x01\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(runner::ParseScript(text, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, EventKind::Scene);
+    EXPECT_EQ(events[0].frame, 0);
+    EXPECT_EQ(events[0].name, "Theo Jansen's Walker");
+    EXPECT_EQ(events[1].kind, EventKind::World);
+    EXPECT_EQ(events[1].name, "dumps/a world.json");
+    EXPECT_EQ(events[2].kind, EventKind::Set);
+    EXPECT_EQ(events[3].name, "Sticky projectiles");
+    EXPECT_EQ(events[4].kind, EventKind::Restart);
+    EXPECT_EQ(events[5].key, 0x01);
+}
+
+// What the program records reads back as the same events: every key, exact coordinates.
+TEST(Script, FormattedEventsReadBackAsThemselves) {
+    std::vector<ScriptEvent> written;
+    for (int key = 0; key < 256; ++key) {
+        ScriptEvent event;
+        event.frame = 1 + key;
+        event.kind = key % 2 == 0 ? EventKind::Key : EventKind::KeyUp;
+        event.key = static_cast<unsigned char>(key);
+        written.push_back(event);
+    }
+    const struct {
+        EventKind kind;
+        float x;
+        float y;
+        int special;
+        const char* name;
+    } others[] = {
+        {EventKind::MouseDown, 0.1f, -123.456789f, 0, ""},
+        {EventKind::ShiftMouseDown, 1e-7f, 3.0f, 0, ""},
+        {EventKind::MouseMove, -0.0f, 999999.9f, 0, ""},
+        {EventKind::MouseUp, 1.0f / 3.0f, 2.0f / 3.0f, 0, ""},
+        {EventKind::SpecialKey, 0, 0, 102, ""},
+        {EventKind::Bomb, 0, 0, 0, ""},
+        {EventKind::Restart, 0, 0, 0, ""},
+        {EventKind::Scene, 0, 0, 0, "Theo Jansen's Walker"},
+    };
+    for (const auto& other : others) {
+        ScriptEvent event;
+        event.frame = 300;
+        event.kind = other.kind;
+        event.x = other.x;
+        event.y = other.y;
+        event.specialKey = other.special;
+        event.name = other.name;
+        written.push_back(event);
+    }
+    for (const char* assignment : {"hz=33.3333321", "viewCenter=-1.5,0.100000001", "pause=1"}) {
+        ScriptEvent event;
+        event.frame = 301;
+        event.kind = EventKind::Set;
+        std::string why;
+        ASSERT_TRUE(runner::ParseSettingAssignment(assignment, &event.setting, &why)) << why;
+        written.push_back(event);
+    }
+
+    std::string text;
+    for (const ScriptEvent& event : written) {
+        text += runner::FormatScriptEvent(event) + "\n";
+    }
+    std::vector<ScriptEvent> read;
+    std::string error;
+    ASSERT_TRUE(runner::ParseScript(text, &read, &error)) << error << "\n" << text;
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        const ScriptEvent& a = written[i];
+        const ScriptEvent& b = read[i];
+        SCOPED_TRACE(runner::FormatScriptEvent(a));
+        EXPECT_EQ(b.frame, a.frame);
+        EXPECT_EQ(b.kind, a.kind);
+        EXPECT_EQ(b.key, a.key);
+        EXPECT_EQ(b.specialKey, a.specialKey);
+        EXPECT_EQ(b.x, a.x);
+        EXPECT_EQ(b.y, a.y);
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.setting.field, a.setting.field);
+        EXPECT_EQ(static_cast<float>(b.setting.number), static_cast<float>(a.setting.number));
+        EXPECT_EQ(static_cast<float>(b.setting.x), static_cast<float>(a.setting.x));
+        EXPECT_EQ(static_cast<float>(b.setting.y), static_cast<float>(a.setting.y));
     }
 }
 

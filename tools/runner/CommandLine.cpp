@@ -29,7 +29,11 @@ const char* const k_usage =
     "  --script FILE       inputs at given frames, one event a line:\n"
     "                        FRAME key C | FRAME keyup C | FRAME down X Y |\n"
     "                        FRAME shiftdown X Y | FRAME move X Y | FRAME up X Y |\n"
-    "                        FRAME bomb | FRAME set FIELD VALUE\n"
+    "                        FRAME bomb | FRAME set FIELD VALUE |\n"
+    "                        FRAME scene NAME | FRAME restart\n"
+    "                      and at frame 0, before the run: 0 scene NAME or\n"
+    "                      0 world FILE (the scene, when no --scene or --world is\n"
+    "                      given) and 0 set FIELD VALUE (before any --set)\n"
     "                      an event at frame F happens before frame F is stepped;\n"
     "                      X Y are world coordinates; '#' starts a comment\n"
     "  --text FRAME        print the status text lines drawn in that frame\n"
@@ -233,7 +237,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
     } else if (haveScene && haveWorld) {
         *error = "--scene and --world both choose the scene: give one of them";
         return false;
-    } else if (!haveScene && !haveWorld) {
+    } else if (!haveScene && !haveWorld && !haveScript) {
+        // A script may name its scene in its head ("0 scene NAME").
         *error = "choose a scene with --scene NAME (or a row number), or --all (see --help)";
         return false;
     }

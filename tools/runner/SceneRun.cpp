@@ -11,6 +11,7 @@
 #include "app/TestEntries.h"
 #include "physics/physics.h"
 #include "render/GlDriver.h"
+#include "tools/runner/SceneLookup.h"
 
 namespace runner {
 
@@ -86,6 +87,22 @@ void Deliver(const ScriptEvent& event, Shell& shell) {
             ApplySetting(event.setting, &shell);
             shell.ApplyProjection();  // viewCenter may have moved
             break;
+        case EventKind::Scene:
+            // As a pick in the list box during the frame before, whose end makes the switch.
+            {
+                std::string unknown;  // names were checked before the run
+                const int row = FindScene(shell.entries, event.name, &unknown);
+                if (row >= 0) {
+                    shell.testSelection = row;
+                }
+            }
+            shell.SwitchToSelection();
+            break;
+        case EventKind::Restart:
+            shell.Restart();
+            break;
+        case EventKind::World:
+            break;  // a script's head, taken before the run
     }
 }
 

@@ -1,7 +1,9 @@
 #include "tools/runner/Script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "tools/runner/Numbers.h"
@@ -46,6 +48,16 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
+// Two hexadecimal digits.
+bool ParseHexByte(const std::string& digits, long long* value) {
+    if (digits.size() != 2 || !std::isxdigit(static_cast<unsigned char>(digits[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(digits[1]))) {
+        return false;
+    }
+    *value = std::stoll(digits, nullptr, 16);
+    return true;
+}
+
 bool ParseKey(const std::string& word, bool release, ScriptEvent* event, std::string* why) {
     if (word.size() == 1) {
         event->key = static_cast<unsigned char>(word[0]);
@@ -68,10 +80,58 @@ bool ParseKey(const std::string& word, bool release, ScriptEvent* event, std::st
             return true;
         }
     }
+    long long code = 0;
+    if (word.size() == 4 && word.compare(0, 2, "0x") == 0 && ParseHexByte(word.substr(2), &code)) {
+        event->key = static_cast<unsigned char>(code);
+        return true;
+    }
     *why = "\"" + word +
            "\" is not a key (give one character, or space, escape, tab, enter, backspace, "
-           "delete, left, right, up, down, home, f1)";
+           "delete, left, right, up, down, home, f1, or a code such as 0x1B)";
     return false;
+}
+
+// The word ParseKey reads back as `key`.
+std::string KeyWord(unsigned char key) {
+    for (const NamedKey& named : k_namedKeys) {
+        if (named.key == key) {
+            return named.name;
+        }
+    }
+    if (key > ' ' && key < 127) {
+        return std::string(1, static_cast<char>(key));
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(key));
+    return code;
+}
+
+std::string SpecialKeyWord(int code) {
+    for (const NamedSpecialKey& special : k_specialKeys) {
+        if (special.code == code) {
+            return special.name;
+        }
+    }
+    return std::string();
+}
+
+// Every digit a float needs to read back as itself.
+std::string FloatText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// The words after the first two, as they stand on the line: a scene name or a path.
+std::string RestOfLine(const std::string& line, size_t wordsBefore) {
+    size_t at = 0;
+    for (size_t i = 0; i < wordsBefore; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+    }
+    const size_t first = line.find_first_not_of(" \t", at);
+    const size_t last = line.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
 }
 
 bool ParseCoordinate(const std::string& word, float* value, std::string* why) {
@@ -93,11 +153,12 @@ bool ExpectArguments(const std::vector<std::string>& words, size_t count, const 
     return true;
 }
 
-bool ParseLine(const std::vector<std::string>& words, ScriptEvent* event, std::string* why) {
+bool ParseLine(const std::string& line, const std::vector<std::string>& words, ScriptEvent* event,
+               std::string* why) {
     long long frame = 0;
-    if (!ParseInt(words[0], 1, k_maxFrame, &frame)) {
-        *why = "\"" + words[0] + "\" is not a frame number (1 to " + std::to_string(k_maxFrame) +
-               ")";
+    if (!ParseInt(words[0], 0, k_maxFrame, &frame)) {
+        *why =
+            "\"" + words[0] + "\" is not a frame number (0 to " + std::to_string(k_maxFrame) + ")";
         return false;
     }
     event->frame = static_cast<int>(frame);
@@ -106,6 +167,27 @@ bool ParseLine(const std::vector<std::string>& words, ScriptEvent* event, std::s
         return false;
     }
     const std::string& what = words[1];
+    if (what == "scene" || what == "world") {
+        event->kind = what == "scene" ? EventKind::Scene : EventKind::World;
+        event->name = RestOfLine(line, 2);
+        if (event->name.empty()) {
+            *why = "expected \"FRAME " + what + (what == "scene" ? " NAME\"" : " FILE\"");
+            return false;
+        }
+        if (event->kind == EventKind::World && frame != 0) {
+            *why = "a world document is the scene a run starts with: give it at frame 0";
+            return false;
+        }
+        return true;
+    }
+    if (frame == 0 && what != "set") {
+        *why = "frame 0 is before the run: only scene, world and set go there";
+        return false;
+    }
+    if (what == "restart") {
+        event->kind = EventKind::Restart;
+        return ExpectArguments(words, 0, "restart", why);
+    }
     if (what == "key" || what == "keyup") {
         const bool release = what == "keyup";
         if (!ExpectArguments(words, 1, release ? "keyup C" : "key C", why)) {
@@ -146,8 +228,8 @@ bool ParseLine(const std::vector<std::string>& words, ScriptEvent* event, std::s
         event->kind = EventKind::Set;
         return ParseSetting(words[2], words[3], &event->setting, why);
     }
-    *why =
-        "unknown event \"" + what + "\" (events: key, keyup, down, shiftdown, move, up, bomb, set)";
+    *why = "unknown event \"" + what +
+           "\" (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world)";
     return false;
 }
 
@@ -171,7 +253,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
         ScriptEvent event;
         event.line = lineNumber;
         std::string why;
-        if (!ParseLine(words, &event, &why)) {
+        if (!ParseLine(line, words, &event, &why)) {
             *error = "line " + std::to_string(lineNumber) + ": " + why;
             return false;
         }
@@ -181,6 +263,45 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     *events = std::move(parsed);
     return true;
+}
+
+std::string FormatScriptEvent(const ScriptEvent& event) {
+    std::string line = std::to_string(event.frame) + " ";
+    const std::string point = FloatText(event.x) + " " + FloatText(event.y);
+    switch (event.kind) {
+        case EventKind::Key:
+            return line + "key " + KeyWord(event.key);
+        case EventKind::SpecialKey:
+            return line + "key " + SpecialKeyWord(event.specialKey);
+        case EventKind::KeyUp:
+            return line + "keyup " + KeyWord(event.key);
+        case EventKind::MouseDown:
+            return line + "down " + point;
+        case EventKind::ShiftMouseDown:
+            return line + "shiftdown " + point;
+        case EventKind::MouseMove:
+            return line + "move " + point;
+        case EventKind::MouseUp:
+            return line + "up " + point;
+        case EventKind::Bomb:
+            return line + "bomb";
+        case EventKind::Set: {
+            const SettingChange& change = event.setting;
+            const std::string name = change.field != nullptr ? change.field->name : "";
+            const std::string value =
+                change.field != nullptr && change.field->kind == SettingKind::Point
+                    ? FloatText(change.x) + "," + FloatText(change.y)
+                    : FloatText(change.number);
+            return line + "set " + name + " " + value;
+        }
+        case EventKind::Scene:
+            return line + "scene " + event.name;
+        case EventKind::World:
+            return line + "world " + event.name;
+        case EventKind::Restart:
+            return line + "restart";
+    }
+    return line;
 }
 
 }  // namespace runner

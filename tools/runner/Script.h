@@ -11,6 +11,12 @@
 //   FRAME up X Y        left button released at (X, Y)
 //   FRAME bomb          a bomb from above, as the space key launches it
 //   FRAME set FIELD V   a Settings field, as --set FIELD=V
+//   FRAME scene NAME    switch to the scene called NAME, as a pick in the list box does
+//   FRAME restart       the "Restart" button
+//
+// A script's head, frame 0, is what holds before the first frame: "0 scene NAME" or
+// "0 world FILE" names the scene to run when the command line names none, and "0 set FIELD V"
+// sets a field first. A key without a name may be given by its code, "0x1B".
 //
 // "#" starts a comment that runs to the end of the line; blank lines are ignored.
 #pragma once
@@ -32,6 +38,9 @@ enum class EventKind {
     MouseUp,
     Bomb,
     Set,
+    Scene,    // at frame 0 the scene to run; later a switch to it
+    World,    // frame 0 only: the scene to run is this world document
+    Restart,  // the "Restart" button
 };
 
 struct ScriptEvent {
@@ -43,11 +52,16 @@ struct ScriptEvent {
     float x = 0.0f;         // mouse events: world point
     float y = 0.0f;
     SettingChange setting;  // Set
+    std::string name;       // Scene: the scene's name; World: the document's path
 };
 
 // Parses a whole script. On a malformed line returns false with `error` naming the line
 // ("line 3: ...") and the reason. Events come back ordered by frame, and in file order within
 // a frame.
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+
+// The script line of `event` (no line end), which ParseScript reads back as the same event:
+// floats with every digit they need.
+std::string FormatScriptEvent(const ScriptEvent& event);
 
 }  // namespace runner
