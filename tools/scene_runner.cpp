@@ -157,6 +157,9 @@ int RunOne(const runner::Options& options) {
                 report.joints);
     PrintSummary("step", report.step);
     PrintSummary("frame", report.frame);
+    PrintSummary("empty frame", report.emptyFrame);
+    std::printf("frame / (empty frame + step): %.2f\n",
+                runner::FrameOverhead(report.frame, report.emptyFrame, report.step));
     return 0;
 }
 

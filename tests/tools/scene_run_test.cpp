@@ -218,6 +218,9 @@ TEST(SceneRun, ReportsTimingsForEveryFrame) {
     EXPECT_LE(run.report.frame.p95, run.report.frame.max);
     EXPECT_LE(run.report.step.median, run.report.step.max);
     EXPECT_GE(run.report.step.median, 0.0);
+    EXPECT_GT(run.report.emptyFrame.median, 0.0);
+    EXPECT_LE(run.report.emptyFrame.median, run.report.emptyFrame.max);
+    EXPECT_GT(runner::FrameOverhead(run.report.frame, run.report.emptyFrame, run.report.step), 0.0);
 }
 
 class SceneRunDumps : public ::testing::Test {

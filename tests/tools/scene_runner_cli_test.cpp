@@ -148,6 +148,8 @@ TEST_P(EveryScene, RunsAndItsWorldReadsBackWithItsBodiesAndJoints) {
     EXPECT_NE(result.out.find("\nframes: 20\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nstep ms: median "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nframe ms: median "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nempty frame ms: median "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nframe / (empty frame + step): "), std::string::npos) << result.out;
 
     const int bodies = ReportedCount(result.out, "bodies");
     ASSERT_GT(bodies, 0) << result.out;  // at least the scene base's ground body
@@ -371,6 +373,8 @@ TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_TRUE(rows[0].ok) << rows[0].failure;
     EXPECT_EQ(rows[0].bodies, 2);
+    EXPECT_GT(rows[0].emptyFrameMs, 0.0);
+    EXPECT_GT(rows[0].overhead, 0.0);
     EXPECT_FALSE(rows[1].ok);
     EXPECT_EQ(rows[1].failure.rfind("crashed (signal 6", 0), 0u) << rows[1].failure;
     EXPECT_FALSE(rows[2].ok);

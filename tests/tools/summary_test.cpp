@@ -47,32 +47,43 @@ TEST(Timings, MedianPercentileAndMaximum) {
     }
 }
 
-TEST(Table, AlignsRowsAndShowsFailures) {
+// Rows with figures, one without a measurable ratio, and a failure.
+std::vector<runner::TableRow> SampleRows(const char* failingName) {
     std::vector<runner::TableRow> rows(3);
-    rows[0] = {0, "Sticky projectiles", true, "", 12, 1.5, 0.25};
-    rows[1] = {1, "Convex Hull", true, "", 1, 0.5, 0.0};
-    rows[2] = {2, "Tiles", false, "crashed (signal 6)", 0, 0.0, 0.0};
-    const std::string table = runner::FormatTable(rows);
+    rows[0] = {0, "Sticky projectiles", true, "", 12, 1.5, 0.25, 1.0, 1.2};
+    rows[1] = {1, "Convex Hull", true, "", 1, 0.5, 0.0, 0.4, 0.0};
+    rows[2] = {2, failingName, false, "crashed (signal 6)", 0, 0.0, 0.0, 0.0, 0.0};
+    return rows;
+}
+
+TEST(Table, AlignsRowsAndShowsFailures) {
     const std::string expected =
-        "row  scene               bodies  frame ms  step ms  frame/step\n"
-        "  0  Sticky projectiles      12     1.500    0.250         6.0\n"
-        "  1  Convex Hull              1     0.500    0.000           -\n"
+        "row  scene               bodies  frame ms  step ms  empty ms  frame/(empty+step)\n"
+        "  0  Sticky projectiles      12     1.500    0.250     1.000                1.20\n"
+        "  1  Convex Hull              1     0.500    0.000     0.400                   -\n"
         "  2  Tiles               crashed (signal 6)\n";
-    EXPECT_EQ(table, expected);
+    EXPECT_EQ(runner::FormatTable(SampleRows("Tiles")), expected);
 }
 
 TEST(Table, InMarkdownEveryRowHasEveryColumn) {
-    std::vector<runner::TableRow> rows(3);
-    rows[0] = {0, "Sticky projectiles", true, "", 12, 1.5, 0.25};
-    rows[1] = {1, "Convex Hull", true, "", 1, 0.5, 0.0};
-    rows[2] = {2, "A|B", false, "crashed (signal 6)", 0, 0.0, 0.0};
     const std::string expected =
-        "| row | scene | bodies | frame ms | step ms | frame/step |\n"
-        "|---:|---|---:|---:|---:|---:|\n"
-        "| 0 | Sticky projectiles | 12 | 1.500 | 0.250 | 6.0 |\n"
-        "| 1 | Convex Hull | 1 | 0.500 | 0.000 | - |\n"
-        "| 2 | A\\|B | crashed (signal 6) | | | |\n";
-    EXPECT_EQ(runner::FormatMarkdownTable(rows), expected);
+        "| row | scene | bodies | frame ms | step ms | empty ms | frame/(empty+step) |\n"
+        "|---:|---|---:|---:|---:|---:|---:|\n"
+        "| 0 | Sticky projectiles | 12 | 1.500 | 0.250 | 1.000 | 1.20 |\n"
+        "| 1 | Convex Hull | 1 | 0.500 | 0.000 | 0.400 | - |\n"
+        "| 2 | A\\|B | crashed (signal 6) | | | | |\n";
+    EXPECT_EQ(runner::FormatMarkdownTable(SampleRows("A|B")), expected);
+}
+
+TEST(FrameOverhead, IsTheFrameOverTheEmptyFrameAndTheStep) {
+    runner::TimingSummary frame, empty, step;
+    EXPECT_EQ(runner::FrameOverhead(frame, empty, step), 0.0) << "nothing measured";
+    frame.median = 3.0;
+    empty.median = 1.0;
+    step.median = 0.5;
+    EXPECT_DOUBLE_EQ(runner::FrameOverhead(frame, empty, step), 2.0);
+    step.median = 0.0;
+    EXPECT_DOUBLE_EQ(runner::FrameOverhead(frame, empty, step), 3.0);
 }
 
 Test* CreateNothing() {

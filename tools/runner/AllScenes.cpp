@@ -22,6 +22,8 @@ struct ChildResult {
     int bodies;
     double frameMs;
     double stepMs;
+    double emptyFrameMs;
+    double overhead;
     char error[256];
 };
 
@@ -65,6 +67,8 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
             result.bodies = report.bodies;
             result.frameMs = report.frame.median;
             result.stepMs = report.step.median;
+            result.emptyFrameMs = report.emptyFrame.median;
+            result.overhead = FrameOverhead(report.frame, report.emptyFrame, report.step);
         } else {
             std::snprintf(result.error, sizeof(result.error), "%s", error.c_str());
         }
@@ -104,6 +108,8 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
         tableRow.bodies = result.bodies;
         tableRow.frameMs = result.frameMs;
         tableRow.stepMs = result.stepMs;
+        tableRow.emptyFrameMs = result.emptyFrameMs;
+        tableRow.overhead = result.overhead;
     }
     return tableRow;
 }

@@ -45,6 +45,18 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
+// Everything a frame does but stepping and drawing the scene: what any frame costs at least.
+double TimeEmptyFrame(Shell& shell) {
+    const auto start = std::chrono::steady_clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    shell.DrawTitle();
+    glutSwapBuffers();
+    glFinish();
+    return MillisecondsSince(start);
+}
+
 void Deliver(const ScriptEvent& event, Shell& shell) {
     Test* test = shell.test;
     const b2Vec2 p(event.x, event.y);
@@ -160,8 +172,10 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
 
     std::vector<double> stepTimes;
     std::vector<double> frameTimes;
+    std::vector<double> emptyFrameTimes;
     stepTimes.reserve(request.frames);
     frameTimes.reserve(request.frames);
+    emptyFrameTimes.reserve(request.frames);
     std::vector<std::string> lines;
     size_t nextEvent = 0;
     int frame = 1;
@@ -183,12 +197,15 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         glLoadIdentity();
         shell.StepScene();
         shell.DrawTitle();
+        shell.test->m_debugDraw.SetTextSink(nullptr);
+        glutSwapBuffers();
         glFinish();
         frameTimes.push_back(MillisecondsSince(start));
         stepTimes.push_back(shell.test->m_world->GetProfile().step);
 
-        shell.test->m_debugDraw.SetTextSink(nullptr);
-        glutSwapBuffers();
+        // Measured beside each frame, so that both see the same load on the machine.
+        emptyFrameTimes.push_back(TimeEmptyFrame(shell));
+
         shell.SwitchToSelection();
         glutMainLoopEvent();  // lets the window system's events through, as the main loop does
 
@@ -211,6 +228,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     report->textLines = lines;
     report->step = Summarize(stepTimes);
     report->frame = Summarize(frameTimes);
+    report->emptyFrame = Summarize(emptyFrameTimes);
     b2World* world = shell.test->m_world;
     report->bodies = world->GetBodyCount();
     report->contacts = physics::VisibleContactCount(world);

@@ -37,7 +37,8 @@ struct RunReport {
     bool quit = false;                   // Escape ended the run before the last frame
     std::vector<std::string> textLines;  // status lines of the text frame, in drawing order
     TimingSummary step;                  // world step, from the world's profile
-    TimingSummary frame;                 // whole frame with drawing, measured after glFinish
+    TimingSummary frame;                 // whole frame: clear, step and drawing, title, swap
+    TimingSummary emptyFrame;            // clear, title and swap alone, after every frame
     int bodies = 0;
     int contacts = 0;
     int joints = 0;

@@ -21,8 +21,8 @@ std::string PadLeft(const std::string& text, size_t width) {
     return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
-const std::vector<std::string> k_headers = {"row",      "scene",   "bodies",
-                                            "frame ms", "step ms", "frame/step"};
+const std::vector<std::string> k_headers = {
+    "row", "scene", "bodies", "frame ms", "step ms", "empty ms", "frame/(empty+step)"};
 
 // The cells of one row: all six columns, or the row, the name and the failure text.
 std::vector<std::string> Cells(const TableRow& row) {
@@ -31,8 +31,8 @@ std::vector<std::string> Cells(const TableRow& row) {
         line.push_back(std::to_string(row.bodies));
         line.push_back(Format("%.3f", row.frameMs));
         line.push_back(Format("%.3f", row.stepMs));
-        // Below a microsecond the step time is timer noise, and the ratio with it.
-        line.push_back(row.stepMs >= 0.001 ? Format("%.1f", row.frameMs / row.stepMs) : "-");
+        line.push_back(Format("%.3f", row.emptyFrameMs));
+        line.push_back(row.overhead > 0.0 ? Format("%.2f", row.overhead) : "-");
     } else {
         line.push_back(row.failure);
     }
@@ -105,7 +105,7 @@ std::string FormatMarkdownTable(const std::vector<TableRow>& rows) {
     for (const std::string& header : k_headers) {
         table += " " + header + " |";
     }
-    table += "\n|---:|---|---:|---:|---:|---:|\n";
+    table += "\n|---:|---|---:|---:|---:|---:|---:|\n";
     for (const TableRow& row : rows) {
         std::vector<std::string> line = Cells(row);
         line.resize(k_headers.size());  // a failure leaves the last figure columns empty

@@ -12,12 +12,14 @@ struct TableRow {
     bool ok = false;
     std::string failure;  // why the scene has no figures, when !ok ("crashed (signal 6)")
     int bodies = 0;
-    double frameMs = 0.0;  // median whole frame
-    double stepMs = 0.0;   // median world step
+    double frameMs = 0.0;       // median whole frame
+    double stepMs = 0.0;        // median world step
+    double emptyFrameMs = 0.0;  // median frame without the scene: clear, title and swap
+    double overhead = 0.0;      // frame / (empty frame + step), 0 when not measurable
 };
 
-// Aligned columns: row, scene, bodies, frame ms, step ms, frame/step. The ratio reads "-"
-// when the step took no measurable time.
+// Aligned columns: row, scene, bodies, frame ms, step ms, empty ms, frame/(empty+step). The
+// ratio reads "-" when it could not be measured.
 std::string FormatTable(const std::vector<TableRow>& rows);
 
 // The same columns as a Markdown table, for pasting into a README. A failure text stands in

@@ -20,4 +20,10 @@ TimingSummary Summarize(std::vector<double> samples) {
     return summary;
 }
 
+double FrameOverhead(const TimingSummary& frame, const TimingSummary& emptyFrame,
+                     const TimingSummary& step) {
+    const double least = emptyFrame.median + step.median;
+    return least > 0.0 ? frame.median / least : 0.0;
+}
+
 }  // namespace runner

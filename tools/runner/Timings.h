@@ -14,4 +14,9 @@ struct TimingSummary {
 // All zeros for no samples. The median of an even count is the mean of the two middle ones.
 TimingSummary Summarize(std::vector<double> samples);
 
+// How far a frame is from the least it could cost: frame / (empty frame + step), from the
+// medians of the three. 0 when there is nothing to divide by.
+double FrameOverhead(const TimingSummary& frame, const TimingSummary& emptyFrame,
+                     const TimingSummary& step);
+
 }  // namespace runner
