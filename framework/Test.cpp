@@ -225,7 +225,11 @@ void Test::Step(Settings* settings) {
 
     m_world->Step(timeStep, settings->velocityIterations, settings->positionIterations);
 
+    // The world's shapes, joints and boxes go to the drawer in one batch, which is what makes
+    // scenes of hundreds of bodies cheap to draw.
+    m_debugDraw.BeginBatch();
     physics::DrawDebugData(m_world);
+    m_debugDraw.EndBatch();
 
     if (timeStep > 0.0f) {
         ++m_stepCount;

@@ -8,6 +8,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "render/ShapeBatch.h"
+
 namespace {
 
 // The 16 vertices of a circle, counter-clockwise from (centre.x + radius, centre.y). The angle
@@ -41,6 +43,35 @@ void FillAndOutline(const b2Vec2* vertices, int32 count, const b2Color& color) {
     EmitVertices(GL_LINE_LOOP, vertices, count);
 }
 
+// The shapes of a batch, as the triangles and lines the fans and loops above consist of.
+render::BatchVertex Vertex(const b2Vec2& p, const b2Color& color, float alpha) {
+    return {p.x, p.y, color.r, color.g, color.b, alpha};
+}
+
+void BatchFill(render::ShapeBatch* batch, const b2Vec2* vertices, int32 count,
+               const b2Color& color) {
+    const b2Color half(0.5f * color.r, 0.5f * color.g, 0.5f * color.b);
+    for (int32 i = 1; i + 1 < count; ++i) {
+        batch->AddTriangle(Vertex(vertices[0], half, 0.5f), Vertex(vertices[i], half, 0.5f),
+                           Vertex(vertices[i + 1], half, 0.5f));
+    }
+}
+
+void BatchLine(render::ShapeBatch* batch, const b2Vec2& p1, const b2Vec2& p2,
+               const b2Color& color) {
+    batch->AddLine(Vertex(p1, color, 1.0f), Vertex(p2, color, 1.0f));
+}
+
+void BatchLoop(render::ShapeBatch* batch, const b2Vec2* vertices, int32 count,
+               const b2Color& color) {
+    if (count < 2) {
+        return;  // a loop through one vertex draws nothing
+    }
+    for (int32 i = 0; i < count; ++i) {
+        BatchLine(batch, vertices[i], vertices[(i + 1) % count], color);
+    }
+}
+
 // Bitmap text needs freeglut; without it (a program with no window) text is only collected.
 bool CanDrawText() {
     return glutGet(GLUT_INIT_STATE) != 0;
@@ -54,28 +85,53 @@ void DrawCharacters(const char* text) {
 
 }  // namespace
 
+void DebugDraw::BeginBatch() {
+    m_batch.Begin();
+}
+
+void DebugDraw::EndBatch() {
+    m_batch.End();
+}
+
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (m_batch.IsCollecting()) {
+        BatchLoop(&m_batch, vertices, vertexCount, color);
+        m_batch.EndShape();
+        return;
+    }
     glColor3f(color.r, color.g, color.b);
     EmitVertices(GL_LINE_LOOP, vertices, vertexCount);
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (m_batch.IsCollecting()) {
+        BatchFill(&m_batch, vertices, vertexCount, color);
+        BatchLoop(&m_batch, vertices, vertexCount, color);
+        m_batch.EndShape();
+        return;
+    }
     FillAndOutline(vertices, vertexCount, color);
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color) {
     b2Vec2 vertices[k_circleSegments];
     CircleVertices(center, radius, vertices);
-    glColor3f(color.r, color.g, color.b);
-    EmitVertices(GL_LINE_LOOP, vertices, k_circleSegments);
+    DrawPolygon(vertices, k_circleSegments, color);
 }
 
 void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
                                 const b2Color& color) {
     b2Vec2 vertices[k_circleSegments];
     CircleVertices(center, radius, vertices);
-    FillAndOutline(vertices, k_circleSegments, color);
     const b2Vec2 rim = center + radius * axis;
+    if (m_batch.IsCollecting()) {
+        BatchFill(&m_batch, vertices, k_circleSegments, color);
+        BatchLoop(&m_batch, vertices, k_circleSegments, color);
+        BatchLine(&m_batch, center, rim, color);
+        m_batch.EndShape();
+        return;
+    }
+    FillAndOutline(vertices, k_circleSegments, color);
     glBegin(GL_LINES);
     glVertex2f(center.x, center.y);
     glVertex2f(rim.x, rim.y);
@@ -83,6 +139,11 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 }
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
+    if (m_batch.IsCollecting()) {
+        BatchLine(&m_batch, p1, p2, color);
+        m_batch.EndShape();
+        return;
+    }
     glColor3f(color.r, color.g, color.b);
     glBegin(GL_LINES);
     glVertex2f(p1.x, p1.y);
@@ -92,19 +153,28 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 
 void DebugDraw::DrawTransform(const b2Transform& xf) {
     const b2Vec2 p1 = xf.p;
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex2f(p1.x, p1.y);
     const b2Vec2 xAxis = p1 + k_axisScale * xf.q.GetXAxis();
-    glVertex2f(xAxis.x, xAxis.y);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex2f(p1.x, p1.y);
     const b2Vec2 yAxis = p1 + k_axisScale * xf.q.GetYAxis();
+    const b2Color red(1.0f, 0.0f, 0.0f);
+    const b2Color green(0.0f, 1.0f, 0.0f);
+    if (m_batch.IsCollecting()) {
+        BatchLine(&m_batch, p1, xAxis, red);
+        BatchLine(&m_batch, p1, yAxis, green);
+        m_batch.EndShape();
+        return;
+    }
+    glBegin(GL_LINES);
+    glColor3f(red.r, red.g, red.b);
+    glVertex2f(p1.x, p1.y);
+    glVertex2f(xAxis.x, xAxis.y);
+    glColor3f(green.r, green.g, green.b);
+    glVertex2f(p1.x, p1.y);
     glVertex2f(yAxis.x, yAxis.y);
     glEnd();
 }
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
+    m_batch.Flush();  // drawn now, over what the batch holds
     glPointSize(size);
     glBegin(GL_POINTS);
     glColor3f(color.r, color.g, color.b);
@@ -127,6 +197,7 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     if (!CanDrawText()) {
         return;
     }
+    m_batch.Flush();
 
     const int width = glutGet(GLUT_WINDOW_WIDTH);
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
@@ -159,17 +230,18 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
     if (!CanDrawText()) {
         return;
     }
+    m_batch.Flush();
     glColor3f(0.5f, 0.9f, 0.5f);
     glRasterPos2f(p.x, p.y);
     DrawCharacters(buffer);
 }
 
 void DebugDraw::DrawAABB(b2AABB* aabb, const b2Color& color) {
-    glColor3f(color.r, color.g, color.b);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(aabb->lowerBound.x, aabb->lowerBound.y);
-    glVertex2f(aabb->upperBound.x, aabb->lowerBound.y);
-    glVertex2f(aabb->upperBound.x, aabb->upperBound.y);
-    glVertex2f(aabb->lowerBound.x, aabb->upperBound.y);
-    glEnd();
+    const b2Vec2 corners[4] = {
+        b2Vec2(aabb->lowerBound.x, aabb->lowerBound.y),
+        b2Vec2(aabb->upperBound.x, aabb->lowerBound.y),
+        b2Vec2(aabb->upperBound.x, aabb->upperBound.y),
+        b2Vec2(aabb->lowerBound.x, aabb->upperBound.y),
+    };
+    DrawPolygon(corners, 4, color);
 }

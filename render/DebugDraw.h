@@ -1,13 +1,15 @@
 // The program's drawer: the physics library's drawing interface on immediate-mode OpenGL,
 // plus points, bounding boxes and bitmap text. Geometry is drawn in world coordinates under
 // the projection the caller has set up; screen text sets up its own pixel projection.
-// Every operation sets its own colour and begins and ends its own primitive.
+// Every operation sets its own colour and begins and ends its own primitive, except in a
+// batch (BeginBatch), which the scene base uses for the world's picture.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "physics/physics.h"
+#include "render/ShapeBatch.h"
 
 #if defined(__GNUC__)
 #define DEBUGDRAW_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
@@ -49,6 +51,14 @@ public:
 
     void DrawAABB(b2AABB* aabb, const b2Color& color);
 
+    // Between BeginBatch and EndBatch, polygons, circles, segments, transforms and boxes are
+    // collected and drawn together by EndBatch, with few draw calls and the same pixels as
+    // drawing them one by one (see render/ShapeBatch.h). Points and text drawn meanwhile
+    // first draw what was collected. The matrices and the viewport must not change until
+    // EndBatch, and nothing else may draw meanwhile: the world's drawing is such a stretch.
+    void BeginBatch();
+    void EndBatch();
+
     // Optional collection of the screen text lines (the DrawString with a pixel position):
     // every line drawn is also appended, as formatted, to `lines`. nullptr turns it off.
     // The caller keeps the vector alive while it is set. Text is collected even when
@@ -58,4 +68,5 @@ public:
 
 private:
     std::vector<std::string>* m_textSink = nullptr;
+    render::ShapeBatch m_batch;
 };

@@ -1,0 +1,70 @@
+// Draws many small shapes with a few vertex-array calls instead of two primitives each, and
+// leaves every pixel exactly as drawing the shapes one after another would.
+//
+// Drawing order matters only where two shapes share a pixel: a translucent fill blends with
+// whatever lies under it. So each shape goes into a layer: the lowest one above every layer
+// holding an earlier shape that may share a pixel with it. Shapes of one layer share no
+// pixel, so a layer can draw all its fills and then all its lines at once; layers are drawn
+// from the lowest up. Which pixels a shape may touch follows from the rasterisation rules of
+// aliased, one-pixel primitives: a triangle touches pixel centres inside it, a line the
+// pixels whose centre lies within half a pixel of it. Shapes wholly outside the viewport
+// touch no pixel and are left out.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace render {
+
+struct BatchVertex {
+    float x, y;        // world coordinates
+    float r, g, b, a;  // colour
+};
+
+class ShapeBatch {
+public:
+    // Starts collecting under the current model-view and projection matrices and viewport,
+    // which must not change until End. Returns false, collecting nothing, when they do not
+    // map the world plane flat onto the window (the caller then draws as usual).
+    bool Begin();
+
+    bool IsCollecting() const { return m_collecting; }
+
+    // The triangles and lines added since the last EndShape make one shape, whose triangles
+    // are drawn before its lines.
+    void AddTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
+    void AddLine(const BatchVertex& a, const BatchVertex& b);
+    void EndShape();
+
+    // Draws what was collected and keeps collecting; End draws it and stops.
+    void Flush();
+    void End();
+
+private:
+    struct Layer {
+        std::vector<BatchVertex> triangles;
+        std::vector<BatchVertex> lines;
+    };
+
+    // A rectangle of pixels, inclusive, counted from the viewport's lower left corner.
+    struct Footprint {
+        int left, bottom, right, top;
+        bool IsEmpty() const { return left > right || bottom > top; }
+    };
+    Footprint FootprintOf(const BatchVertex* vertices, int count, Footprint bounds) const;
+    static Footprint Merge(const Footprint& a, const Footprint& b);
+
+    std::vector<BatchVertex> m_shapeTriangles;  // the shape being added
+    std::vector<BatchVertex> m_shapeLines;
+    bool m_collecting = false;
+    // World to viewport pixels: x = [0] x + [1] y + [2], y = [3] x + [4] y + [5].
+    float m_toViewport[6] = {};
+    int m_viewport[4] = {};  // x, y, width, height
+    // Per viewport pixel: 1 + the highest layer holding a shape that may touch it, 0 for none.
+    std::vector<uint16_t> m_layerAbove;
+    std::vector<Layer> m_layers;
+    std::vector<BatchVertex> m_drawOrder;
+    int m_layerCount = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,233 @@
+// The drawer batches the world's shapes and keeps GL state from one primitive to the next;
+// the picture must stay exactly what drawing every shape on its own gives. Each case draws a
+// scene's world, with every draw flag on and a few overlays, once through the program's
+// drawer and once through a reference drawer that switches blending on and off around each
+// fill and draws every shape as its own fan and loop, and compares the two pictures pixel by
+// pixel.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "render/DebugDraw.h"
+#include "scenes/stacking/AddPair.h"
+#include "scenes/stacking/BodyTypes.h"
+#include "scenes/stacking/Pyramid.h"
+#include "scenes/stacking/Tiles.h"
+#include "scenes/stacking/Tumbler.h"
+#include "scenes/stacking/VaryingRestitution.h"
+#include "scenes/stacking/VerticalStack.h"
+#include "tests/support/gl_context.h"
+
+namespace {
+
+// Every shape on its own, with the blending switched on for each fill and off after it, and
+// the point size set back to 1 after each point.
+class ReferenceDraw : public b2Draw {
+public:
+    void DrawPolygon(const b2Vec2* vertices, int32 count, const b2Color& color) override {
+        glColor3f(color.r, color.g, color.b);
+        Emit(GL_LINE_LOOP, vertices, count);
+    }
+    void DrawSolidPolygon(const b2Vec2* vertices, int32 count, const b2Color& color) override {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
+        Emit(GL_TRIANGLE_FAN, vertices, count);
+        glDisable(GL_BLEND);
+        glColor4f(color.r, color.g, color.b, 1.0f);
+        Emit(GL_LINE_LOOP, vertices, count);
+    }
+    void DrawCircle(const b2Vec2& center, float radius, const b2Color& color) override {
+        std::vector<b2Vec2> vertices = Circle(center, radius);
+        DrawPolygon(vertices.data(), 16, color);
+    }
+    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
+                         const b2Color& color) override {
+        std::vector<b2Vec2> vertices = Circle(center, radius);
+        DrawSolidPolygon(vertices.data(), 16, color);
+        const b2Vec2 rim = center + radius * axis;
+        glBegin(GL_LINES);
+        glVertex2f(center.x, center.y);
+        glVertex2f(rim.x, rim.y);
+        glEnd();
+    }
+    void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override {
+        glColor3f(color.r, color.g, color.b);
+        glBegin(GL_LINES);
+        glVertex2f(p1.x, p1.y);
+        glVertex2f(p2.x, p2.y);
+        glEnd();
+    }
+    void DrawTransform(const b2Transform& xf) override {
+        const b2Vec2 x = xf.p + 0.4f * xf.q.GetXAxis();
+        const b2Vec2 y = xf.p + 0.4f * xf.q.GetYAxis();
+        glBegin(GL_LINES);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glVertex2f(xf.p.x, xf.p.y);
+        glVertex2f(x.x, x.y);
+        glColor3f(0.0f, 1.0f, 0.0f);
+        glVertex2f(xf.p.x, xf.p.y);
+        glVertex2f(y.x, y.y);
+        glEnd();
+    }
+    void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override {
+        glPointSize(size);
+        glBegin(GL_POINTS);
+        glColor3f(color.r, color.g, color.b);
+        glVertex2f(p.x, p.y);
+        glEnd();
+        glPointSize(1.0f);
+    }
+
+private:
+    static void Emit(GLenum mode, const b2Vec2* vertices, int32 count) {
+        glBegin(mode);
+        for (int32 i = 0; i < count; ++i) {
+            glVertex2f(vertices[i].x, vertices[i].y);
+        }
+        glEnd();
+    }
+    static std::vector<b2Vec2> Circle(const b2Vec2& center, float radius) {
+        std::vector<b2Vec2> vertices;
+        const float increment = 2.0f * b2_pi / 16.0f;
+        float theta = 0.0f;
+        for (int i = 0; i < 16; ++i) {
+            vertices.push_back(center + radius * b2Vec2(std::cos(theta), std::sin(theta)));
+            theta += increment;
+        }
+        return vertices;
+    }
+};
+
+struct PictureCase {
+    const char* name;
+    Test* (*create)();
+    int frames;       // stepped before the picture is taken
+    int viewport[4];  // x, y, width, height in the 640 x 480 window
+    b2Vec2 viewCenter;
+    float zoom;  // the view spans 50 x zoom units vertically
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureTest : public ::testing::TestWithParam<PictureCase> {
+protected:
+    void SetUp() override {
+        const PictureCase& c = GetParam();
+        scene.reset(c.create());
+        Settings settings;
+        for (int i = 0; i < c.frames; ++i) {
+            scene->Step(&settings);
+        }
+        // Pressing ',' in Vertical Stack gives a circle to draw as well.
+        scene->Keyboard(',');
+        scene->m_world->Step(1.0f / 60.0f, 8, 3);
+    }
+
+    void SetView() {
+        const PictureCase& c = GetParam();
+        glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        const float ratio = static_cast<float>(c.viewport[2]) / c.viewport[3];
+        const float halfHeight = 25.0f * c.zoom;
+        glOrtho(c.viewCenter.x - halfHeight * ratio, c.viewCenter.x + halfHeight * ratio,
+                c.viewCenter.y - halfHeight, c.viewCenter.y + halfHeight, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    // Draws the world and the overlays through `draw` and returns the window's pixels.
+    template <typename Drawer, typename DrawWorld>
+    std::vector<unsigned char> Picture(Drawer* draw, DrawWorld drawWorld) {
+        glViewport(0, 0, 640, 480);
+        testsupport::ClearWindow();
+        glDisable(GL_BLEND);
+        glPointSize(1.0f);
+        SetView();
+        draw->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_aabbBit |
+                       b2Draw::e_pairBit | b2Draw::e_centerOfMassBit);
+        scene->m_world->SetDebugDraw(draw);
+        drawWorld();
+        // Overlays drawn after the world, as the scene base and the scenes draw them: a
+        // segment across the middle and a box, which show the blending as it was before.
+        // (Points are left out: Mesa's software renderer shades the two halves of a wide
+        // point a colour step apart or not depending on what it drew earlier.)
+        draw->DrawSegment(b2Vec2(-20.0f, 15.0f), b2Vec2(20.0f, 16.0f), b2Color(0.8f, 0.8f, 0.8f));
+        const b2Vec2 box[4] = {{-5, 30}, {5, 30}, {5, 35}, {-5, 35}};
+        draw->DrawSolidPolygon(box, 4, b2Color(0.9f, 0.7f, 0.7f));
+        glFinish();
+
+        std::vector<unsigned char> pixels(640 * 480 * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    void TearDown() override {
+        scene->m_world->SetDebugDraw(&scene->m_debugDraw);
+        glFinish();
+    }
+
+    std::unique_ptr<::Test> scene;
+};
+
+TEST_P(PictureTest, BatchedDrawingGivesTheSamePixelsAsDrawingShapeByShape) {
+    ReferenceDraw reference;
+    const std::vector<unsigned char> expected =
+        Picture(&reference, [&] { physics::DrawDebugData(scene->m_world); });
+
+    DebugDraw& drawer = scene->m_debugDraw;
+    const std::vector<unsigned char> actual = Picture(&drawer, [&] {
+        drawer.BeginBatch();
+        physics::DrawDebugData(scene->m_world);
+        drawer.EndBatch();
+    });
+
+    int differing = 0;
+    int firstDifference = -1;
+    int drawn = 0;
+    for (size_t i = 0; i < expected.size(); i += 3) {
+        const bool same = expected[i] == actual[i] && expected[i + 1] == actual[i + 1] &&
+                          expected[i + 2] == actual[i + 2];
+        if (!same) {
+            ++differing;
+            if (firstDifference < 0) {
+                firstDifference = static_cast<int>(i / 3);
+            }
+        }
+        drawn += expected[i] + expected[i + 1] + expected[i + 2] > 0 ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 2000) << "the scene is in view";
+    EXPECT_EQ(differing, 0) << "first at pixel (" << firstDifference % 640 << ", "
+                            << firstDifference / 640 << ")";
+}
+
+const PictureCase k_pictures[] = {
+    // The program's drawing area beside the 190-pixel control panel.
+    {"Pyramid", Pyramid::Create, 120, {0, 0, 450, 480}, b2Vec2(0.0f, 20.0f), 1.0f},
+    {"Tiles", Tiles::Create, 60, {0, 0, 450, 480}, b2Vec2(0.0f, 20.0f), 1.0f},
+    {"Tumbler", Tumbler::Create, 200, {0, 0, 450, 480}, b2Vec2(0.0f, 20.0f), 1.0f},
+    {"VerticalStack", VerticalStack::Create, 100, {0, 0, 450, 480}, b2Vec2(0.0f, 20.0f), 1.0f},
+    {"AddPair", AddPair::Create, 12, {0, 0, 450, 480}, b2Vec2(-10.0f, 5.0f), 1.0f},
+    {"BodyTypes", BodyTypes::Create, 30, {0, 0, 450, 480}, b2Vec2(0.0f, 10.0f), 1.0f},
+    {"VaryingRestitution", VaryingRestitution::Create, 50, {0, 0, 450, 480}, b2Vec2(0, 10), 1.0f},
+    // Zoomed in and off the window's corner: shapes cut by the viewport's edges.
+    {"PyramidCloseUp", Pyramid::Create, 120, {37, 21, 301, 257}, b2Vec2(3.0f, 8.0f), 0.3f},
+    {"TilesCloseUp", Tiles::Create, 60, {37, 21, 301, 257}, b2Vec2(-60.0f, -3.0f), 0.2f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PictureTest, ::testing::ValuesIn(k_pictures),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
