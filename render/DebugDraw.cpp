@@ -43,6 +43,9 @@ void FillAndOutline(const b2Vec2* vertices, int32 count, const b2Color& color) {
     EmitVertices(GL_LINE_LOOP, vertices, count);
 }
 
+// The batch reads a vertex list as x, y pairs.
+static_assert(sizeof(b2Vec2) == 2 * sizeof(float), "b2Vec2 is two floats");
+
 // The shapes of a batch, as the triangles and lines the fans and loops above consist of.
 render::BatchVertex Vertex(const b2Vec2& p, const b2Color& color, float alpha) {
     return {p.x, p.y, color.r, color.g, color.b, alpha};
@@ -105,6 +108,9 @@ void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2C
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
     if (m_batch.IsCollecting()) {
+        if (!m_batch.MayShow(&vertices[0].x, vertexCount)) {
+            return;
+        }
         BatchFill(&m_batch, vertices, vertexCount, color);
         BatchLoop(&m_batch, vertices, vertexCount, color);
         m_batch.EndShape();
@@ -125,6 +131,9 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
     CircleVertices(center, radius, vertices);
     const b2Vec2 rim = center + radius * axis;
     if (m_batch.IsCollecting()) {
+        if (!m_batch.MayShow(&vertices[0].x, k_circleSegments)) {
+            return;
+        }
         BatchFill(&m_batch, vertices, k_circleSegments, color);
         BatchLoop(&m_batch, vertices, k_circleSegments, color);
         BatchLine(&m_batch, center, rim, color);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace render {
 
@@ -20,7 +19,7 @@ constexpr int k_maxLayers = std::numeric_limits<uint16_t>::max() - 1;
 }  // namespace
 
 bool ShapeBatch::Begin() {
-    m_collecting = false;
+    End();  // whatever an earlier batch still holds
     float modelView[16];
     float projection[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
@@ -51,30 +50,52 @@ bool ShapeBatch::Begin() {
     m_toViewport[4] = product(1, 1) / w3 * halfHeight;
     m_toViewport[5] = (product(1, 3) / w3 + 1.0f) * halfHeight;
 
-    m_layerAbove.assign(static_cast<size_t>(m_viewport[2]) * m_viewport[3], 0);
+    // The grid is all zeros between batches; only a new viewport size needs a new one.
+    const size_t pixels = static_cast<size_t>(m_viewport[2]) * m_viewport[3];
+    if (m_layerAbove.size() != pixels) {
+        m_layerAbove.assign(pixels, 0);
+    }
+    m_marked = Footprint{0, 0, -1, -1};
     m_layerCount = 0;
     m_collecting = true;
     return true;
 }
 
+namespace {
+
+// Far-off or broken coordinates are held to a range that any viewport lies well inside.
+float Bounded(float pixels) {
+    const float limit = 1e6f;
+    return pixels > -limit ? std::min(pixels, limit) : -limit;
+}
+
+}  // namespace
+
 ShapeBatch::Footprint ShapeBatch::FootprintOf(const BatchVertex* vertices, int count,
                                               Footprint bounds) const {
     for (int i = 0; i < count; ++i) {
-        const float x =
-            m_toViewport[0] * vertices[i].x + m_toViewport[1] * vertices[i].y + m_toViewport[2];
-        const float y =
-            m_toViewport[3] * vertices[i].x + m_toViewport[4] * vertices[i].y + m_toViewport[5];
-        // Pixel i has its centre at i + 0.5; clamped so that far-away points cannot overflow.
-        const float limit = 1e6f;
-        const int left = static_cast<int>(std::ceil(std::clamp(x - 0.5f - k_reach, -limit, limit)));
-        const int right =
-            static_cast<int>(std::floor(std::clamp(x - 0.5f + k_reach, -limit, limit)));
-        const int bottom =
-            static_cast<int>(std::ceil(std::clamp(y - 0.5f - k_reach, -limit, limit)));
-        const int top = static_cast<int>(std::floor(std::clamp(y - 0.5f + k_reach, -limit, limit)));
-        bounds = Merge(bounds, Footprint{left, bottom, right, top});
+        const float x = Bounded(m_toViewport[0] * vertices[i].x + m_toViewport[1] * vertices[i].y +
+                                m_toViewport[2]);
+        const float y = Bounded(m_toViewport[3] * vertices[i].x + m_toViewport[4] * vertices[i].y +
+                                m_toViewport[5]);
+        // Pixel i has its centre at i + 0.5.
+        const Footprint point{static_cast<int>(std::ceil(x - 0.5f - k_reach)),
+                              static_cast<int>(std::ceil(y - 0.5f - k_reach)),
+                              static_cast<int>(std::floor(x - 0.5f + k_reach)),
+                              static_cast<int>(std::floor(y - 0.5f + k_reach))};
+        bounds = Merge(bounds, point);
     }
     return bounds;
+}
+
+bool ShapeBatch::MayShow(const float* points, int count) const {
+    Footprint area{0, 0, -1, -1};
+    for (int i = 0; i < count; ++i) {
+        const BatchVertex v{points[2 * i], points[2 * i + 1], 0.0f, 0.0f, 0.0f, 0.0f};
+        area = FootprintOf(&v, 1, area);
+    }
+    return !area.IsEmpty() && area.right >= 0 && area.left < m_viewport[2] && area.top >= 0 &&
+           area.bottom < m_viewport[3];
 }
 
 ShapeBatch::Footprint ShapeBatch::Merge(const Footprint& a, const Footprint& b) {
@@ -125,6 +146,7 @@ void ShapeBatch::EndShape() {
         uint16_t* row = &m_layerAbove[static_cast<size_t>(y) * m_viewport[2]];
         std::fill(row + area.left, row + area.right + 1, static_cast<uint16_t>(layer + 1));
     }
+    m_marked = Merge(m_marked, area);
 
     if (static_cast<int>(m_layers.size()) <= layer) {
         m_layers.resize(layer + 1);
@@ -138,6 +160,16 @@ void ShapeBatch::EndShape() {
     m_shapeLines.clear();
 }
 
+void ShapeBatch::AppendRange(unsigned mode, std::vector<BatchVertex>* vertices) {
+    if (vertices->empty()) {
+        return;
+    }
+    m_ranges.push_back(
+        {mode, static_cast<int>(m_drawOrder.size()), static_cast<int>(vertices->size())});
+    m_drawOrder.insert(m_drawOrder.end(), vertices->begin(), vertices->end());
+    vertices->clear();
+}
+
 void ShapeBatch::Flush() {
     if (!m_collecting || m_layerCount == 0) {
         return;
@@ -145,24 +177,11 @@ void ShapeBatch::Flush() {
     // All layers in one array, so that the vertices are handed over once; each layer is then
     // drawn as two ranges of it.
     m_drawOrder.clear();
-    struct Range {
-        GLenum mode;
-        GLint first;
-        GLsizei count;
-    };
-    std::vector<Range> ranges;
+    m_ranges.clear();
     for (int i = 0; i < m_layerCount; ++i) {
         Layer& layer = m_layers[i];
-        for (auto [mode, list] :
-             {std::pair<GLenum, std::vector<BatchVertex>*>{GL_TRIANGLES, &layer.triangles},
-              {GL_LINES, &layer.lines}}) {
-            if (!list->empty()) {
-                ranges.push_back({mode, static_cast<GLint>(m_drawOrder.size()),
-                                  static_cast<GLsizei>(list->size())});
-                m_drawOrder.insert(m_drawOrder.end(), list->begin(), list->end());
-                list->clear();
-            }
-        }
+        AppendRange(GL_TRIANGLES, &layer.triangles);
+        AppendRange(GL_LINES, &layer.lines);
     }
     // Blending stays on for the opaque lines too: at alpha 1 it leaves their colour as it is,
     // and switching it off and on for each layer would cost more than all the drawing. It is
@@ -174,12 +193,16 @@ void ShapeBatch::Flush() {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &m_drawOrder[0].x);
     glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &m_drawOrder[0].r);
-    for (const Range& range : ranges) {
+    for (const Range& range : m_ranges) {
         glDrawArrays(range.mode, range.first, range.count);
     }
     glPopClientAttrib();
     glDisable(GL_BLEND);
-    std::fill(m_layerAbove.begin(), m_layerAbove.end(), 0);
+    for (int y = m_marked.bottom; y <= m_marked.top; ++y) {
+        uint16_t* row = &m_layerAbove[static_cast<size_t>(y) * m_viewport[2]];
+        std::fill(row + m_marked.left, row + m_marked.right + 1, 0);
+    }
+    m_marked = Footprint{0, 0, -1, -1};
     m_layerCount = 0;
 }
 

@@ -30,6 +30,10 @@ public:
 
     bool IsCollecting() const { return m_collecting; }
 
+    // Whether a shape through these points (x, y pairs in world coordinates) may show in the
+    // viewport at all: checked first, it saves building shapes that would be left out.
+    bool MayShow(const float* points, int count) const;
+
     // The triangles and lines added since the last EndShape make one shape, whose triangles
     // are drawn before its lines.
     void AddTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
@@ -62,8 +66,18 @@ private:
     int m_viewport[4] = {};  // x, y, width, height
     // Per viewport pixel: 1 + the highest layer holding a shape that may touch it, 0 for none.
     std::vector<uint16_t> m_layerAbove;
+    Footprint m_marked{0, 0, -1, -1};  // where m_layerAbove holds anything but zeros
     std::vector<Layer> m_layers;
+    // What Flush hands to GL: every layer's vertices in drawing order, and the ranges of it
+    // drawn one after another.
+    struct Range {
+        unsigned mode;  // GL_TRIANGLES or GL_LINES
+        int first;
+        int count;
+    };
+    void AppendRange(unsigned mode, std::vector<BatchVertex>* vertices);
     std::vector<BatchVertex> m_drawOrder;
+    std::vector<Range> m_ranges;
     int m_layerCount = 0;
 };
 

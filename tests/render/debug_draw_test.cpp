@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -362,5 +363,139 @@ TEST_F(DebugDrawTest, TextSinkCollectsScreenLinesInOrderAndCutsLongOnes) {
     draw.DrawString(b2Vec2(-k_halfWidth, 0), "%s", tooLong.c_str());
     EXPECT_FLOAT_EQ(RasterPosition().x, 127.0f * 8.0f);
 }
+
+// A batch against drawing call by call: the same sequence of calls, drawn both ways, must give
+// the same pixels.
+struct BatchCase {
+    const char* name;
+    void (*draw)(DebugDraw& draw);
+    bool tilted;  // the world plane tilted away in perspective: no flat pixel mapping
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<unsigned char> WindowPixels() {
+    glFinish();
+    std::vector<unsigned char> pixels(k_width * k_height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+class DebugDrawBatchTest : public DebugDrawTest, public ::testing::WithParamInterface<BatchCase> {
+protected:
+    std::vector<unsigned char> Picture(bool batched) {
+        testsupport::ClearWindow();
+        if (GetParam().tilted) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glFrustum(-1.0, 1.0, -0.75, 0.75, 1.0, 30.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glTranslatef(0.0f, 0.0f, -12.0f);
+            glRotatef(-40.0f, 1.0f, 0.0f, 0.0f);
+        }
+        if (batched) {
+            draw.BeginBatch();
+        }
+        GetParam().draw(draw);
+        if (batched) {
+            draw.EndBatch();
+        }
+        return WindowPixels();
+    }
+};
+
+TEST_P(DebugDrawBatchTest, GivesThePixelsOfDrawingCallByCall) {
+    const std::vector<unsigned char> expected = Picture(false);
+    const std::vector<unsigned char> actual = Picture(true);
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        differing += expected[i] != actual[i] ? 1 : 0;
+        drawn += expected[i] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "off again, as after a solid polygon";
+}
+
+const b2Color k_red(0.9f, 0.3f, 0.3f);
+const b2Color k_green(0.5f, 0.9f, 0.5f);
+const b2Color k_blue(0.5f, 0.5f, 0.9f);
+
+void OverlappingSquares(DebugDraw& draw) {
+    // Each one's fill lies over the one before: their order shows.
+    for (int i = 0; i < 6; ++i) {
+        const float x = -6.0f + 1.5f * i;
+        const b2Vec2 square[4] = {{x, -2}, {x + 3, -2}, {x + 3, 1}, {x, 1}};
+        draw.DrawSolidPolygon(square, 4, i % 2 == 0 ? k_red : k_green);
+    }
+}
+
+void TouchingRowsAndCircles(DebugDraw& draw) {
+    // Rows of touching boxes as the stacking scenes draw them, circles across them, segments
+    // and frames on top.
+    for (int row = 0; row < 4; ++row) {
+        for (int i = 0; i < 12; ++i) {
+            const b2Vec2 c(-9.0f + 1.0f * i + 0.5f * row, -6.0f + 1.0f * row);
+            const b2Vec2 box[4] = {c + b2Vec2(-0.5f, -0.5f), c + b2Vec2(0.5f, -0.5f),
+                                   c + b2Vec2(0.5f, 0.5f), c + b2Vec2(-0.5f, 0.5f)};
+            draw.DrawSolidPolygon(box, 4, row % 2 == 0 ? k_red : k_blue);
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        draw.DrawSolidCircle(b2Vec2(-8.0f + 2.1f * i, -4.0f), 0.9f, b2Vec2(0.6f, 0.8f), k_green);
+    }
+    draw.DrawSegment(b2Vec2(-10.0f, -5.0f), b2Vec2(10.0f, -3.0f), k_blue);
+    draw.DrawCircle(b2Vec2(0.0f, 3.0f), 2.0f, k_red);
+    draw.DrawPolygon(std::vector<b2Vec2>{{-3, 2}, {3, 2}, {3, 5}, {-3, 5}}.data(), 4, k_green);
+    b2Transform xf(b2Vec2(1.0f, 3.0f), b2Rot(0.3f));
+    draw.DrawTransform(xf);
+    b2AABB box;
+    box.lowerBound.Set(-2.0f, 2.5f);
+    box.upperBound.Set(4.0f, 4.5f);
+    draw.DrawAABB(&box, k_blue);
+}
+
+void PointsAndTextBetweenShapes(DebugDraw& draw) {
+    // A point and text come over what was drawn before them and under what comes after.
+    const b2Vec2 square[4] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+    draw.DrawSolidPolygon(square, 4, k_red);
+    draw.DrawPoint(b2Vec2(0.0f, 0.0f), 10.0f, b2Color(0.0f, 1.0f, 0.0f));
+    draw.DrawString(b2Vec2(-1.5f, -1.0f), "text");
+    const b2Vec2 over[4] = {{-1, -1}, {3, -1}, {3, 3}, {-1, 3}};
+    draw.DrawSolidPolygon(over, 4, k_blue);
+}
+
+void ShapesAcrossTheEdges(DebugDraw& draw) {
+    // Cut by the window's edges, or wholly outside it.
+    const float x = k_halfWidth, y = k_halfHeight;
+    const std::vector<b2Vec2> corners = {{-x, -y}, {x, -y}, {x, y}, {-x, y}};
+    for (const b2Vec2& c : corners) {
+        const b2Vec2 box[4] = {c + b2Vec2(-1, -1), c + b2Vec2(1, -1), c + b2Vec2(1, 1),
+                               c + b2Vec2(-1, 1)};
+        draw.DrawSolidPolygon(box, 4, k_green);
+        draw.DrawSolidCircle(1.05f * c, 0.5f, b2Vec2(1, 0), k_red);
+    }
+    draw.DrawSegment(b2Vec2(-x - 1.0f, 0.0f), b2Vec2(x + 1.0f, 0.1f), k_blue);
+    const b2Vec2 away[4] = {{30, 30}, {31, 30}, {31, 31}, {30, 31}};
+    draw.DrawSolidPolygon(away, 4, k_red);
+}
+
+const BatchCase k_batchCases[] = {
+    {"OverlappingSquares", OverlappingSquares, false},
+    {"TouchingRowsAndCircles", TouchingRowsAndCircles, false},
+    {"PointsAndTextBetweenShapes", PointsAndTextBetweenShapes, false},
+    {"ShapesAcrossTheEdges", ShapesAcrossTheEdges, false},
+    {"OnATiltedPlane", TouchingRowsAndCircles, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, DebugDrawBatchTest, ::testing::ValuesIn(k_batchCases),
+                         [](const ::testing::TestParamInfo<BatchCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
