@@ -160,43 +160,39 @@ void ShapeBatch::EndShape() {
     m_shapeLines.clear();
 }
 
-void ShapeBatch::AppendRange(unsigned mode, std::vector<BatchVertex>* vertices) {
+namespace {
+
+void Emit(GLenum mode, std::vector<BatchVertex>* vertices) {
     if (vertices->empty()) {
         return;
     }
-    m_ranges.push_back(
-        {mode, static_cast<int>(m_drawOrder.size()), static_cast<int>(vertices->size())});
-    m_drawOrder.insert(m_drawOrder.end(), vertices->begin(), vertices->end());
+    glBegin(mode);
+    for (const BatchVertex& v : *vertices) {
+        glColor4f(v.r, v.g, v.b, v.a);
+        glVertex2f(v.x, v.y);
+    }
+    glEnd();
     vertices->clear();
 }
+
+}  // namespace
 
 void ShapeBatch::Flush() {
     if (!m_collecting || m_layerCount == 0) {
         return;
-    }
-    // All layers in one array, so that the vertices are handed over once; each layer is then
-    // drawn as two ranges of it.
-    m_drawOrder.clear();
-    m_ranges.clear();
-    for (int i = 0; i < m_layerCount; ++i) {
-        Layer& layer = m_layers[i];
-        AppendRange(GL_TRIANGLES, &layer.triangles);
-        AppendRange(GL_LINES, &layer.lines);
     }
     // Blending stays on for the opaque lines too: at alpha 1 it leaves their colour as it is,
     // and switching it off and on for each layer would cost more than all the drawing. It is
     // off again afterwards, as after drawing shape by shape.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &m_drawOrder[0].x);
-    glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &m_drawOrder[0].r);
-    for (const Range& range : m_ranges) {
-        glDrawArrays(range.mode, range.first, range.count);
+    // Each layer as two primitives of many triangles and many lines. (Client vertex arrays
+    // were no faster here, and with them the leak checker of the sanitized test build crashed
+    // at exit while scanning the GL driver's threads.)
+    for (int i = 0; i < m_layerCount; ++i) {
+        Emit(GL_TRIANGLES, &m_layers[i].triangles);
+        Emit(GL_LINES, &m_layers[i].lines);
     }
-    glPopClientAttrib();
     glDisable(GL_BLEND);
     for (int y = m_marked.bottom; y <= m_marked.top; ++y) {
         uint16_t* row = &m_layerAbove[static_cast<size_t>(y) * m_viewport[2]];

@@ -1,4 +1,4 @@
-// Draws many small shapes with a few vertex-array calls instead of two primitives each, and
+// Draws many small shapes as a few large primitives instead of two primitives each, and
 // leaves every pixel exactly as drawing the shapes one after another would.
 //
 // Drawing order matters only where two shapes share a pixel: a translucent fill blends with
@@ -68,16 +68,6 @@ private:
     std::vector<uint16_t> m_layerAbove;
     Footprint m_marked{0, 0, -1, -1};  // where m_layerAbove holds anything but zeros
     std::vector<Layer> m_layers;
-    // What Flush hands to GL: every layer's vertices in drawing order, and the ranges of it
-    // drawn one after another.
-    struct Range {
-        unsigned mode;  // GL_TRIANGLES or GL_LINES
-        int first;
-        int count;
-    };
-    void AppendRange(unsigned mode, std::vector<BatchVertex>* vertices);
-    std::vector<BatchVertex> m_drawOrder;
-    std::vector<Range> m_ranges;
     int m_layerCount = 0;
 };
 
