@@ -474,15 +474,15 @@ TEST_F(ScenelabE2E, AKeyReleasedWhileAFieldIsEditedStillReachesTheScene) {
 
     scenelab.Key("d");  // a tap moves it a little; holding moves it on
     scenelab.KeyDown("d");
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     scenelab.Click(k_fieldX, k_velItersY);  // editing "Vel Iters"
     scenelab.KeyUp("d");
-    std::this_thread::sleep_for(200ms);
-    const int released = TrapezoidLeftEdge(scenelab);
-    EXPECT_GT(released, atRest + 5) << "the tread never ran";
+    std::this_thread::sleep_for(500ms);  // it slides a few pixels after the tread stops
+    const int stopped = TrapezoidLeftEdge(scenelab);
+    EXPECT_GT(stopped, atRest + 5) << "the tread never ran";
     std::this_thread::sleep_for(400ms);
-    // (a pixel of slide after the tread stops)
-    EXPECT_LE(TrapezoidLeftEdge(scenelab), released + 1) << "the tread runs on after the release";
+    // A running tread would carry it on by some 19 pixels.
+    EXPECT_LE(TrapezoidLeftEdge(scenelab), stopped + 1) << "the tread runs on after the release";
     ExpectStillRunning();
 }
 
@@ -497,9 +497,10 @@ TEST_F(ScenelabE2E, AHertzValueTakesEffectWhenTheEditEnds) {
                             // the simulated time per frame
     std::this_thread::sleep_for(100ms);
     const int before = TrapezoidLeftEdge(scenelab);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(600ms);
     const int after = TrapezoidLeftEdge(scenelab);
-    // 1.5 units (14 pixels) at 60 Hz; at 5 Hz it would long since have reached the wall.
+    // At most 3 units (29 pixels) at 60 Hz, less when frames come late; at 5 Hz it would long
+    // since have reached the wall.
     EXPECT_GT(after - before, 4);
     EXPECT_LT(after - before, 40);
 
@@ -508,7 +509,7 @@ TEST_F(ScenelabE2E, AHertzValueTakesEffectWhenTheEditEnds) {
     scenelab.KeyHere("Return");  // 300, clamped to 200 Hz: a third of the speed
     std::this_thread::sleep_for(100ms);
     const int slowBefore = TrapezoidLeftEdge(scenelab);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(600ms);
     const int slowAfter = TrapezoidLeftEdge(scenelab);
     scenelab.KeyUp("d");
     EXPECT_LT(slowAfter - slowBefore, after - before);
