@@ -21,15 +21,19 @@ float NarrowToFloat(double value) {
     return static_cast<float>(value);
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// The value of each character as a hex digit of the encoding; 0 for anything else.
+struct HexDigits {
+    uint8_t value[256] = {};
+    constexpr HexDigits() {
+        for (int c = '0'; c <= '9'; ++c) {
+            value[c] = static_cast<uint8_t>(c - '0');
+        }
+        for (int c = 'A'; c <= 'F'; ++c) {
+            value[c] = static_cast<uint8_t>(c - 'A' + 10);
+        }
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return 0;  // not part of the encoding; read as 0
-}
+};
+constexpr HexDigits k_hexDigits;
 
 }  // namespace
 
@@ -53,15 +57,21 @@ const Json::Value* PresentElement(const Json::Value& array, Json::ArrayIndex ind
     return element.isNull() ? nullptr : &element;
 }
 
-float HexToFloat(const std::string& text) {
+float HexToFloat(const char* begin, const char* end) {
     uint32_t bits = 0;
+    const size_t length = static_cast<size_t>(end - begin);
     for (size_t i = 0; i < 8; ++i) {
-        int digit = i < text.size() ? HexDigitValue(text[i]) : 0;
-        bits = (bits << 4) | static_cast<uint32_t>(digit);
+        const uint32_t digit =
+            i < length ? k_hexDigits.value[static_cast<unsigned char>(begin[i])] : 0u;
+        bits = (bits << 4) | digit;
     }
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+float HexToFloat(const std::string& text) {
+    return HexToFloat(text.data(), text.data() + text.size());
 }
 
 float ValueToFloat(const Json::Value& value, float fallback) {
@@ -72,8 +82,12 @@ float ValueToFloat(const Json::Value& value, float fallback) {
             return static_cast<float>(value.asLargestUInt());
         case Json::realValue:
             return NarrowToFloat(value.asDouble());
-        case Json::stringValue:
-            return HexToFloat(value.asString());
+        case Json::stringValue: {
+            // Read in place: a hex document holds a string for nearly every float.
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            return value.getString(&begin, &end) ? HexToFloat(begin, end) : 0.0f;
+        }
         case Json::booleanValue:
             return value.asBool() ? 1.0f : 0.0f;
         default:

@@ -26,6 +26,7 @@ const Json::Value* PresentElement(const Json::Value& array, Json::ArrayIndex ind
 
 // A float from 8 hex digits, as the document spells the bits of a float.
 float HexToFloat(const std::string& text);
+float HexToFloat(const char* begin, const char* end);  // the characters of [begin, end)
 
 // A JSON value as a float: an integer by value, a string by its hex digits, a real or bool
 // by the JSON library's conversion; `fallback` for anything else.
