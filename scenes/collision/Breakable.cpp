@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "physics/physics.h"
-#include "scenes/collision/GroundEdge.h"
+#include "scenes/SceneParts.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ Test* Breakable::Create() {
 }
 
 Breakable::Breakable() {
-    collision::CreateGroundEdge(m_world, 40.0f);
+    sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;

@@ -1,6 +1,6 @@
 #include "scenes/collision/CharacterCollision.h"
 
-#include "scenes/collision/GroundEdge.h"
+#include "scenes/SceneParts.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ Test* CharacterCollision::Create() {
 
 CharacterCollision::CharacterCollision() {
     // Ground.
-    collision::CreateGroundEdge(m_world, 20.0f);
+    sceneparts::CreateGroundEdge(m_world, 20.0f);
 
     // Collinear edges without neighbour vertices: bodies may catch on the joins.
     {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "physics/physics.h"
-#include "scenes/collision/GroundEdge.h"
+#include "scenes/SceneParts.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ Test* CollisionProcessing::Create() {
 }
 
 CollisionProcessing::CollisionProcessing() {
-    collision::CreateGroundEdge(m_world, 50.0f);
+    sceneparts::CreateGroundEdge(m_world, 50.0f);
 
     const b2Vec2 smallTriangle[3] = {b2Vec2(-1.0f, 0.0f), b2Vec2(1.0f, 0.0f), b2Vec2(0.0f, 2.0f)};
     b2PolygonShape polygon;

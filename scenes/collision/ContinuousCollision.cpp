@@ -1,11 +1,11 @@
 #include "scenes/collision/ContinuousCollision.h"
 
-#include "scenes/collision/GroundEdge.h"
+#include "scenes/SceneParts.h"
 
 namespace continuous {
 
 b2Body* CreateGroundWithPost(b2World* world) {
-    b2Body* ground = collision::CreateGroundEdge(world, 10.0f);
+    b2Body* ground = sceneparts::CreateGroundEdge(world, 10.0f);
 
     b2PolygonShape post;
     post.SetAsBox(0.2f, 1.0f, b2Vec2(0.5f, 1.0f), 0.0f);

@@ -1,7 +1,7 @@
 #include "scenes/collision/OneSidedPlatform.h"
 
 #include "physics/physics.h"
-#include "scenes/collision/GroundEdge.h"
+#include "scenes/SceneParts.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ Test* OneSidedPlatform::Create() {
 }
 
 OneSidedPlatform::OneSidedPlatform() {
-    collision::CreateGroundEdge(m_world, 20.0f);
+    sceneparts::CreateGroundEdge(m_world, 20.0f);
 
     b2BodyDef platformDef;
     platformDef.position.Set(0.0f, 10.0f);

@@ -3,7 +3,7 @@
 #include <cfloat>
 
 #include "physics/physics.h"
-#include "scenes/collision/GroundEdge.h"
+#include "scenes/SceneParts.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ Test* SensorTest::Create() {
 }
 
 SensorTest::SensorTest() {
-    b2Body* ground = collision::CreateGroundEdge(m_world, 40.0f);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     b2CircleShape sensorCircle;
     sensorCircle.m_radius = 5.0f;

@@ -1,13 +1,13 @@
 #include "scenes/collision/ShapeEditing.h"
 
-#include "scenes/collision/GroundEdge.h"
+#include "scenes/SceneParts.h"
 
 Test* ShapeEditing::Create() {
     return new ShapeEditing;
 }
 
 ShapeEditing::ShapeEditing() {
-    collision::CreateGroundEdge(m_world, 40.0f);
+    sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;

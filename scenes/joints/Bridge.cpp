@@ -1,5 +1,7 @@
 #include "scenes/joints/Bridge.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Bridge::Create() {
@@ -7,7 +9,7 @@ Test* Bridge::Create() {
 }
 
 Bridge::Bridge() {
-    b2Body* ground = jointscenes::CreateGround(m_world);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     {
         b2PolygonShape shape;

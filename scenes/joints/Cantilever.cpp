@@ -1,5 +1,7 @@
 #include "scenes/joints/Cantilever.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/joints/JointSceneParts.h"
 
 namespace {
@@ -48,7 +50,7 @@ Test* Cantilever::Create() {
 }
 
 Cantilever::Cantilever() {
-    b2Body* ground = jointscenes::CreateGround(m_world);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     // Fixed to the ground at the left end: rigid, then soft.
     AddWeldedBeam(m_world, ground, b2Vec2(-14.5f, 5.0f), 0.5f, 8, k_rigid, 0.0f);

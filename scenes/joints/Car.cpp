@@ -1,5 +1,7 @@
 #include "scenes/joints/Car.h"
 
+#include "scenes/SceneParts.h"
+
 #include <algorithm>
 
 namespace {
@@ -15,13 +17,6 @@ const b2Vec2 k_farGroundEdges[][2] = {
     {b2Vec2(260.0f, 0.0f), b2Vec2(300.0f, 0.0f)},
     {b2Vec2(300.0f, 0.0f), b2Vec2(300.0f, 20.0f)},  // end wall
 };
-
-void AddGroundEdge(b2Body* ground, b2FixtureDef* fixtureDef, const b2Vec2& v1, const b2Vec2& v2) {
-    b2EdgeShape edge;
-    physics::SetEdge(&edge, v1, v2);
-    fixtureDef->shape = &edge;
-    physics::CreateFixture(ground, *fixtureDef);
-}
 
 }  // namespace
 
@@ -39,19 +34,19 @@ Car::Car() {
         fixtureDef.density = 0.0f;
         fixtureDef.friction = 0.6f;
 
-        AddGroundEdge(ground, &fixtureDef, b2Vec2(-20.0f, 0.0f), b2Vec2(20.0f, 0.0f));
+        sceneparts::AddEdge(ground, b2Vec2(-20.0f, 0.0f), b2Vec2(20.0f, 0.0f), fixtureDef);
         // Two bumpy runs, the second starting where the first ends.
         for (float runStart : {20.0f, 70.0f}) {
             float x = runStart;
             float y = 0.0f;
             for (float height : k_bumpHeights) {
-                AddGroundEdge(ground, &fixtureDef, b2Vec2(x, y), b2Vec2(x + 5.0f, height));
+                sceneparts::AddEdge(ground, b2Vec2(x, y), b2Vec2(x + 5.0f, height), fixtureDef);
                 x += 5.0f;
                 y = height;
             }
         }
         for (const auto& e : k_farGroundEdges) {
-            AddGroundEdge(ground, &fixtureDef, e[0], e[1]);
+            sceneparts::AddEdge(ground, e[0], e[1], fixtureDef);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "scenes/joints/Chain.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Chain::Create() {
@@ -7,7 +9,7 @@ Test* Chain::Create() {
 }
 
 Chain::Chain() {
-    b2Body* ground = jointscenes::CreateGround(m_world);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     // Links 1.2 long with centres 1 apart, so that neighbours overlap.
     b2PolygonShape shape;

@@ -16,14 +16,6 @@ void AddBodies(b2World* world, const b2FixtureDef& fd, std::initializer_list<b2V
 
 }  // namespace
 
-b2Body* CreateGround(b2World* world) {
-    b2Body* ground = physics::CreateBody(world, b2BodyDef());
-    b2EdgeShape edge;
-    physics::SetEdge(&edge, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
-    physics::CreateFixture(ground, &edge, 0.0f);
-    return ground;
-}
-
 b2Body* AddHingedRow(b2World* world, b2Body* base, const b2FixtureDef& fd,
                      const b2Vec2& firstCentre, int count) {
     b2RevoluteJointDef jd;

@@ -7,9 +7,6 @@
 
 namespace jointscenes {
 
-// A static body at the origin carrying the floor, an edge from (-40, 0) to (40, 0).
-b2Body* CreateGround(b2World* world);
-
 // A row of `count` dynamic bodies made with `fd`, the first centred at `firstCentre` and each
 // next one 1 to the right, each hinged to the one before it (the first to `base`) at the
 // point 0.5 left of its centre. Returns the last body.

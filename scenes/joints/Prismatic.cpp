@@ -1,5 +1,7 @@
 #include "scenes/joints/Prismatic.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Prismatic::Create() {
@@ -7,7 +9,7 @@ Test* Prismatic::Create() {
 }
 
 Prismatic::Prismatic() {
-    b2Body* ground = jointscenes::CreateGround(m_world);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     b2BodyDef bd;
     bd.type = b2_dynamicBody;

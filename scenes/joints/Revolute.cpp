@@ -1,5 +1,7 @@
 #include "scenes/joints/Revolute.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Revolute::Create() {
@@ -7,7 +9,7 @@ Test* Revolute::Create() {
 }
 
 Revolute::Revolute() {
-    b2Body* ground = jointscenes::CreateGround(m_world);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     // The disc starts spinning and flying left; the hinge swings it within its limits.
     {

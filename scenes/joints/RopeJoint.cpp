@@ -1,5 +1,7 @@
 #include "scenes/joints/RopeJoint.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/joints/JointSceneParts.h"
 
 Test* RopeJoint::Create() {
@@ -12,7 +14,7 @@ RopeJoint::RopeJoint() {
 
     m_ropeDef.localAnchorA.Set(0.0f, chainY);
 
-    b2Body* ground = jointscenes::CreateGround(m_world);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.125f);

@@ -1,5 +1,7 @@
 #include "scenes/joints/Web.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/joints/JointSceneParts.h"
 
 namespace {
@@ -22,7 +24,7 @@ Test* Web::Create() {
 }
 
 Web::Web() {
-    b2Body* ground = jointscenes::CreateGround(m_world);
+    b2Body* ground = sceneparts::CreateGroundEdge(m_world, 40.0f);
 
     b2PolygonShape box;
     box.SetAsBox(0.5f, 0.5f);

@@ -28,16 +28,6 @@ DropStuffScene::DropStuffScene(const DropRules& rules) : m_rules(rules) {
     m_dropCircle.m_radius = 0.5f;
 }
 
-b2Body* DropStuffScene::CreateGround() {
-    return physics::CreateBody(m_world, b2BodyDef());
-}
-
-void DropStuffScene::AddGroundEdge(b2Body* ground, const b2Vec2& v1, const b2Vec2& v2) {
-    b2EdgeShape edge;
-    physics::SetEdge(&edge, v1, v2);
-    physics::CreateFixture(ground, &edge, 0.0f);
-}
-
 void DropStuffScene::Keyboard(unsigned char key) {
     if (key >= '1' && key <= '5') {
         DropBody(key - '1');

@@ -41,11 +41,6 @@ protected:
     // Lets a scene add to a body's definition before the body is created in `slot`.
     virtual void PrepareDrop(int32 slot, int32 shapeIndex, b2BodyDef* def);
 
-    // A static body at the origin for the scene's ground.
-    b2Body* CreateGround();
-    // A plain edge from v1 to v2 on the ground, density 0.
-    static void AddGroundEdge(b2Body* ground, const b2Vec2& v1, const b2Vec2& v2);
-
 private:
     DropRules m_rules;
 };

@@ -1,5 +1,7 @@
 #include "scenes/queries/EdgeShapes.h"
 
+#include "scenes/SceneParts.h"
+
 #include <cmath>
 
 #include "scenes/RayCastCallbacks.h"
@@ -23,13 +25,13 @@ Test* EdgeShapes::Create() {
 // Dynamic bodies of density 20 at x in [-10, 10] and y in [10, 20], above the waves.
 EdgeShapes::EdgeShapes()
     : SweepingRayScene(DropRules{b2_dynamicBody, -10.0f, 10.0f, 10.0f, 20.0f, 20.0f}) {
-    b2Body* ground = CreateGround();
+    b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
     float x1 = -20.0f;
     float y1 = WaveHeight(x1);
     for (int32 i = 0; i < k_groundEdgeCount; ++i) {
         const float x2 = x1 + k_edgeWidth;
         const float y2 = WaveHeight(x2);
-        AddGroundEdge(ground, b2Vec2(x1, y1), b2Vec2(x2, y2));
+        sceneparts::AddEdge(ground, b2Vec2(x1, y1), b2Vec2(x2, y2));
         x1 = x2;
         y1 = y2;
     }

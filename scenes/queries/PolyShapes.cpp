@@ -1,5 +1,7 @@
 #include "scenes/queries/PolyShapes.h"
 
+#include "scenes/SceneParts.h"
+
 namespace {
 
 const b2Vec2 k_queryCentre(0.0f, 1.1f);
@@ -57,7 +59,7 @@ Test* PolyShapes::Create() {
 // query circle.
 PolyShapes::PolyShapes()
     : DropStuffScene(DropRules{b2_dynamicBody, -2.0f, 2.0f, 10.0f, 10.0f, 1.0f}) {
-    AddGroundEdge(CreateGround(), b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    sceneparts::CreateGroundEdge(m_world, 40.0f);
 }
 
 void PolyShapes::Keyboard(unsigned char key) {

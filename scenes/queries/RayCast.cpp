@@ -1,5 +1,7 @@
 #include "scenes/queries/RayCast.h"
 
+#include "scenes/SceneParts.h"
+
 #include <cmath>
 
 #include "scenes/RayCastCallbacks.h"
@@ -58,7 +60,7 @@ Test* RayCast::Create() {
 
 // Static bodies at x in [-10, 10] and y in [0, 20], of density 0, that never move.
 RayCast::RayCast() : SweepingRayScene(DropRules{b2_staticBody, -10.0f, 10.0f, 0.0f, 20.0f, 0.0f}) {
-    AddGroundEdge(CreateGround(), b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    sceneparts::CreateGroundEdge(m_world, 40.0f);
 }
 
 void RayCast::PrepareDrop(int32 slot, int32 shapeIndex, b2BodyDef* def) {

@@ -1,5 +1,7 @@
 #include "scenes/stacking/ApplyForce.h"
 
+#include "scenes/SceneParts.h"
+
 #include <cmath>
 
 #include "scenes/stacking/Builders.h"
@@ -26,10 +28,10 @@ ApplyForce::ApplyForce() {
     wallMaterial.friction = 0.2f;
     wallMaterial.restitution = 0.4f;
     wallMaterial.density = 0.0f;
-    stacking::AddEdge(ground, b2Vec2(-20.0f, -20.0f), b2Vec2(-20.0f, 20.0f), wallMaterial);
-    stacking::AddEdge(ground, b2Vec2(20.0f, -20.0f), b2Vec2(20.0f, 20.0f), wallMaterial);
-    stacking::AddEdge(ground, b2Vec2(-20.0f, 20.0f), b2Vec2(20.0f, 20.0f), wallMaterial);
-    stacking::AddEdge(ground, b2Vec2(-20.0f, -20.0f), b2Vec2(20.0f, -20.0f), wallMaterial);
+    sceneparts::AddEdge(ground, b2Vec2(-20.0f, -20.0f), b2Vec2(-20.0f, 20.0f), wallMaterial);
+    sceneparts::AddEdge(ground, b2Vec2(20.0f, -20.0f), b2Vec2(20.0f, 20.0f), wallMaterial);
+    sceneparts::AddEdge(ground, b2Vec2(-20.0f, 20.0f), b2Vec2(20.0f, 20.0f), wallMaterial);
+    sceneparts::AddEdge(ground, b2Vec2(-20.0f, -20.0f), b2Vec2(20.0f, -20.0f), wallMaterial);
 
     // The ship: two triangles, each the mirror image of the other in the body's y axis.
     const b2Vec2 rightHalf[3] = {b2Vec2(0.0f, 0.0f), b2Vec2(0.89451921f, 1.78880835f),

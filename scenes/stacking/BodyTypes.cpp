@@ -1,5 +1,7 @@
 #include "scenes/stacking/BodyTypes.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/stacking/Builders.h"
 
 namespace {
@@ -15,7 +17,7 @@ Test* BodyTypes::Create() {
 
 BodyTypes::BodyTypes() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    stacking::AddEdge(ground, b2Vec2(-20.0f, 0.0f), b2Vec2(20.0f, 0.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-20.0f, 0.0f), b2Vec2(20.0f, 0.0f));
 
     b2BodyDef bodyDef;
     bodyDef.type = b2_dynamicBody;

@@ -2,14 +2,6 @@
 
 namespace stacking {
 
-void AddEdge(b2Body* body, const b2Vec2& a, const b2Vec2& b, const b2FixtureDef& material) {
-    b2EdgeShape edge;
-    physics::SetEdge(&edge, a, b);
-    b2FixtureDef fixtureDef = material;
-    fixtureDef.shape = &edge;
-    physics::CreateFixture(body, fixtureDef);
-}
-
 int32 CreateBoxPyramid(b2World* world) {
     const float halfSize = 0.5f;
     b2PolygonShape box;

@@ -5,11 +5,6 @@
 
 namespace stacking {
 
-// Adds a two-sided edge from a to b to `body` with the given material (by default the
-// library's: friction 0.2, density 0).
-void AddEdge(b2Body* body, const b2Vec2& a, const b2Vec2& b,
-             const b2FixtureDef& material = b2FixtureDef());
-
 // Number of rows of the box pyramid; the bottom row holds this many boxes.
 constexpr int32 k_pyramidRows = 20;
 

@@ -1,5 +1,7 @@
 #include "scenes/stacking/Confined.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/stacking/Builders.h"
 
 Test* Confined::Create() {
@@ -8,10 +10,10 @@ Test* Confined::Create() {
 
 Confined::Confined() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    stacking::AddEdge(ground, b2Vec2(-10.0f, 0.0f), b2Vec2(10.0f, 0.0f));
-    stacking::AddEdge(ground, b2Vec2(-10.0f, 0.0f), b2Vec2(-10.0f, 20.0f));
-    stacking::AddEdge(ground, b2Vec2(10.0f, 0.0f), b2Vec2(10.0f, 20.0f));
-    stacking::AddEdge(ground, b2Vec2(-10.0f, 20.0f), b2Vec2(10.0f, 20.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-10.0f, 0.0f), b2Vec2(10.0f, 0.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-10.0f, 0.0f), b2Vec2(-10.0f, 20.0f));
+    sceneparts::AddEdge(ground, b2Vec2(10.0f, 0.0f), b2Vec2(10.0f, 20.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-10.0f, 20.0f), b2Vec2(10.0f, 20.0f));
 
     m_world->SetGravity(b2Vec2(0.0f, 0.0f));
 }

@@ -1,5 +1,7 @@
 #include "scenes/stacking/Pyramid.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/stacking/Builders.h"
 
 Test* Pyramid::Create() {
@@ -8,7 +10,7 @@ Test* Pyramid::Create() {
 
 Pyramid::Pyramid() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    stacking::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
 
     stacking::CreateBoxPyramid(m_world);
 }

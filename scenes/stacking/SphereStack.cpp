@@ -1,5 +1,7 @@
 #include "scenes/stacking/SphereStack.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/stacking/Builders.h"
 
 Test* SphereStack::Create() {
@@ -8,7 +10,7 @@ Test* SphereStack::Create() {
 
 SphereStack::SphereStack() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    stacking::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
 
     b2CircleShape circle;
     circle.m_radius = 1.0f;

@@ -1,5 +1,7 @@
 #include "scenes/stacking/VaryingFriction.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/stacking/Builders.h"
 
 namespace {
@@ -32,7 +34,7 @@ Test* VaryingFriction::Create() {
 
 VaryingFriction::VaryingFriction() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    stacking::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
 
     for (const StaticBox& ramp : k_ramps) {
         b2BodyDef bodyDef;

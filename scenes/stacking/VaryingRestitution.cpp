@@ -1,5 +1,7 @@
 #include "scenes/stacking/VaryingRestitution.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/stacking/Builders.h"
 
 namespace {
@@ -15,7 +17,7 @@ Test* VaryingRestitution::Create() {
 
 VaryingRestitution::VaryingRestitution() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    stacking::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    sceneparts::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
 
     b2CircleShape ball;
     ball.m_radius = 1.0f;

@@ -1,5 +1,7 @@
 #include "scenes/stacking/VerticalStack.h"
 
+#include "scenes/SceneParts.h"
+
 #include "scenes/stacking/Builders.h"
 
 Test* VerticalStack::Create() {
@@ -8,8 +10,8 @@ Test* VerticalStack::Create() {
 
 VerticalStack::VerticalStack() {
     b2Body* ground = physics::CreateBody(m_world, b2BodyDef());
-    stacking::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
-    stacking::AddEdge(ground, b2Vec2(20.0f, 0.0f), b2Vec2(20.0f, 20.0f));  // wall on the right
+    sceneparts::AddEdge(ground, b2Vec2(-40.0f, 0.0f), b2Vec2(40.0f, 0.0f));
+    sceneparts::AddEdge(ground, b2Vec2(20.0f, 0.0f), b2Vec2(20.0f, 20.0f));  // wall on the right
 
     b2PolygonShape box;
     box.SetAsBox(0.5f, 0.5f);
