@@ -50,6 +50,29 @@ bool ShapeBatch::Begin() {
     m_toViewport[4] = product(1, 1) / w3 * halfHeight;
     m_toViewport[5] = (product(1, 3) / w3 + 1.0f) * halfHeight;
 
+    // The viewport with a margin wider than any line reaches, in world coordinates: a box
+    // around it, which a shape must meet to show.
+    const float* m = m_toViewport;
+    const float determinant = m[0] * m[4] - m[1] * m[3];
+    if (determinant == 0.0f) {
+        return false;  // the plane seen edge-on
+    }
+    const float margin = 2.0f;
+    const float corners[4][2] = {{-margin, -margin},
+                                 {m_viewport[2] + margin, -margin},
+                                 {m_viewport[2] + margin, m_viewport[3] + margin},
+                                 {-margin, m_viewport[3] + margin}};
+    for (int i = 0; i < 4; ++i) {
+        const float px = corners[i][0] - m[2];
+        const float py = corners[i][1] - m[5];
+        const float x = (m[4] * px - m[1] * py) / determinant;
+        const float y = (m[0] * py - m[3] * px) / determinant;
+        m_viewInWorld[0] = i == 0 ? x : std::min(m_viewInWorld[0], x);
+        m_viewInWorld[1] = i == 0 ? y : std::min(m_viewInWorld[1], y);
+        m_viewInWorld[2] = i == 0 ? x : std::max(m_viewInWorld[2], x);
+        m_viewInWorld[3] = i == 0 ? y : std::max(m_viewInWorld[3], y);
+    }
+
     // The grid is all zeros between batches; only a new viewport size needs a new one.
     const size_t pixels = static_cast<size_t>(m_viewport[2]) * m_viewport[3];
     if (m_layerAbove.size() != pixels) {
@@ -89,13 +112,18 @@ ShapeBatch::Footprint ShapeBatch::FootprintOf(const BatchVertex* vertices, int c
 }
 
 bool ShapeBatch::MayShow(const float* points, int count) const {
-    Footprint area{0, 0, -1, -1};
-    for (int i = 0; i < count; ++i) {
-        const BatchVertex v{points[2 * i], points[2 * i + 1], 0.0f, 0.0f, 0.0f, 0.0f};
-        area = FootprintOf(&v, 1, area);
+    if (count <= 0) {
+        return false;
     }
-    return !area.IsEmpty() && area.right >= 0 && area.left < m_viewport[2] && area.top >= 0 &&
-           area.bottom < m_viewport[3];
+    float minX = points[0], maxX = points[0], minY = points[1], maxY = points[1];
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, points[2 * i]);
+        maxX = std::max(maxX, points[2 * i]);
+        minY = std::min(minY, points[2 * i + 1]);
+        maxY = std::max(maxY, points[2 * i + 1]);
+    }
+    return maxX >= m_viewInWorld[0] && minX <= m_viewInWorld[2] && maxY >= m_viewInWorld[1] &&
+           minY <= m_viewInWorld[3];
 }
 
 ShapeBatch::Footprint ShapeBatch::Merge(const Footprint& a, const Footprint& b) {

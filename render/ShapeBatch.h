@@ -63,7 +63,8 @@ private:
     bool m_collecting = false;
     // World to viewport pixels: x = [0] x + [1] y + [2], y = [3] x + [4] y + [5].
     float m_toViewport[6] = {};
-    int m_viewport[4] = {};  // x, y, width, height
+    int m_viewport[4] = {};       // x, y, width, height
+    float m_viewInWorld[4] = {};  // lower x, lower y, upper x, upper y
     // Per viewport pixel: 1 + the highest layer holding a shape that may touch it, 0 for none.
     std::vector<uint16_t> m_layerAbove;
     Footprint m_marked{0, 0, -1, -1};  // where m_layerAbove holds anything but zeros
