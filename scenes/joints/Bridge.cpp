@@ -1,7 +1,6 @@
 #include "scenes/joints/Bridge.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Bridge::Create() {

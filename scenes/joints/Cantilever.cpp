@@ -1,7 +1,6 @@
 #include "scenes/joints/Cantilever.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/joints/JointSceneParts.h"
 
 namespace {

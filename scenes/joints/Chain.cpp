@@ -1,7 +1,6 @@
 #include "scenes/joints/Chain.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Chain::Create() {

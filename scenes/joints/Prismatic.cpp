@@ -1,7 +1,6 @@
 #include "scenes/joints/Prismatic.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Prismatic::Create() {

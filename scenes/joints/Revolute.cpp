@@ -1,7 +1,6 @@
 #include "scenes/joints/Revolute.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/joints/JointSceneParts.h"
 
 Test* Revolute::Create() {

@@ -1,7 +1,6 @@
 #include "scenes/joints/RopeJoint.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/joints/JointSceneParts.h"
 
 Test* RopeJoint::Create() {

@@ -1,7 +1,6 @@
 #include "scenes/stacking/Confined.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/stacking/Builders.h"
 
 Test* Confined::Create() {

@@ -1,7 +1,6 @@
 #include "scenes/stacking/Pyramid.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/stacking/Builders.h"
 
 Test* Pyramid::Create() {

@@ -1,7 +1,6 @@
 #include "scenes/stacking/SphereStack.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/stacking/Builders.h"
 
 Test* SphereStack::Create() {

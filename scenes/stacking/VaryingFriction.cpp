@@ -1,7 +1,6 @@
 #include "scenes/stacking/VaryingFriction.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/stacking/Builders.h"
 
 namespace {

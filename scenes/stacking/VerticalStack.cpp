@@ -1,7 +1,6 @@
 #include "scenes/stacking/VerticalStack.h"
 
 #include "scenes/SceneParts.h"
-
 #include "scenes/stacking/Builders.h"
 
 Test* VerticalStack::Create() {
