@@ -113,6 +113,7 @@ Test::Test() {
     m_bombSpawnPoint.SetZero();
     m_mouseWorld.SetZero();
     m_stepCount = 0;
+    m_stepStoppedAt = 0;
 
     b2BodyDef bodyDef;
     m_groundBody = m_world->CreateBody(&bodyDef);
@@ -223,7 +224,15 @@ void Test::Step(Settings* settings) {
 
     m_pointCount = 0;
 
-    m_world->Step(timeStep, settings->velocityIterations, settings->positionIterations);
+    const bool stepping = m_stepStoppedAt == 0;
+    if (stepping && !physics::StepWorld(m_world, timeStep, settings->velocityIterations,
+                                        settings->positionIterations)) {
+        m_stepStoppedAt = m_stepCount + 1;
+    }
+    if (m_stepStoppedAt > 0) {
+        DrawStatusLine("Stepping stopped at step %d: the solver diverged (restart rebuilds)",
+                       m_stepStoppedAt);
+    }
 
     // The world's shapes, joints and boxes go to the drawer in one batch, which is what makes
     // scenes of hundreds of bodies cheap to draw.
@@ -231,7 +240,7 @@ void Test::Step(Settings* settings) {
     physics::DrawDebugData(m_world);
     m_debugDraw.EndBatch();
 
-    if (timeStep > 0.0f) {
+    if (timeStep > 0.0f && m_stepStoppedAt == 0) {
         ++m_stepCount;
     }
 
@@ -243,11 +252,14 @@ void Test::Step(Settings* settings) {
                        m_world->GetTreeBalance(), static_cast<double>(m_world->GetTreeQuality()));
     }
 
-    // The timing record follows every step, including zero-length ones.
+    // The timing record follows every step, including zero-length ones; a stopped world's
+    // record stays its last step's.
     const b2Profile& profile = m_world->GetProfile();
-    for (const ProfilePhase& phase : k_profilePhases) {
-        m_maxProfile.*phase.field = std::max(m_maxProfile.*phase.field, profile.*phase.field);
-        m_totalProfile.*phase.field += profile.*phase.field;
+    if (stepping) {
+        for (const ProfilePhase& phase : k_profilePhases) {
+            m_maxProfile.*phase.field = std::max(m_maxProfile.*phase.field, profile.*phase.field);
+            m_totalProfile.*phase.field += profile.*phase.field;
+        }
     }
 
     if (settings->drawProfile) {

@@ -99,6 +99,9 @@ public:
     bool m_bombSpawning;
     b2Vec2 m_mouseWorld;
     int32 m_stepCount;
+    // The step at which the world's solver diverged and stepping stopped (the world is left
+    // as it was before that step); 0 while the world steps.
+    int32 m_stepStoppedAt;
     b2Profile m_maxProfile;
     b2Profile m_totalProfile;
 

@@ -1,5 +1,8 @@
 #include "physics/physics.h"
 
+#include <cmath>
+#include <vector>
+
 namespace physics {
 
 namespace {
@@ -36,7 +39,64 @@ private:
     b2QueryCallback* m_inner;
 };
 
+// Where a body was and how it moved before a step.
+struct BodyState {
+    b2Body* body;
+    b2Vec2 position;
+    float angle;
+    b2Vec2 linearVelocity;
+    float angularVelocity;
+};
+
+bool IsSound(const b2Body* body) {
+    const b2Vec2& p = body->GetPosition();
+    return IsFinite(p) && std::fabs(p.x) <= k_divergedCoordinate &&
+           std::fabs(p.y) <= k_divergedCoordinate && IsFinite(body->GetAngle()) &&
+           IsFinite(body->GetLinearVelocity()) && IsFinite(body->GetAngularVelocity());
+}
+
 }  // namespace
+
+bool StepWorld(b2World* world, float timeStep, int32 velocityIterations,
+               int32 positionIterations) {
+    // Kept between calls: a step of a large world then costs no allocation.
+    thread_local std::vector<BodyState> before;
+    before.clear();
+    for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        before.push_back(
+            {b, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity()});
+    }
+
+    world->Step(timeStep, velocityIterations, positionIterations);
+
+    bool sound = true;
+    for (const BodyState& state : before) {
+        if (!IsSound(state.body)) {
+            sound = false;
+            break;
+        }
+    }
+    if (sound) {
+        return true;
+    }
+    for (const BodyState& state : before) {
+        b2Body* body = state.body;
+        body->SetTransform(state.position, state.angle);
+        if (body->GetType() == b2_staticBody) {
+            // A static body shares its island's solver buffers, so a NaN impulse times its
+            // zero inverse mass spoils its velocity too; the velocity setters ignore static
+            // bodies, and becoming static again is what sets it back to zero.
+            if (!IsFinite(body->GetLinearVelocity()) || !IsFinite(body->GetAngularVelocity())) {
+                body->SetType(b2_kinematicBody);
+                body->SetType(b2_staticBody);
+            }
+            continue;
+        }
+        body->SetLinearVelocity(state.linearVelocity);
+        body->SetAngularVelocity(state.angularVelocity);
+    }
+    return false;
+}
 
 void RayCast(const b2World* world, b2RayCastCallback* callback, const b2Vec2& point1,
              const b2Vec2& point2) {

@@ -135,6 +135,26 @@ TEST_F(SceneTest, WorldSwitchesFollowTheSettingsEveryStep) {
     EXPECT_FALSE(scene.m_world->GetSubStepping());
 }
 
+// A world whose solver diverges stops stepping where it was, and says so every frame.
+TEST_F(SceneTest, ADivergingWorldStopsWhereItWasAndSaysSo) {
+    b2Body* body = AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(1.0f, 2.0f), 0.5f);
+    // A hinge anchored far beyond any sane place: the position solver throws the body there.
+    b2RevoluteJointDef hinge;
+    hinge.bodyA = scene.m_groundBody;
+    hinge.bodyB = body;
+    hinge.localAnchorA.Set(10.0f * physics::k_divergedCoordinate, 0.0f);
+    ASSERT_NE(physics::CreateJoint(scene.m_world, hinge), nullptr);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::vector<std::string> shown = StepOnce();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0], "Stepping stopped at step 1: the solver diverged (restart rebuilds)");
+        EXPECT_EQ(body->GetPosition(), b2Vec2(1.0f, 2.0f));
+        EXPECT_EQ(scene.m_stepStoppedAt, 1);
+        EXPECT_EQ(scene.m_stepCount, 0);
+    }
+}
+
 TEST_F(SceneTest, StatisticsLinesReportTheWorldsCounts) {
     // A box resting on the ground box and a second box hinged to the ground far away.
     AddBoxFixture(scene.m_groundBody, 50, 1);

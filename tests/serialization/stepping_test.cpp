@@ -1,10 +1,13 @@
 // Worlds the reader accepts step safely: documents whose values would overflow the
 // library's step, or trip its time-of-impact assertion, lose just the object holding them,
 // with a line naming it and the field. And a world holding an infinite value survives being
-// written and read back: only that object is lost.
+// written and read back: only that object is lost. A world whose joints make the solver
+// diverge stops where it was.
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "test_util.h"
 
@@ -215,3 +218,49 @@ TEST(NonFiniteValues, SurviveWritingAndCostOnlyTheirObject) {
 }
 
 }  // namespace
+
+// A world of ordinary values whose joints fight (found by fuzzing the reader): one body held
+// by a wheel joint and a prismatic joint to two static bodies, with a friction joint and a
+// limited hinge, every anchor metres from its partner. The library's position solver
+// overshoots until the bodies are non-finite; stepping through the layer undoes the step at
+// which that happens, so every body, static ones included, stays where it was.
+TEST(DivergingWorld, StopsWhereItWasBeforeTheDivergingStep) {
+    const std::string text = FileText("diverge_fighting_joints.json");
+    ASSERT_FALSE(text.empty());
+    Veldrin veldrin(true);
+    std::string output;
+    WorldPtr plain = Read(veldrin, text, &output);
+    ASSERT_NE(plain, nullptr) << output;
+    const int plainNonFinite = FirstNonFiniteStep(plain.get(), 10);
+    ASSERT_GT(plainNonFinite, 0) << "the document no longer shows the divergence";
+
+    WorldPtr guarded = Read(veldrin, text, &output);
+    ASSERT_NE(guarded, nullptr);
+    struct Pose {
+        b2Vec2 position;
+        float angle;
+        b2Vec2 velocity;
+        float angularVelocity;
+    };
+    std::vector<Pose> before;
+    int divergedAt = 0;
+    for (int step = 1; step <= plainNonFinite && divergedAt == 0; ++step) {
+        before.clear();
+        for (b2Body* b = guarded->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            before.push_back({b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(),
+                              b->GetAngularVelocity()});
+        }
+        if (!physics::StepWorld(guarded.get(), 1.0f / 60.0f, 8, 3)) {
+            divergedAt = step;
+        }
+    }
+    ASSERT_GT(divergedAt, 0);
+    size_t i = 0;
+    for (b2Body* b = guarded->GetBodyList(); b != nullptr; b = b->GetNext(), ++i) {
+        SCOPED_TRACE("body " + std::to_string(i));
+        EXPECT_EQ(b->GetPosition(), before[i].position);
+        EXPECT_EQ(b->GetAngle(), before[i].angle);
+        EXPECT_EQ(b->GetLinearVelocity(), before[i].velocity);
+        EXPECT_EQ(b->GetAngularVelocity(), before[i].angularVelocity);
+    }
+}

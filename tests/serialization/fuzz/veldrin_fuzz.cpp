@@ -1,17 +1,22 @@
 // libFuzzer target: any text given to Veldrin::readFromString gives a world or null, and a
-// world it gives steps safely: no abort inside the library, and no value that is not finite
-// after the first steps.
+// world it gives steps safely: no abort inside the library, and no body ever holds a value
+// that is not finite.
 //
-// Values the library cannot take (beyond the reader's bounds) turn a world non-finite at
-// once, in its first step or two. A world of ordinary values can still diverge later when
-// its joints fight each other (two joints pulling one body toward places it cannot be at
-// once): the warm-started impulses grow step by step. That is the solver's own behaviour,
-// not the document's, so stepping just ends there; a further step would make the library
-// assert on the non-finite positions.
+// Stepping goes through physics::StepWorld, as the program's does. A world of ordinary
+// values can still diverge when its joints fight each other (two joints pulling one body
+// toward places it cannot be at once, or joints that start far from their anchors): the
+// position solver overshoots further every iteration. That is the solver's own behaviour,
+// not the document's; StepWorld then puts the world back as it was before the step and
+// stepping ends there. Values the library cannot take (beyond the reader's bounds) diverge
+// as well, and at once: with no joints at all, or with one joint alone. So a world that
+// diverges in its first steps is taken apart: if it still diverges without its joints, or
+// with any one of them alone, the reader let a value through.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "physics/physics.h"
 #include "serialization/Veldrin.h"
@@ -21,8 +26,13 @@ namespace {
 // Enough steps for bodies to meet and for the time-of-impact pass to run on what they meet.
 constexpr int k_steps = 60;
 
-// A world non-finite within this many steps was given values out of the library's range.
+// A world whose values are out of the library's range diverges within this many steps.
 constexpr int k_stepsForValuesToAct = 3;
+
+// Every joint is kept.
+constexpr int k_allJoints = -1;
+// No joint is kept.
+constexpr int k_noJoint = -2;
 
 bool AllFinite(b2World* world) {
     for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
@@ -35,11 +45,62 @@ bool AllFinite(b2World* world) {
     return true;
 }
 
+// Steps `world` up to `steps` times; returns the step at which it diverged, or 0. Aborts if a
+// body is ever left non-finite.
+int StepsUntilDivergence(b2World* world, int steps) {
+    for (int step = 1; step <= steps; ++step) {
+        const bool sound = physics::StepWorld(world, 1.0f / 60.0f, 8, 3);
+        if (!AllFinite(world)) {
+            std::abort();  // the world must be left as it was before the diverging step
+        }
+        if (!sound) {
+            return step;
+        }
+    }
+    return 0;
+}
+
+// Reads `text` again and keeps only the joint numbered `keep` (in the world's list), or every
+// joint, or none; returns whether that world diverges within the first steps.
+bool DivergesEarlyWith(const std::string& text, int keep) {
+    Veldrin veldrin(false);
+    b2World* world = veldrin.readFromString(text);
+    std::vector<b2Joint*> joints;
+    for (b2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext()) {
+        joints.push_back(j);
+    }
+    if (keep != k_allJoints) {
+        // A gear keeps the two joints it couples, and goes before them: it holds them.
+        std::vector<b2Joint*> kept;
+        if (keep >= 0) {
+            kept.push_back(joints[keep]);
+            if (joints[keep]->GetType() == e_gearJoint) {
+                auto* gear = static_cast<b2GearJoint*>(joints[keep]);
+                kept.push_back(gear->GetJoint1());
+                kept.push_back(gear->GetJoint2());
+            }
+        }
+        for (const bool gears : {true, false}) {
+            for (b2Joint*& joint : joints) {
+                if (joint != nullptr && (joint->GetType() == e_gearJoint) == gears &&
+                    std::find(kept.begin(), kept.end(), joint) == kept.end()) {
+                    world->DestroyJoint(joint);
+                    joint = nullptr;
+                }
+            }
+        }
+    }
+    const bool diverges = StepsUntilDivergence(world, k_stepsForValuesToAct) != 0;
+    delete world;
+    return diverges;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
     Veldrin veldrin(true);
-    b2World* world = veldrin.readFromString(std::string(reinterpret_cast<const char*>(data), size));
+    b2World* world = veldrin.readFromString(text);
     if (world == nullptr) {
         return 0;
     }
@@ -47,15 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     veldrin.writeToString(world);
 
     // The document's own switches decide continuous physics and the rest.
-    for (int step = 1; step <= k_steps; ++step) {
-        world->Step(1.0f / 60.0f, 8, 3);
-        if (!AllFinite(world)) {
-            if (step <= k_stepsForValuesToAct) {
-                std::abort();  // the reader let through a value the library cannot take
+    const int divergedAt = StepsUntilDivergence(world, k_steps);
+    const int jointCount = world->GetJointCount();
+    delete world;
+
+    if (divergedAt != 0 && divergedAt <= k_stepsForValuesToAct) {
+        if (DivergesEarlyWith(text, k_noJoint)) {
+            std::abort();  // a body's or a fixture's value the library cannot take
+        }
+        for (int keep = 0; keep < jointCount; ++keep) {
+            if (DivergesEarlyWith(text, keep)) {
+                std::abort();  // a joint's value the library cannot take
             }
-            break;
         }
     }
-    delete world;
     return 0;
 }
