@@ -227,6 +227,12 @@ std::string DescribeEvent(const ScriptEvent& event) {
             }
             return frame + text;
         }
+        case EventKind::Scene:
+            return frame + " scene " + event.name;
+        case EventKind::World:
+            return frame + " world " + event.name;
+        case EventKind::Restart:
+            return frame + " restart";
     }
     return frame;
 }
