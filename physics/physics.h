@@ -390,8 +390,7 @@ constexpr float k_divergedCoordinate = 1e12f;
 // k_divergedCoordinate, every body is put back where it was before that step, with its
 // velocities, and false is returned: the world's solver state is then spoilt, and the
 // caller must not step it again. Otherwise returns true.
-bool StepWorld(b2World* world, float timeStep, int32 velocityIterations,
-               int32 positionIterations);
+bool StepWorld(b2World* world, float timeStep, int32 velocityIterations, int32 positionIterations);
 
 // Ray casts and region queries that see each two-sided chain or edge once, as its visible
 // fixture, so a callback meets exactly the fixtures the 2.3 interface would report. (A

@@ -57,8 +57,7 @@ bool IsSound(const b2Body* body) {
 
 }  // namespace
 
-bool StepWorld(b2World* world, float timeStep, int32 velocityIterations,
-               int32 positionIterations) {
+bool StepWorld(b2World* world, float timeStep, int32 velocityIterations, int32 positionIterations) {
     // Kept between calls: a step of a large world then costs no allocation.
     thread_local std::vector<BodyState> before;
     before.clear();

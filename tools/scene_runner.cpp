@@ -190,10 +190,18 @@ int RunAll(const runner::Options& options) {
 // --soak: each chosen scene in a child process of its own, one line a scene.
 int RunSoak(const runner::Options& options) {
     std::string error;
+    const TestEntry* entries = g_testEntries;
     int first = 0;
-    int last = CountTestEntries(g_testEntries) - 1;
-    if (!options.all) {
-        first = last = runner::FindScene(g_testEntries, options.scene, &error);
+    int last = CountTestEntries(entries) - 1;
+    static WorldDocumentCatalogue worldCatalogue;
+    if (!options.worldPath.empty()) {
+        if (!worldCatalogue.Open(g_testEntries, options.worldPath, &error)) {
+            return Fail(error);
+        }
+        entries = worldCatalogue.Entries();
+        first = last = worldCatalogue.WorldRow();
+    } else if (!options.all) {
+        first = last = runner::FindScene(entries, options.scene, &error);
         if (first < 0) {
             return Fail(error);
         }
@@ -207,10 +215,9 @@ int RunSoak(const runner::Options& options) {
     int failures = 0;
     for (int row = first; row <= last; ++row) {
         std::string failure;
-        const bool passed = runner::SoakScene(g_testEntries, row, options.frames, options.soakSeed,
+        const bool passed = runner::SoakScene(entries, row, options.frames, options.soakSeed,
                                               runner::DefaultTimeLimit(options.frames), &failure);
-        std::printf("%3d  %-24s %s\n", row, g_testEntries[row].name,
-                    passed ? "passed" : failure.c_str());
+        std::printf("%3d  %-24s %s\n", row, entries[row].name, passed ? "passed" : failure.c_str());
         std::fflush(stdout);
         failures += passed ? 0 : 1;
     }

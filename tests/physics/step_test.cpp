@@ -24,8 +24,8 @@ struct Pose {
 std::vector<Pose> Poses(b2World& world) {
     std::vector<Pose> poses;
     for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
-        poses.push_back({b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(),
-                         b->GetAngularVelocity()});
+        poses.push_back(
+            {b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity()});
     }
     return poses;
 }

@@ -247,8 +247,8 @@ TEST(DivergingWorld, StopsWhereItWasBeforeTheDivergingStep) {
     for (int step = 1; step <= plainNonFinite && divergedAt == 0; ++step) {
         before.clear();
         for (b2Body* b = guarded->GetBodyList(); b != nullptr; b = b->GetNext()) {
-            before.push_back({b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(),
-                              b->GetAngularVelocity()});
+            before.push_back(
+                {b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity()});
         }
         if (!physics::StepWorld(guarded.get(), 1.0f / 60.0f, 8, 3)) {
             divergedAt = step;

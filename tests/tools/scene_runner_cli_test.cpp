@@ -220,6 +220,19 @@ TEST_P(EverySceneSoak, SurvivesRandomInput) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, EverySceneSoak,
                          ::testing::Range(0, CountTestEntries(g_testEntries)), SceneTestName);
 
+// A world document soaks in its own row. This one's joints make the solver diverge at once;
+// the scene stops where it was, so no body is ever left non-finite.
+TEST_F(SceneRunnerCli, AWorldDocumentSoaksInItsOwnRow) {
+    const std::string document = std::string(SCENELAB_SOURCE_DIR) +
+                                 "/tests/serialization/steps/diverge_fighting_joints.json";
+    const Result result = Run({"--world", document, "--soak", "1", "--frames", "300"});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const std::string worldRow = std::to_string(CountTestEntries(g_testEntries));
+    EXPECT_NE(result.out.find(worldRow + "  diverge_fighting_joints.json passed"),
+              std::string::npos)
+        << result.out;
+}
+
 TEST_F(SceneRunnerCli, AllModePrintsOneRowPerScene) {
     const Result result = Run({"--all", "--frames", "10"});
     ASSERT_EQ(result.status, 0) << result.err << result.out;

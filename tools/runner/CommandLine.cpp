@@ -43,11 +43,12 @@ const char* const k_usage =
     "                      each scene runs in its own process, and the exit status is\n"
     "                      non-zero if any of them crashed\n"
     "  --markdown          with --all: print the table as a Markdown table\n"
-    "  --soak SEED         drive the scene (or, with --all, every scene) with random\n"
-    "                      input made from SEED (0 to 4294967295): keys and releases,\n"
-    "                      drags, bombs, pause, restart, scene switches, settings at\n"
-    "                      and across their limits; fails naming the frame and the\n"
-    "                      event when a run crashes or a body goes non-finite\n"
+    "  --soak SEED         drive the scene (the --world document's too, or with --all\n"
+    "                      every scene) with random input made from SEED (0 to\n"
+    "                      4294967295): keys and releases, drags, bombs, pause,\n"
+    "                      restart, scene switches, settings at and across their\n"
+    "                      limits; fails naming the frame and the event when a run\n"
+    "                      crashes or a body goes non-finite\n"
     "  --help              this text\n"
     "\n"
     "Frames count from 1. The exit status is 0 on success and 1 on any failure.\n"
@@ -217,11 +218,11 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
         *options = parsed;
         return true;
     }
-    if (parsed.soak && (haveScript || haveText || haveWorld || !dumps.empty() ||
-                        !parsed.settings.empty() || parsed.markdown)) {
+    if (parsed.soak &&
+        (haveScript || haveText || !dumps.empty() || !parsed.settings.empty() || parsed.markdown)) {
         *error =
-            "--soak makes its own input and settings: it goes with --scene or --all and "
-            "--frames only";
+            "--soak makes its own input and settings: it goes with --scene, --world or --all "
+            "and --frames only";
         return false;
     }
     if (parsed.all) {

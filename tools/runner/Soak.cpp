@@ -220,10 +220,11 @@ std::string DescribeEvent(const ScriptEvent& event) {
         case EventKind::Set: {
             const SettingField* field = event.setting.field;
             if (field->kind == SettingKind::Point) {
-                std::snprintf(text, sizeof text, " set %s %.17g,%.17g", field->name, event.setting.x,
-                              event.setting.y);
+                std::snprintf(text, sizeof text, " set %s %.17g,%.17g", field->name,
+                              event.setting.x, event.setting.y);
             } else {
-                std::snprintf(text, sizeof text, " set %s %.17g", field->name, event.setting.number);
+                std::snprintf(text, sizeof text, " set %s %.17g", field->name,
+                              event.setting.number);
             }
             return frame + text;
         }
