@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "tools/runner/Numbers.h"
@@ -119,6 +120,18 @@ std::string SpecialKeyWord(int code) {
 std::string FloatText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// A setting's value is a double: the fewest digits that read back as the same one.
+std::string DoubleText(double value) {
+    char text[32];
+    for (int digits = 9; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) {
+            break;
+        }
+    }
     return text;
 }
 
@@ -290,8 +303,8 @@ std::string FormatScriptEvent(const ScriptEvent& event) {
             const std::string name = change.field != nullptr ? change.field->name : "";
             const std::string value =
                 change.field != nullptr && change.field->kind == SettingKind::Point
-                    ? FloatText(change.x) + "," + FloatText(change.y)
-                    : FloatText(change.number);
+                    ? DoubleText(change.x) + "," + DoubleText(change.y)
+                    : DoubleText(change.number);
             return line + "set " + name + " " + value;
         }
         case EventKind::Scene:

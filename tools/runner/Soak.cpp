@@ -26,7 +26,6 @@ const char k_soakKeys[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0
 
 // Arrow keys, Home and F1, as freeglut numbers them.
 const int k_specialKeys[] = {100, 101, 102, 103, 106, 1};
-const char* const k_specialKeyNames[] = {"left", "up", "right", "down", "home", "f1"};
 
 // Where mouse events go: around the start view (centre (0, 20), 25 units up and down) and
 // somewhat beyond it.
@@ -151,17 +150,6 @@ private:
     std::vector<ScriptEvent> m_events;
 };
 
-std::string KeyWord(unsigned char key) {
-    switch (key) {
-        case ' ':
-            return "space";
-        case '#':
-            return "hash";
-        default:
-            return std::string(1, static_cast<char>(key));
-    }
-}
-
 // What the child shares with its parent while it runs: how far it got and, when it stops
 // itself, why.
 struct SoakProgress {
@@ -186,56 +174,6 @@ bool WorldIsFinite(b2World* world) {
 
 std::vector<ScriptEvent> MakeSoakEvents(uint32_t seed, int frames) {
     return SoakGenerator(seed, frames).Make();
-}
-
-std::string DescribeEvent(const ScriptEvent& event) {
-    char text[160];
-    const std::string frame = std::to_string(event.frame);
-    switch (event.kind) {
-        case EventKind::Key:
-            return frame + " key " + KeyWord(event.key);
-        case EventKind::KeyUp:
-            return frame + " keyup " + KeyWord(event.key);
-        case EventKind::SpecialKey:
-            for (size_t i = 0; i < std::size(k_specialKeys); ++i) {
-                if (k_specialKeys[i] == event.specialKey) {
-                    return frame + " key " + k_specialKeyNames[i];
-                }
-            }
-            return frame + " key (special " + std::to_string(event.specialKey) + ")";
-        case EventKind::MouseDown:
-        case EventKind::ShiftMouseDown:
-        case EventKind::MouseMove:
-        case EventKind::MouseUp: {
-            const char* word = event.kind == EventKind::MouseDown        ? "down"
-                               : event.kind == EventKind::ShiftMouseDown ? "shiftdown"
-                               : event.kind == EventKind::MouseMove      ? "move"
-                                                                         : "up";
-            std::snprintf(text, sizeof text, " %s %.9g %.9g", word, static_cast<double>(event.x),
-                          static_cast<double>(event.y));
-            return frame + text;
-        }
-        case EventKind::Bomb:
-            return frame + " bomb";
-        case EventKind::Set: {
-            const SettingField* field = event.setting.field;
-            if (field->kind == SettingKind::Point) {
-                std::snprintf(text, sizeof text, " set %s %.17g,%.17g", field->name,
-                              event.setting.x, event.setting.y);
-            } else {
-                std::snprintf(text, sizeof text, " set %s %.17g", field->name,
-                              event.setting.number);
-            }
-            return frame + text;
-        }
-        case EventKind::Scene:
-            return frame + " scene " + event.name;
-        case EventKind::World:
-            return frame + " world " + event.name;
-        case EventKind::Restart:
-            return frame + " restart";
-    }
-    return frame;
 }
 
 bool SoakScene(const TestEntry* entries, int row, int frames, uint32_t seed, unsigned timeLimit,
@@ -320,7 +258,7 @@ bool SoakScene(const TestEntry* entries, int row, int frames, uint32_t seed, uns
         ++delivered;
     }
     if (delivered > 0) {
-        last = "last event \"" + DescribeEvent(events[delivered - 1]) + "\"";
+        last = "last event \"" + FormatScriptEvent(events[delivered - 1]) + "\"";
     }
     *failure = what + " at frame " + std::to_string(frame) + ", " + last;
     return false;

@@ -17,10 +17,6 @@ namespace runner {
 // The events of a soak of `frames` frames, ordered by frame, all within the run.
 std::vector<ScriptEvent> MakeSoakEvents(uint32_t seed, int frames);
 
-// An event as its script line ("120 key q", "7 down 1.5 -3"), so that a failing soak can be
-// replayed with --script.
-std::string DescribeEvent(const ScriptEvent& event);
-
 // Runs the soak of one catalogue row in a child process of its own and watches it: the run
 // fails when the child crashes (a sanitizer report included), when a body holds a value that
 // is not finite after a frame, or when it does not finish within `timeLimit` seconds. On
