@@ -178,40 +178,42 @@ void ProfilePlots(Shell& shell) {
     storage->SetBool(shownKey, shown);
 }
 
-// The shell's keys and mouse actions; every other key goes to the running scene.
-struct KeyHelp {
+// What the mouse does; the keys come from the shell's own tables.
+struct MouseHelp {
     const char* input;
     const char* action;
 };
 
-constexpr KeyHelp k_keyHelp[] = {
+constexpr MouseHelp k_mouseHelp[] = {
     {"Left drag", "drag a body"},
     {"Shift+drag", "fire a bomb"},
-    {"Space", "drop a bomb"},
     {"Right drag", "pan"},
-    {"Arrows, F1", "pan"},
     {"Wheel", "zoom"},
-    {"z / x", "zoom out / in"},
-    {"Home", "reset view"},
-    {"p", "pause"},
-    {"r", "restart"},
-    {"[ / ]", "switch scene"},
-    {"Esc", "quit"},
-    {"Other keys", "the scene's"},
 };
+
+void HelpRow(const char* input, const char* action) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(input);
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(action);
+}
 
 void KeysSection() {
     if (!ImGui::CollapsingHeader("Keys")) {
         return;
     }
     if (ImGui::BeginTable("##keys", 2, ImGuiTableFlags_SizingFixedFit)) {
-        for (const KeyHelp& help : k_keyHelp) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(help.input);
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(help.action);
+        for (const MouseHelp& help : k_mouseHelp) {
+            HelpRow(help.input, help.action);
         }
+        for (const ShellKey& key : k_shellKeys) {
+            HelpRow(key.name, key.action);
+        }
+        for (const ShellKey& key : k_shellSpecialKeys) {
+            HelpRow(key.name, key.action);
+        }
+        HelpRow("Other keys", "the scene's");
         ImGui::EndTable();
     }
 }

@@ -112,73 +112,93 @@ void Shell::Exit(int code) {
     window->Quit(code);
 }
 
+void Shell::Quit() {
+    Exit(0);
+}
+
+void Shell::ZoomOut() {
+    viewZoom = ZoomOutByKey(viewZoom);
+    ApplyProjection();
+}
+
+void Shell::ZoomIn() {
+    viewZoom = ZoomInByKey(viewZoom);
+    ApplyProjection();
+}
+
+void Shell::RestartByKey() {
+    RecreateScene();
+}
+
+void Shell::DropBomb() {
+    if (test != nullptr) {
+        test->LaunchBomb();
+    }
+}
+
+void Shell::PreviousScene() {
+    testSelection = PreviousRow(testSelection, testCount);
+}
+
+void Shell::NextScene() {
+    testSelection = NextRow(testSelection, testCount);
+}
+
+void Shell::PanLeft() {
+    settings.viewCenter.x -= 0.5f;
+}
+
+void Shell::PanRight() {
+    settings.viewCenter.x += 0.5f;
+}
+
+void Shell::PanUp() {
+    settings.viewCenter.y += 0.5f;
+}
+
+void Shell::PanDown() {
+    settings.viewCenter.y -= 0.5f;
+}
+
+void Shell::ResetView() {
+    viewZoom = k_startViewZoom;
+    settings.viewCenter = k_startViewCenter;
+}
+
+namespace {
+
+template <size_t N>
+const ShellKey* FindKey(const ShellKey (&keys)[N], int code) {
+    for (const ShellKey& key : keys) {
+        if (key.code == code) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void Shell::Keyboard(unsigned char key) {
     if (inputLog != nullptr) {
         inputLog->Key(key);
     }
-    switch (key) {
-        case 27:  // Escape
-            Exit(0);
-            break;
-        case 'z':
-            viewZoom = ZoomOutByKey(viewZoom);
-            ApplyProjection();
-            break;
-        case 'x':
-            viewZoom = ZoomInByKey(viewZoom);
-            ApplyProjection();
-            break;
-        case 'r':
-            RecreateScene();
-            break;
-        case ' ':
-            if (test != nullptr) {
-                test->LaunchBomb();
-            }
-            break;
-        case 'p':
-            settings.pause = settings.pause ? 0 : 1;
-            break;
-        case '[':
-            testSelection = PreviousRow(testSelection, testCount);
-            break;
-        case ']':
-            testSelection = NextRow(testSelection, testCount);
-            break;
-        default:
-            if (test != nullptr) {
-                test->Keyboard(key);
-            }
-            break;
+    if (const ShellKey* own = FindKey(k_shellKeys, key)) {
+        (this->*own->act)();
+    } else if (test != nullptr) {
+        test->Keyboard(key);
     }
 }
 
 void Shell::KeyboardSpecial(int key) {
-    using namespace shellcodes;
-    switch (key) {
-        case k_keyLeft:
-        case k_keyF1:
-            settings.viewCenter.x -= 0.5f;
-            break;
-        case k_keyRight:
-            settings.viewCenter.x += 0.5f;
-            break;
-        case k_keyUp:
-            settings.viewCenter.y += 0.5f;
-            break;
-        case k_keyDown:
-            settings.viewCenter.y -= 0.5f;
-            break;
-        case k_keyHome:
-            viewZoom = k_startViewZoom;
-            settings.viewCenter = k_startViewCenter;
-            break;
-        default:
-            return;
+    const ShellKey* own = FindKey(k_shellSpecialKeys, key);
+    if (own == nullptr) {
+        return;
     }
     if (inputLog != nullptr) {
         inputLog->SpecialKey(key);
     }
+    (this->*own->act)();
     ApplyProjection();
 }
 

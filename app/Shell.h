@@ -94,6 +94,20 @@ struct Shell {
     void Restart();
     void Exit(int code);
 
+    // --- The shell's own keys (k_shellKeys and k_shellSpecialKeys bind them) ---
+    void Quit();  // Exit(0)
+    void ZoomOut();
+    void ZoomIn();
+    void RestartByKey();   // the scene anew; the key itself is what a recording keeps
+    void DropBomb();       // a bomb from a random point above the scene
+    void PreviousScene();  // selects the row before, which the next frame switches to
+    void NextScene();
+    void PanLeft();
+    void PanRight();
+    void PanUp();
+    void PanDown();
+    void ResetView();
+
     // --- Input ---
     void Keyboard(unsigned char key);
     void KeyboardSpecial(int key);
@@ -132,4 +146,34 @@ struct Shell {
 
 private:
     void RecreateScene();
+};
+
+// A key the shell acts on itself, with the words the panel's "Keys" section shows for it.
+struct ShellKey {
+    int code;  // the character, or freeglut's number of a special key
+    const char* name;
+    const char* action;
+    void (Shell::*act)();
+};
+
+// The shell's ordinary keys; every other key goes to the running scene.
+inline constexpr ShellKey k_shellKeys[] = {
+    {27, "Esc", "quit", &Shell::Quit},
+    {'z', "z", "zoom out", &Shell::ZoomOut},
+    {'x', "x", "zoom in", &Shell::ZoomIn},
+    {'r', "r", "restart", &Shell::RestartByKey},
+    {' ', "Space", "drop a bomb", &Shell::DropBomb},
+    {'p', "p", "pause", &Shell::Pause},
+    {'[', "[", "previous scene", &Shell::PreviousScene},
+    {']', "]", "next scene", &Shell::NextScene},
+};
+
+// The special keys the shell acts on; the view follows at once.
+inline constexpr ShellKey k_shellSpecialKeys[] = {
+    {shellcodes::k_keyLeft, "Left", "pan left", &Shell::PanLeft},
+    {shellcodes::k_keyF1, "F1", "pan left", &Shell::PanLeft},
+    {shellcodes::k_keyRight, "Right", "pan right", &Shell::PanRight},
+    {shellcodes::k_keyUp, "Up", "pan up", &Shell::PanUp},
+    {shellcodes::k_keyDown, "Down", "pan down", &Shell::PanDown},
+    {shellcodes::k_keyHome, "Home", "reset the view", &Shell::ResetView},
 };
