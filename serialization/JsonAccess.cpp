@@ -95,49 +95,43 @@ float ValueToFloat(const Json::Value& value, float fallback) {
     }
 }
 
-float ReadFloat(const Json::Value& object, const char* key, float defaultValue) {
-    const Json::Value* member = PresentMember(object, key);
-    return member != nullptr ? ValueToFloat(*member, defaultValue) : defaultValue;
+namespace {
+
+// The two members of a vector, or of a vector array.
+struct VecMembers {
+    const Json::Value* x;
+    const Json::Value* y;
+};
+constexpr MemberSlot<VecMembers> k_vecSlots[] = {{"x", &VecMembers::x}, {"y", &VecMembers::y}};
+
+}  // namespace
+
+float ReadFloat(const Json::Value* member, float defaultValue) {
+    return IsPresent(member) ? ValueToFloat(*member, defaultValue) : defaultValue;
 }
 
-b2Vec2 ReadVec(const Json::Value& object, const char* key, int index, b2Vec2 defaultValue) {
-    const Json::Value* member = Member(object, key);
+b2Vec2 ReadVec(const Json::Value* member, b2Vec2 defaultValue) {
     if (member == nullptr) {
         return defaultValue;
     }
-    if (index < 0) {
-        if (member->type() == Json::intValue || member->type() == Json::uintValue) {
-            return b2Vec2(0.0f, 0.0f);
-        }
-        return b2Vec2(ReadFloat(*member, "x", 0.0f), ReadFloat(*member, "y", 0.0f));
+    if (member->type() == Json::intValue || member->type() == Json::uintValue) {
+        return b2Vec2(0.0f, 0.0f);
     }
-    b2Vec2 result(0.0f, 0.0f);
-    auto component = [&](const char* name) {
-        const Json::Value* list = Member(*member, name);
-        if (list == nullptr || !list->isArray() ||
-            static_cast<Json::ArrayIndex>(index) >= list->size()) {
-            return 0.0f;
-        }
-        return ValueToFloat((*list)[static_cast<Json::ArrayIndex>(index)], 0.0f);
-    };
-    result.x = component("x");
-    result.y = component("y");
-    return result;
+    const VecMembers components = FindMembers(*member, k_vecSlots);
+    return b2Vec2(ReadFloat(components.x, 0.0f), ReadFloat(components.y, 0.0f));
 }
 
-Json::ArrayIndex VecArrayLength(const Json::Value& object, const char* key) {
-    const Json::Value* member = Member(object, key);
+Json::ArrayIndex VecArrayLength(const Json::Value* member) {
     if (member == nullptr) {
         return 0;
     }
-    const Json::Value* xs = Member(*member, "x");
+    const Json::Value* xs = FindMembers(*member, k_vecSlots).x;
     return xs != nullptr && xs->isArray() ? xs->size() : 0;
 }
 
-void ReadVecArray(const Json::Value& object, const char* key, b2Vec2* out, Json::ArrayIndex count) {
-    const Json::Value* member = Member(object, key);
-    const Json::Value* xs = member != nullptr ? Member(*member, "x") : nullptr;
-    const Json::Value* ys = member != nullptr ? Member(*member, "y") : nullptr;
+void ReadVecArray(const Json::Value* member, b2Vec2* out, Json::ArrayIndex count) {
+    const VecMembers lists =
+        member != nullptr ? FindMembers(*member, k_vecSlots) : VecMembers{nullptr, nullptr};
     auto component = [](const Json::Value* list, Json::ArrayIndex i) {
         if (list == nullptr || !list->isArray() || i >= list->size()) {
             return 0.0f;
@@ -145,13 +139,12 @@ void ReadVecArray(const Json::Value& object, const char* key, b2Vec2* out, Json:
         return ValueToFloat((*list)[i], 0.0f);
     };
     for (Json::ArrayIndex i = 0; i < count; ++i) {
-        out[i] = b2Vec2(component(xs, i), component(ys, i));
+        out[i] = b2Vec2(component(lists.x, i), component(lists.y, i));
     }
 }
 
-bool ReadBool(const Json::Value& object, const char* key, bool defaultValue) {
-    const Json::Value* member = PresentMember(object, key);
-    if (member == nullptr) {
+bool ReadBool(const Json::Value* member, bool defaultValue) {
+    if (!IsPresent(member)) {
         return defaultValue;
     }
     if (member->isBool()) {
@@ -163,9 +156,8 @@ bool ReadBool(const Json::Value& object, const char* key, bool defaultValue) {
     return defaultValue;
 }
 
-bool ReadInt(const Json::Value& object, const char* key, int defaultValue, int& out) {
-    const Json::Value* member = PresentMember(object, key);
-    if (member == nullptr) {
+bool ReadInt(const Json::Value* member, int defaultValue, int& out) {
+    if (!IsPresent(member)) {
         out = defaultValue;
         return true;
     }
@@ -184,12 +176,31 @@ bool ReadInt(const Json::Value& object, const char* key, int defaultValue, int& 
     return false;
 }
 
-std::string ReadString(const Json::Value& object, const char* key) {
-    const Json::Value* member = PresentMember(object, key);
-    if (member == nullptr || member->isArray() || member->isObject()) {
+std::string ReadString(const Json::Value* member) {
+    if (!IsPresent(member) || member->isArray() || member->isObject()) {
         return std::string();
     }
     return member->asString();
+}
+
+float ReadFloat(const Json::Value& object, const char* key, float defaultValue) {
+    return ReadFloat(Member(object, key), defaultValue);
+}
+
+b2Vec2 ReadVec(const Json::Value& object, const char* key, int index, b2Vec2 defaultValue) {
+    const Json::Value* member = Member(object, key);
+    if (index < 0 || member == nullptr) {
+        return ReadVec(member, defaultValue);
+    }
+    auto component = [&](const Json::Value* list) {
+        if (list == nullptr || !list->isArray() ||
+            static_cast<Json::ArrayIndex>(index) >= list->size()) {
+            return 0.0f;
+        }
+        return ValueToFloat((*list)[static_cast<Json::ArrayIndex>(index)], 0.0f);
+    };
+    const VecMembers lists = FindMembers(*member, k_vecSlots);
+    return b2Vec2(component(lists.x), component(lists.y));
 }
 
 }  // namespace json_access

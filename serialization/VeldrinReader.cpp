@@ -5,6 +5,7 @@
 // creation. An object the library would reject is skipped with one line on standard output
 // naming it; the rest of the document is still read.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,9 +16,11 @@
 #include "serialization/ReaderLimits.h"
 #include "serialization/Veldrin.h"
 
+using json_access::FindMembers;
+using json_access::IsPresent;
 using json_access::Member;
+using json_access::MemberSlot;
 using json_access::PresentElement;
-using json_access::PresentMember;
 using json_access::ReadBool;
 using json_access::ReadFloat;
 using json_access::ReadInt;
@@ -51,23 +54,229 @@ void ReportSkipped(const std::string& what, const std::string& reason) {
     std::cout << "Skipped " << what << ": " << reason << std::endl;
 }
 
-// The array under `key`, or nullptr when absent or null. A value of another type is reported
-// and read as no elements.
+// ---------------------------------------------------------------------------------------
+// The keys of each kind of object, and where the reader keeps the member of each name. An
+// object is walked once for all of its keys (see FindMembers), not searched once per key.
+
+struct WorldMembers {
+    const Json::Value* gravity;
+    const Json::Value* allowSleep;
+    const Json::Value* autoClearForces;
+    const Json::Value* warmStarting;
+    const Json::Value* continuousPhysics;
+    const Json::Value* subStepping;
+    const Json::Value* body;
+    const Json::Value* joint;
+};
+constexpr MemberSlot<WorldMembers> k_worldSlots[] = {
+    {"gravity", &WorldMembers::gravity},
+    {"allowSleep", &WorldMembers::allowSleep},
+    {"autoClearForces", &WorldMembers::autoClearForces},
+    {"warmStarting", &WorldMembers::warmStarting},
+    {"continuousPhysics", &WorldMembers::continuousPhysics},
+    {"subStepping", &WorldMembers::subStepping},
+    {"body", &WorldMembers::body},
+    {"joint", &WorldMembers::joint},
+};
+
+struct BodyMembers {
+    const Json::Value* type;
+    const Json::Value* position;
+    const Json::Value* angle;
+    const Json::Value* linearVelocity;
+    const Json::Value* angularVelocity;
+    const Json::Value* linearDamping;
+    const Json::Value* angularDamping;
+    const Json::Value* gravityScale;
+    const Json::Value* allowSleep;
+    const Json::Value* awake;
+    const Json::Value* fixedRotation;
+    const Json::Value* bullet;
+    const Json::Value* active;
+    const Json::Value* name;
+    const Json::Value* fixture;
+    const Json::Value* mass;
+    const Json::Value* massCenter;
+    const Json::Value* inertia;
+};
+constexpr MemberSlot<BodyMembers> k_bodySlots[] = {
+    {"type", &BodyMembers::type},
+    {"position", &BodyMembers::position},
+    {"angle", &BodyMembers::angle},
+    {"linearVelocity", &BodyMembers::linearVelocity},
+    {"angularVelocity", &BodyMembers::angularVelocity},
+    {"linearDamping", &BodyMembers::linearDamping},
+    {"angularDamping", &BodyMembers::angularDamping},
+    {"gravityScale", &BodyMembers::gravityScale},
+    {"allowSleep", &BodyMembers::allowSleep},
+    {"awake", &BodyMembers::awake},
+    {"fixedRotation", &BodyMembers::fixedRotation},
+    {"bullet", &BodyMembers::bullet},
+    {"active", &BodyMembers::active},
+    {"name", &BodyMembers::name},
+    {"fixture", &BodyMembers::fixture},
+    {"massData-mass", &BodyMembers::mass},
+    {"massData-center", &BodyMembers::massCenter},
+    {"massData-I", &BodyMembers::inertia},
+};
+
+struct FixtureMembers {
+    const Json::Value* restitution;
+    const Json::Value* friction;
+    const Json::Value* density;
+    const Json::Value* sensor;
+    const Json::Value* categoryBits;
+    const Json::Value* maskBits;
+    const Json::Value* groupIndex;
+    const Json::Value* circle;
+    const Json::Value* edge;
+    const Json::Value* loop;
+    const Json::Value* chain;
+    const Json::Value* polygon;
+    const Json::Value* name;
+};
+constexpr MemberSlot<FixtureMembers> k_fixtureSlots[] = {
+    {"restitution", &FixtureMembers::restitution},
+    {"friction", &FixtureMembers::friction},
+    {"density", &FixtureMembers::density},
+    {"sensor", &FixtureMembers::sensor},
+    {"filter-categoryBits", &FixtureMembers::categoryBits},
+    {"filter-maskBits", &FixtureMembers::maskBits},
+    {"filter-groupIndex", &FixtureMembers::groupIndex},
+    {"circle", &FixtureMembers::circle},
+    {"edge", &FixtureMembers::edge},
+    {"loop", &FixtureMembers::loop},
+    {"chain", &FixtureMembers::chain},
+    {"polygon", &FixtureMembers::polygon},
+    {"name", &FixtureMembers::name},
+};
+
+// The keys of every shape kind: a circle's, an edge's, and the vertices of a loop, chain or
+// polygon with a chain's ghost vertices.
+struct ShapeMembers {
+    const Json::Value* radius;
+    const Json::Value* center;
+    const Json::Value* vertex0;
+    const Json::Value* vertex1;
+    const Json::Value* vertex2;
+    const Json::Value* vertex3;
+    const Json::Value* hasVertex0;
+    const Json::Value* hasVertex3;
+    const Json::Value* vertices;
+    const Json::Value* hasPrevVertex;
+    const Json::Value* hasNextVertex;
+    const Json::Value* prevVertex;
+    const Json::Value* nextVertex;
+};
+constexpr MemberSlot<ShapeMembers> k_shapeSlots[] = {
+    {"radius", &ShapeMembers::radius},
+    {"center", &ShapeMembers::center},
+    {"vertex0", &ShapeMembers::vertex0},
+    {"vertex1", &ShapeMembers::vertex1},
+    {"vertex2", &ShapeMembers::vertex2},
+    {"vertex3", &ShapeMembers::vertex3},
+    {"hasVertex0", &ShapeMembers::hasVertex0},
+    {"hasVertex3", &ShapeMembers::hasVertex3},
+    {"vertices", &ShapeMembers::vertices},
+    {"hasPrevVertex", &ShapeMembers::hasPrevVertex},
+    {"hasNextVertex", &ShapeMembers::hasNextVertex},
+    {"prevVertex", &ShapeMembers::prevVertex},
+    {"nextVertex", &ShapeMembers::nextVertex},
+};
+
+// The keys of every joint kind.
+struct JointMembers {
+    const Json::Value* type;
+    const Json::Value* bodyA;
+    const Json::Value* bodyB;
+    const Json::Value* collideConnected;
+    const Json::Value* name;
+    const Json::Value* anchorA;
+    const Json::Value* anchorB;
+    const Json::Value* refAngle;
+    const Json::Value* enableLimit;
+    const Json::Value* lowerLimit;
+    const Json::Value* upperLimit;
+    const Json::Value* enableMotor;
+    const Json::Value* motorSpeed;
+    const Json::Value* maxMotorTorque;
+    const Json::Value* maxMotorForce;
+    const Json::Value* localAxisA;
+    const Json::Value* localAxis1;
+    const Json::Value* length;
+    const Json::Value* frequency;
+    const Json::Value* dampingRatio;
+    const Json::Value* groundAnchorA;
+    const Json::Value* groundAnchorB;
+    const Json::Value* lengthA;
+    const Json::Value* lengthB;
+    const Json::Value* ratio;
+    const Json::Value* target;
+    const Json::Value* maxForce;
+    const Json::Value* maxTorque;
+    const Json::Value* joint1;
+    const Json::Value* joint2;
+    const Json::Value* springFrequency;
+    const Json::Value* springDampingRatio;
+    const Json::Value* maxLength;
+};
+constexpr MemberSlot<JointMembers> k_jointSlots[] = {
+    {"type", &JointMembers::type},
+    {"bodyA", &JointMembers::bodyA},
+    {"bodyB", &JointMembers::bodyB},
+    {"collideConnected", &JointMembers::collideConnected},
+    {"name", &JointMembers::name},
+    {"anchorA", &JointMembers::anchorA},
+    {"anchorB", &JointMembers::anchorB},
+    {"refAngle", &JointMembers::refAngle},
+    {"enableLimit", &JointMembers::enableLimit},
+    {"lowerLimit", &JointMembers::lowerLimit},
+    {"upperLimit", &JointMembers::upperLimit},
+    {"enableMotor", &JointMembers::enableMotor},
+    {"motorSpeed", &JointMembers::motorSpeed},
+    {"maxMotorTorque", &JointMembers::maxMotorTorque},
+    {"maxMotorForce", &JointMembers::maxMotorForce},
+    {"localAxisA", &JointMembers::localAxisA},
+    {"localAxis1", &JointMembers::localAxis1},
+    {"length", &JointMembers::length},
+    {"frequency", &JointMembers::frequency},
+    {"dampingRatio", &JointMembers::dampingRatio},
+    {"groundAnchorA", &JointMembers::groundAnchorA},
+    {"groundAnchorB", &JointMembers::groundAnchorB},
+    {"lengthA", &JointMembers::lengthA},
+    {"lengthB", &JointMembers::lengthB},
+    {"ratio", &JointMembers::ratio},
+    {"target", &JointMembers::target},
+    {"maxForce", &JointMembers::maxForce},
+    {"maxTorque", &JointMembers::maxTorque},
+    {"joint1", &JointMembers::joint1},
+    {"joint2", &JointMembers::joint2},
+    {"springFrequency", &JointMembers::springFrequency},
+    {"springDampingRatio", &JointMembers::springDampingRatio},
+    {"maxLength", &JointMembers::maxLength},
+};
+
+// ---------------------------------------------------------------------------------------
+
+// The array `list` (the member `key`), or nullptr when absent or null. A value of another
+// type is reported and read as no elements.
 // `owner` gives the name of the object holding the list, for the message.
 template <typename Owner>
-const Json::Value* ObjectList(const Json::Value& object, const char* key, const Owner& owner) {
-    const Json::Value* list = PresentMember(object, key);
-    if (list != nullptr && !list->isArray()) {
+const Json::Value* ObjectList(const Json::Value* list, const char* key, const Owner& owner) {
+    if (!IsPresent(list)) {
+        return nullptr;
+    }
+    if (!list->isArray()) {
         std::cout << "Ignored \"" << key << "\" of " << owner() << ": not an array" << std::endl;
         return nullptr;
     }
     return list;
 }
 
-std::vector<b2Vec2> ReadVertices(const Json::Value& shapeValue) {
-    Json::ArrayIndex count = VecArrayLength(shapeValue, "vertices");
+std::vector<b2Vec2> ReadVertices(const Json::Value* verticesValue) {
+    Json::ArrayIndex count = VecArrayLength(verticesValue);
     std::vector<b2Vec2> vertices(count);
-    json_access::ReadVecArray(shapeValue, "vertices", vertices.data(), count);
+    json_access::ReadVecArray(verticesValue, vertices.data(), count);
     return vertices;
 }
 
@@ -117,9 +326,9 @@ void StartAtFirstVertex(b2PolygonShape& polygon, const b2Vec2& first) {
     }
 }
 
-void ReadLocalAnchors(const Json::Value& value, b2Vec2& anchorA, b2Vec2& anchorB) {
-    anchorA = ReadVec(value, "anchorA", -1, k_zero);
-    anchorB = ReadVec(value, "anchorB", -1, k_zero);
+void ReadLocalAnchors(const JointMembers& members, b2Vec2& anchorA, b2Vec2& anchorB) {
+    anchorA = ReadVec(members.anchorA, k_zero);
+    anchorB = ReadVec(members.anchorB, k_zero);
 }
 
 }  // namespace
@@ -239,8 +448,9 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
     }
     m_createdBodies.clear();
     m_createdJoints.clear();
+    const WorldMembers members = FindMembers(root, k_worldSlots);
 
-    b2Vec2 gravity = ReadVec(root, "gravity", -1, k_zero);
+    b2Vec2 gravity = ReadVec(members.gravity, k_zero);
     if (!physics::IsFinite(gravity)) {
         std::cout << "Ignored \"gravity\": not a finite vector" << std::endl;
         gravity = k_zero;
@@ -249,11 +459,11 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
         gravity = k_zero;
     }
     b2World* world = new b2World(gravity);
-    world->SetAllowSleeping(ReadBool(root, "allowSleep", false));
-    world->SetAutoClearForces(ReadBool(root, "autoClearForces", false));
-    world->SetWarmStarting(ReadBool(root, "warmStarting", false));
-    world->SetContinuousPhysics(ReadBool(root, "continuousPhysics", false));
-    world->SetSubStepping(ReadBool(root, "subStepping", false));
+    world->SetAllowSleeping(ReadBool(members.allowSleep, false));
+    world->SetAutoClearForces(ReadBool(members.autoClearForces, false));
+    world->SetWarmStarting(ReadBool(members.warmStarting, false));
+    world->SetContinuousPhysics(ReadBool(members.continuousPhysics, false));
+    world->SetSubStepping(ReadBool(members.subStepping, false));
 
     bool noted = false;
     auto note = [&noted](const char* text) {
@@ -277,7 +487,8 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
     }
 
     try {
-        if (const Json::Value* bodies = ObjectList(root, "body", [] { return "the world"; })) {
+        if (const Json::Value* bodies =
+                ObjectList(members.body, "body", [] { return "the world"; })) {
             for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*bodies, i);
                  ++i) {
                 m_createdBodies.push_back(readBody(world, *element, static_cast<int>(i)));
@@ -285,16 +496,19 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
         }
 
         // Gear joints are created after every other joint, which they refer to by number.
-        if (const Json::Value* joints = ObjectList(root, "joint", [] { return "the world"; })) {
-            for (int pass = 0; pass < 2; ++pass) {
-                bool gearPass = pass == 1;
-                for (Json::ArrayIndex i = 0;
-                     const Json::Value* element = PresentElement(*joints, i); ++i) {
-                    bool isGear = ReadString(*element, "type") == "gear";
-                    if (isGear == gearPass) {
-                        m_createdJoints.push_back(readJoint(world, *element, static_cast<int>(i)));
-                    }
+        if (const Json::Value* joints =
+                ObjectList(members.joint, "joint", [] { return "the world"; })) {
+            std::vector<Json::ArrayIndex> gears;
+            for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*joints, i);
+                 ++i) {
+                if (ReadString(Member(*element, "type")) == "gear") {
+                    gears.push_back(i);
+                } else {
+                    m_createdJoints.push_back(readJoint(world, *element, static_cast<int>(i)));
                 }
+            }
+            for (Json::ArrayIndex i : gears) {
+                m_createdJoints.push_back(readJoint(world, (*joints)[i], static_cast<int>(i)));
             }
         }
     } catch (...) {
@@ -317,8 +531,9 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         return nullptr;
     }
 
+    const BodyMembers members = FindMembers(value, k_bodySlots);
     int type = 0;
-    if (!ReadInt(value, "type", 0, type) ||
+    if (!ReadInt(members.type, 0, type) ||
         (type != b2_staticBody && type != b2_kinematicBody && type != b2_dynamicBody)) {
         ReportSkipped(label(), "\"type\" is not 0, 1 or 2");
         return nullptr;
@@ -326,18 +541,18 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 
     b2BodyDef def;
     def.type = static_cast<b2BodyType>(type);
-    def.position = ReadVec(value, "position", -1, k_zero);
-    def.angle = ReadFloat(value, "angle", 0.0f);
-    def.linearVelocity = ReadVec(value, "linearVelocity", -1, k_zero);
-    def.angularVelocity = ReadFloat(value, "angularVelocity", 0.0f);
-    def.linearDamping = ReadFloat(value, "linearDamping", 0.0f);
-    def.angularDamping = ReadFloat(value, "angularDamping", 0.0f);
-    def.gravityScale = ReadFloat(value, "gravityScale", 1.0f);
-    def.allowSleep = ReadBool(value, "allowSleep", true);
-    def.awake = ReadBool(value, "awake", false);
-    def.fixedRotation = ReadBool(value, "fixedRotation", false);
-    def.bullet = ReadBool(value, "bullet", false);
-    def.enabled = ReadBool(value, "active", true);
+    def.position = ReadVec(members.position, k_zero);
+    def.angle = ReadFloat(members.angle, 0.0f);
+    def.linearVelocity = ReadVec(members.linearVelocity, k_zero);
+    def.angularVelocity = ReadFloat(members.angularVelocity, 0.0f);
+    def.linearDamping = ReadFloat(members.linearDamping, 0.0f);
+    def.angularDamping = ReadFloat(members.angularDamping, 0.0f);
+    def.gravityScale = ReadFloat(members.gravityScale, 1.0f);
+    def.allowSleep = ReadBool(members.allowSleep, true);
+    def.awake = ReadBool(members.awake, false);
+    def.fixedRotation = ReadBool(members.fixedRotation, false);
+    def.bullet = ReadBool(members.bullet, false);
+    def.enabled = ReadBool(members.active, true);
 
     RangeCheck check;
     check.Within("position", def.position, k_maxCoordinate)
@@ -356,12 +571,12 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         return nullptr;
     }
 
-    std::string name = ReadString(value, "name");
+    std::string name = ReadString(members.name);
     if (!name.empty()) {
         m_nameOfBody[body] = name;
     }
 
-    if (const Json::Value* fixtures = ObjectList(value, "fixture", label)) {
+    if (const Json::Value* fixtures = ObjectList(members.fixture, "fixture", label)) {
         for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*fixtures, i);
              ++i) {
             readFixture(body, *element, bodyIndex, static_cast<int>(i));
@@ -370,9 +585,9 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 
     // The document's mass data replaces whatever the fixtures' densities gave.
     b2MassData massData;
-    massData.mass = ReadFloat(value, "massData-mass", 0.0f);
-    massData.center = ReadVec(value, "massData-center", -1, k_zero);
-    massData.I = ReadFloat(value, "massData-I", 0.0f);
+    massData.mass = ReadFloat(members.mass, 0.0f);
+    massData.center = ReadVec(members.massCenter, k_zero);
+    massData.I = ReadFloat(members.inertia, 0.0f);
     // A body that does not turn takes no inertia from its mass data: the document holds
     // mass × |centre|² for it, as small as rounding when the centre is near the origin.
     const float inertiaUsed = def.fixedRotation ? 0.0f : massData.I;
@@ -408,19 +623,20 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         return nullptr;
     }
 
+    const FixtureMembers members = FindMembers(value, k_fixtureSlots);
     b2FixtureDef def;
-    def.restitution = ReadFloat(value, "restitution", 0.0f);
-    def.friction = ReadFloat(value, "friction", 0.0f);
-    def.density = ReadFloat(value, "density", 0.0f);
-    def.isSensor = ReadBool(value, "sensor", false);
+    def.restitution = ReadFloat(members.restitution, 0.0f);
+    def.friction = ReadFloat(members.friction, 0.0f);
+    def.density = ReadFloat(members.density, 0.0f);
+    def.isSensor = ReadBool(members.sensor, false);
     int bits = 0;
-    if (ReadInt(value, "filter-categoryBits", 0x0001, bits)) {
+    if (ReadInt(members.categoryBits, 0x0001, bits)) {
         def.filter.categoryBits = static_cast<uint16>(bits);
     }
-    if (ReadInt(value, "filter-maskBits", 0xFFFF, bits)) {
+    if (ReadInt(members.maskBits, 0xFFFF, bits)) {
         def.filter.maskBits = static_cast<uint16>(bits);
     }
-    if (ReadInt(value, "filter-groupIndex", 0, bits)) {
+    if (ReadInt(members.groupIndex, 0, bits)) {
         def.filter.groupIndex = static_cast<int16>(static_cast<uint16>(bits));
     }
 
@@ -432,19 +648,22 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
     b2ChainShape chain;
     b2PolygonShape polygon;
 
-    if (const Json::Value* shape = PresentMember(value, "circle")) {
-        circle.m_radius = ReadFloat(*shape, "radius", 0.0f);
-        circle.m_p = ReadVec(*shape, "center", -1, k_zero);
+    // The first shape kind present, in this order, is the fixture's shape.
+    if (IsPresent(members.circle)) {
+        const ShapeMembers shape = FindMembers(*members.circle, k_shapeSlots);
+        circle.m_radius = ReadFloat(shape.radius, 0.0f);
+        circle.m_p = ReadVec(shape.center, k_zero);
         check.Within("radius", circle.m_radius, k_maxCoordinate)
             .Within("center", circle.m_p, k_maxCoordinate);
         def.shape = &circle;
-    } else if (const Json::Value* shape = PresentMember(value, "edge")) {
-        b2Vec2 vertex1 = ReadVec(*shape, "vertex1", -1, k_zero);
-        b2Vec2 vertex2 = ReadVec(*shape, "vertex2", -1, k_zero);
-        bool hasVertex0 = ReadBool(*shape, "hasVertex0", false);
-        bool hasVertex3 = ReadBool(*shape, "hasVertex3", false);
-        b2Vec2 vertex0 = hasVertex0 ? ReadVec(*shape, "vertex0", -1, k_zero) : k_zero;
-        b2Vec2 vertex3 = hasVertex3 ? ReadVec(*shape, "vertex3", -1, k_zero) : k_zero;
+    } else if (IsPresent(members.edge)) {
+        const ShapeMembers shape = FindMembers(*members.edge, k_shapeSlots);
+        b2Vec2 vertex1 = ReadVec(shape.vertex1, k_zero);
+        b2Vec2 vertex2 = ReadVec(shape.vertex2, k_zero);
+        bool hasVertex0 = ReadBool(shape.hasVertex0, false);
+        bool hasVertex3 = ReadBool(shape.hasVertex3, false);
+        b2Vec2 vertex0 = hasVertex0 ? ReadVec(shape.vertex0, k_zero) : k_zero;
+        b2Vec2 vertex3 = hasVertex3 ? ReadVec(shape.vertex3, k_zero) : k_zero;
         check.Within("vertex1", vertex1, k_maxCoordinate)
             .Within("vertex2", vertex2, k_maxCoordinate)
             .Within("vertex0", vertex0, k_maxCoordinate)
@@ -455,8 +674,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             return nullptr;
         }
         def.shape = &edge;
-    } else if (const Json::Value* shape = PresentMember(value, "loop")) {
-        std::vector<b2Vec2> vertices = ReadVertices(*shape);
+    } else if (IsPresent(members.loop)) {
+        const ShapeMembers shape = FindMembers(*members.loop, k_shapeSlots);
+        std::vector<b2Vec2> vertices = ReadVertices(shape.vertices);
         CheckVertices(check, vertices.data(), vertices.size());
         if (!physics::CreateLoop(&chain, vertices.data(), static_cast<int32>(vertices.size()))) {
             ReportSkipped(label(),
@@ -464,12 +684,13 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             return nullptr;
         }
         def.shape = &chain;
-    } else if (const Json::Value* shape = PresentMember(value, "chain")) {
-        std::vector<b2Vec2> vertices = ReadVertices(*shape);
-        bool hasPrev = ReadBool(*shape, "hasPrevVertex", false);
-        bool hasNext = ReadBool(*shape, "hasNextVertex", false);
-        b2Vec2 prev = hasPrev ? ReadVec(*shape, "prevVertex", -1, k_zero) : k_zero;
-        b2Vec2 next = hasNext ? ReadVec(*shape, "nextVertex", -1, k_zero) : k_zero;
+    } else if (IsPresent(members.chain)) {
+        const ShapeMembers shape = FindMembers(*members.chain, k_shapeSlots);
+        std::vector<b2Vec2> vertices = ReadVertices(shape.vertices);
+        bool hasPrev = ReadBool(shape.hasPrevVertex, false);
+        bool hasNext = ReadBool(shape.hasNextVertex, false);
+        b2Vec2 prev = hasPrev ? ReadVec(shape.prevVertex, k_zero) : k_zero;
+        b2Vec2 next = hasNext ? ReadVec(shape.nextVertex, k_zero) : k_zero;
         CheckVertices(check, vertices.data(), vertices.size());
         check.Within("prevVertex", prev, k_maxCoordinate)
             .Within("nextVertex", next, k_maxCoordinate);
@@ -480,15 +701,16 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             return nullptr;
         }
         def.shape = &chain;
-    } else if (const Json::Value* shape = PresentMember(value, "polygon")) {
-        Json::ArrayIndex count = VecArrayLength(*shape, "vertices");
+    } else if (IsPresent(members.polygon)) {
+        const ShapeMembers shape = FindMembers(*members.polygon, k_shapeSlots);
+        Json::ArrayIndex count = VecArrayLength(shape.vertices);
         if (count < 3 || count > static_cast<Json::ArrayIndex>(b2_maxPolygonVertices)) {
             ReportSkipped(label(), "polygon has " + std::to_string(count) + " vertices, not 3 to " +
                                        std::to_string(b2_maxPolygonVertices));
             return nullptr;
         }
         b2Vec2 vertices[b2_maxPolygonVertices];
-        json_access::ReadVecArray(*shape, "vertices", vertices, count);
+        json_access::ReadVecArray(shape.vertices, vertices, count);
         CheckVertices(check, vertices, count);
         if (!physics::SetPolygon(&polygon, vertices, static_cast<int32>(count))) {
             ReportSkipped(label(), "polygon without area or with a number that is not finite");
@@ -509,7 +731,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         ReportSkipped(label(), "a number that is not finite, or a negative size or material");
         return nullptr;
     }
-    std::string name = ReadString(value, "name");
+    std::string name = ReadString(members.name);
     if (!name.empty()) {
         m_nameOfFixture[fixture] = name;
     }
@@ -525,19 +747,20 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return nullptr;
     }
 
+    const JointMembers members = FindMembers(value, k_jointSlots);
     // A body index outside the bodies read, or not an index at all, skips the joint.
     int indexA = 0;
     int indexB = 0;
-    if (!ReadInt(value, "bodyA", 0, indexA) || !ReadInt(value, "bodyB", 0, indexB) ||
+    if (!ReadInt(members.bodyA, 0, indexA) || !ReadInt(members.bodyB, 0, indexB) ||
         static_cast<size_t>(static_cast<unsigned>(indexA)) >= m_createdBodies.size() ||
         static_cast<size_t>(static_cast<unsigned>(indexB)) >= m_createdBodies.size()) {
         return nullptr;
     }
-    std::string type = ReadString(value, "type");
+    std::string type = ReadString(members.type);
     auto label = [jointIndex, &type] { return JointLabel(jointIndex, type); };
     b2Body* bodyA = m_createdBodies[static_cast<size_t>(indexA)];
     b2Body* bodyB = m_createdBodies[static_cast<size_t>(indexB)];
-    bool collideConnected = ReadBool(value, "collideConnected", false);
+    bool collideConnected = ReadBool(members.collideConnected, false);
 
     auto prepare = [&](b2JointDef& def) {
         def.bodyA = bodyA;
@@ -561,14 +784,14 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     if (type == "revolute") {
         b2RevoluteJointDef def;
         prepare(def);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
-        def.referenceAngle = ReadFloat(value, "refAngle", 0.0f);
-        def.enableLimit = ReadBool(value, "enableLimit", false);
-        def.lowerAngle = ReadFloat(value, "lowerLimit", 0.0f);
-        def.upperAngle = ReadFloat(value, "upperLimit", 0.0f);
-        def.enableMotor = ReadBool(value, "enableMotor", false);
-        def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
-        def.maxMotorTorque = ReadFloat(value, "maxMotorTorque", 0.0f);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
+        def.referenceAngle = ReadFloat(members.refAngle, 0.0f);
+        def.enableLimit = ReadBool(members.enableLimit, false);
+        def.lowerAngle = ReadFloat(members.lowerLimit, 0.0f);
+        def.upperAngle = ReadFloat(members.upperLimit, 0.0f);
+        def.enableMotor = ReadBool(members.enableMotor, false);
+        def.motorSpeed = ReadFloat(members.motorSpeed, 0.0f);
+        def.maxMotorTorque = ReadFloat(members.maxMotorTorque, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within("refAngle", def.referenceAngle, k_maxAngle)
             .Within("lowerLimit", def.lowerAngle, k_maxAngle)
@@ -582,17 +805,17 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     } else if (type == "prismatic") {
         b2PrismaticJointDef def;
         prepare(def);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
-        const char* axisKey =
-            PresentMember(value, "localAxisA") != nullptr ? "localAxisA" : "localAxis1";
-        def.localAxisA = ReadVec(value, axisKey, -1, k_zero);
-        def.referenceAngle = ReadFloat(value, "refAngle", 0.0f);
-        def.enableLimit = ReadBool(value, "enableLimit", false);
-        def.lowerTranslation = ReadFloat(value, "lowerLimit", 0.0f);
-        def.upperTranslation = ReadFloat(value, "upperLimit", 0.0f);
-        def.enableMotor = ReadBool(value, "enableMotor", false);
-        def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
-        def.maxMotorForce = ReadFloat(value, "maxMotorForce", 0.0f);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
+        const bool hasAxisA = IsPresent(members.localAxisA);
+        const char* axisKey = hasAxisA ? "localAxisA" : "localAxis1";
+        def.localAxisA = ReadVec(hasAxisA ? members.localAxisA : members.localAxis1, k_zero);
+        def.referenceAngle = ReadFloat(members.refAngle, 0.0f);
+        def.enableLimit = ReadBool(members.enableLimit, false);
+        def.lowerTranslation = ReadFloat(members.lowerLimit, 0.0f);
+        def.upperTranslation = ReadFloat(members.upperLimit, 0.0f);
+        def.enableMotor = ReadBool(members.enableMotor, false);
+        def.motorSpeed = ReadFloat(members.motorSpeed, 0.0f);
+        def.maxMotorForce = ReadFloat(members.maxMotorForce, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within(axisKey, def.localAxisA, k_maxCoordinate)
             .Within("refAngle", def.referenceAngle, k_maxAngle)
@@ -607,10 +830,10 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     } else if (type == "distance") {
         physics::DistanceJointDef def;
         prepare(def);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
-        def.length = ReadFloat(value, "length", 0.0f);
-        def.frequencyHz = ReadFloat(value, "frequency", 0.0f);
-        def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
+        def.length = ReadFloat(members.length, 0.0f);
+        def.frequencyHz = ReadFloat(members.frequency, 0.0f);
+        def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .NonNegative("length", def.length, k_maxCoordinate)
             .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
@@ -622,12 +845,12 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     } else if (type == "pulley") {
         b2PulleyJointDef def;
         prepare(def);
-        def.groundAnchorA = ReadVec(value, "groundAnchorA", -1, k_zero);
-        def.groundAnchorB = ReadVec(value, "groundAnchorB", -1, k_zero);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
-        def.lengthA = ReadFloat(value, "lengthA", 0.0f);
-        def.lengthB = ReadFloat(value, "lengthB", 0.0f);
-        def.ratio = ReadFloat(value, "ratio", 0.0f);
+        def.groundAnchorA = ReadVec(members.groundAnchorA, k_zero);
+        def.groundAnchorB = ReadVec(members.groundAnchorB, k_zero);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
+        def.lengthA = ReadFloat(members.lengthA, 0.0f);
+        def.lengthB = ReadFloat(members.lengthB, 0.0f);
+        def.ratio = ReadFloat(members.ratio, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within("groundAnchorA", def.groundAnchorA, k_maxCoordinate)
             .Within("groundAnchorB", def.groundAnchorB, k_maxCoordinate)
@@ -642,11 +865,11 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         physics::MouseJointDef def;
         prepare(def);
         // Created holding body B at "anchorB", then pulled toward "target".
-        def.target = ReadVec(value, "anchorB", -1, k_zero);
-        mouseTarget = ReadVec(value, "target", -1, k_zero);
-        def.maxForce = ReadFloat(value, "maxForce", 0.0f);
-        def.frequencyHz = ReadFloat(value, "frequency", 0.0f);
-        def.dampingRatio = ReadFloat(value, "dampingRatio", 0.0f);
+        def.target = ReadVec(members.anchorB, k_zero);
+        mouseTarget = ReadVec(members.target, k_zero);
+        def.maxForce = ReadFloat(members.maxForce, 0.0f);
+        def.frequencyHz = ReadFloat(members.frequency, 0.0f);
+        def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
         check.Within("anchorB", def.target, k_maxCoordinate)
             .Within("target", mouseTarget, k_maxCoordinate)
             .Within("maxForce", def.maxForce, k_maxForce)
@@ -665,8 +888,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         prepare(def);
         int index1 = 0;
         int index2 = 0;
-        bool read1 = ReadInt(value, "joint1", 0, index1);
-        bool read2 = ReadInt(value, "joint2", 0, index2);
+        bool read1 = ReadInt(members.joint1, 0, index1);
+        bool read2 = ReadInt(members.joint2, 0, index2);
         auto created = [this](bool read, int index) -> b2Joint* {
             if (!read || index < 0 || static_cast<size_t>(index) >= m_createdJoints.size()) {
                 return nullptr;
@@ -675,7 +898,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         };
         def.joint1 = created(read1, index1);
         def.joint2 = created(read2, index2);
-        def.ratio = ReadFloat(value, "ratio", 0.0f);
+        def.ratio = ReadFloat(members.ratio, 0.0f);
         check.Within("ratio", def.ratio, k_maxRatio);
         if (def.joint1 == nullptr || def.joint2 == nullptr) {
             ReportSkipped(label(),
@@ -689,13 +912,13 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     } else if (type == "wheel") {
         physics::WheelJointDef def;
         prepare(def);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
-        def.localAxisA = ReadVec(value, "localAxisA", -1, k_zero);
-        def.enableMotor = ReadBool(value, "enableMotor", false);
-        def.motorSpeed = ReadFloat(value, "motorSpeed", 0.0f);
-        def.maxMotorTorque = ReadFloat(value, "maxMotorTorque", 0.0f);
-        def.frequencyHz = ReadFloat(value, "springFrequency", 0.0f);
-        def.dampingRatio = ReadFloat(value, "springDampingRatio", 0.0f);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
+        def.localAxisA = ReadVec(members.localAxisA, k_zero);
+        def.enableMotor = ReadBool(members.enableMotor, false);
+        def.motorSpeed = ReadFloat(members.motorSpeed, 0.0f);
+        def.maxMotorTorque = ReadFloat(members.maxMotorTorque, 0.0f);
+        def.frequencyHz = ReadFloat(members.springFrequency, 0.0f);
+        def.dampingRatio = ReadFloat(members.springDampingRatio, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .LengthAtMost("localAxisA", def.localAxisA, k_maxWheelAxisLength)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
@@ -709,7 +932,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     } else if (type == "weld") {
         physics::WeldJointDef def;
         prepare(def);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
         def.referenceAngle = 0.0f;  // "refAngle" is written for information only
         checkAnchors(def.localAnchorA, def.localAnchorB);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
@@ -719,9 +942,9 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     } else if (type == "friction") {
         b2FrictionJointDef def;
         prepare(def);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
-        def.maxForce = ReadFloat(value, "maxForce", 0.0f);
-        def.maxTorque = ReadFloat(value, "maxTorque", 0.0f);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
+        def.maxForce = ReadFloat(members.maxForce, 0.0f);
+        def.maxTorque = ReadFloat(members.maxTorque, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within("maxForce", def.maxForce, k_maxForce)
             .Within("maxTorque", def.maxTorque, k_maxForce);
@@ -732,8 +955,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     } else if (type == "rope") {
         physics::RopeJointDef def;
         prepare(def);
-        ReadLocalAnchors(value, def.localAnchorA, def.localAnchorB);
-        def.maxLength = ReadFloat(value, "maxLength", 0.0f);
+        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
+        def.maxLength = ReadFloat(members.maxLength, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within("maxLength", def.maxLength, k_maxCoordinate);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
@@ -771,7 +994,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         static_cast<b2MouseJoint*>(joint)->SetTarget(mouseTarget);
     }
 
-    std::string name = ReadString(value, "name");
+    std::string name = ReadString(members.name);
     if (!name.empty()) {
         m_nameOfJoint[joint] = name;
     }

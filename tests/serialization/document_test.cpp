@@ -162,6 +162,31 @@ const ReadCase k_readCases[] = {
          EXPECT_EQ(f->GetFilterData().categoryBits, 1);
          EXPECT_EQ(f->GetFilterData().maskBits, 0xFFFF);
      }},
+    {"a key given twice keeps its last value; a key matches by its whole name; null is absent",
+     R"({"gravity": null, "allowSleep": null,
+         "body": [{"type": 0, "type": 2, "angle": 1, "Angle": 2, "angle\u0000": 3, "angl": 4,
+                   "fixedRotation\u0000": true, "gravityScale": null, "allowSleep": null,
+                   "position": {"x": 1, "x": 2, "X": 5, "y\u0000": 6, "y": 3},
+                   "fixture": [{"circle": {"radius": 1, "radius": 2, "radiu": 3}, "density": null,
+                                "friction": 0.5, "friction ": 0.7}]}],
+         "joint": []})",
+     [](b2World* w, Veldrin&) {
+         EXPECT_EQ(w->GetGravity(), b2Vec2(0.0f, 0.0f));
+         EXPECT_FALSE(w->GetAllowSleeping());
+         b2Body* b = w->GetBodyList();
+         ASSERT_NE(b, nullptr);
+         EXPECT_EQ(b->GetType(), b2_dynamicBody);
+         EXPECT_EQ(b->GetAngle(), 1.0f);
+         EXPECT_FALSE(b->IsFixedRotation());
+         EXPECT_EQ(b->GetGravityScale(), 1.0f);
+         EXPECT_TRUE(b->IsSleepingAllowed());
+         EXPECT_EQ(b->GetPosition(), b2Vec2(2.0f, 3.0f));
+         std::vector<b2Fixture*> fixtures = VisibleFixtures(b);
+         ASSERT_EQ(fixtures.size(), 1u);
+         EXPECT_EQ(fixtures[0]->GetShape()->m_radius, 2.0f);
+         EXPECT_EQ(fixtures[0]->GetDensity(), 0.0f);
+         EXPECT_EQ(fixtures[0]->GetFriction(), 0.5f);
+     }},
     {"a null element ends the body array", R"({"body": [{"type": 2}, null, {"type": 2}]})",
      [](b2World* w, Veldrin&) { EXPECT_EQ(w->GetBodyCount(), 1); }},
     {"circle is taken before polygon; a fixture without shape makes none",
