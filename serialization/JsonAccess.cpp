@@ -49,14 +49,6 @@ const Json::Value* PresentMember(const Json::Value& object, const char* key) {
     return member != nullptr && !member->isNull() ? member : nullptr;
 }
 
-const Json::Value* PresentElement(const Json::Value& array, Json::ArrayIndex index) {
-    if (!array.isArray() || index >= array.size()) {
-        return nullptr;
-    }
-    const Json::Value& element = array[index];
-    return element.isNull() ? nullptr : &element;
-}
-
 float HexToFloat(const char* begin, const char* end) {
     uint32_t bits = 0;
     const size_t length = static_cast<size_t>(end - begin);
@@ -132,15 +124,26 @@ Json::ArrayIndex VecArrayLength(const Json::Value* member) {
 void ReadVecArray(const Json::Value* member, b2Vec2* out, Json::ArrayIndex count) {
     const VecMembers lists =
         member != nullptr ? FindMembers(*member, k_vecSlots) : VecMembers{nullptr, nullptr};
-    auto component = [](const Json::Value* list, Json::ArrayIndex i) {
-        if (list == nullptr || !list->isArray() || i >= list->size()) {
-            return 0.0f;
+    // One component of every vector, walking the list (a search of its map for each index
+    // would cost several times as much); an element missing or past the end reads 0.
+    auto readComponent = [out, count](const Json::Value* list, float b2Vec2::*component) {
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            out[i].*component = 0.0f;
         }
-        return ValueToFloat((*list)[i], 0.0f);
+        if (list == nullptr || !list->isArray()) {
+            return;
+        }
+        const Json::Value::const_iterator end = list->end();
+        for (Json::Value::const_iterator element = list->begin(); element != end; ++element) {
+            const Json::ArrayIndex i = element.index();
+            if (i >= count) {
+                break;
+            }
+            out[i].*component = ValueToFloat(*element, 0.0f);
+        }
     };
-    for (Json::ArrayIndex i = 0; i < count; ++i) {
-        out[i] = b2Vec2(component(lists.x, i), component(lists.y, i));
-    }
+    readComponent(lists.x, &b2Vec2::x);
+    readComponent(lists.y, &b2Vec2::y);
 }
 
 bool ReadBool(const Json::Value* member, bool defaultValue) {

@@ -30,9 +30,23 @@ inline bool IsPresent(const Json::Value* member) {
     return member != nullptr && !member->isNull();
 }
 
-// Element `index` of `array`, or nullptr when `array` is not an array, the index is outside
-// it, or the element is null.
-const Json::Value* PresentElement(const Json::Value& array, Json::ArrayIndex index);
+// Calls `visit(element, index)` for the elements of `array` from index 0 up to the first
+// that is null or missing (past the end, or a gap in an array built by hand); nothing when
+// `array` is not an array. Walking the array spares a search of its map for every index.
+template <typename Visit>
+void ForEachLeadingElement(const Json::Value& array, Visit&& visit) {
+    if (!array.isArray()) {
+        return;
+    }
+    Json::ArrayIndex index = 0;
+    const Json::Value::const_iterator end = array.end();
+    for (Json::Value::const_iterator element = array.begin(); element != end; ++element, ++index) {
+        if (element.index() != index || element->isNull()) {
+            return;
+        }
+        visit(*element, index);
+    }
+}
 
 // One entry of an object's table of keys: the key, and the field of `Fields` that receives
 // the member of that name.

@@ -59,12 +59,12 @@ public:
     void writeToFile(b2World* world, const char* filename);
 
     // Reading. The returned world belongs to the caller.
-    b2World* readFromString(std::string text);
+    b2World* readFromString(const std::string& text);
     b2World* readFromFile(const char* filename);
-    b2World* j2b2World(Json::Value root);
-    b2Body* j2b2Body(b2World* world, Json::Value bodyValue);
-    b2Fixture* j2b2Fixture(b2Body* body, Json::Value fixtureValue);
-    b2Joint* j2b2Joint(b2World* world, Json::Value jointValue);
+    b2World* j2b2World(const Json::Value& root);
+    b2Body* j2b2Body(b2World* world, const Json::Value& bodyValue);
+    b2Fixture* j2b2Fixture(b2Body* body, const Json::Value& fixtureValue);
+    b2Joint* j2b2Joint(b2World* world, const Json::Value& jointValue);
 
 private:
     b2World* readWorld(const Json::Value& root);

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "serialization/JsonAccess.h"
@@ -17,10 +18,10 @@
 #include "serialization/Veldrin.h"
 
 using json_access::FindMembers;
+using json_access::ForEachLeadingElement;
 using json_access::IsPresent;
 using json_access::Member;
 using json_access::MemberSlot;
-using json_access::PresentElement;
 using json_access::ReadBool;
 using json_access::ReadFloat;
 using json_access::ReadInt;
@@ -336,7 +337,7 @@ void ReadLocalAnchors(const JointMembers& members, b2Vec2& anchorA, b2Vec2& anch
 // ---------------------------------------------------------------------------------------
 // Text and files
 
-b2World* Veldrin::readFromString(std::string text) {
+b2World* Veldrin::readFromString(const std::string& text) {
     Json::Value root;
     std::string errors;
     bool parsed = false;
@@ -356,7 +357,7 @@ b2World* Veldrin::readFromString(std::string text) {
         std::cout.flush();
         return nullptr;
     }
-    return j2b2World(std::move(root));
+    return j2b2World(root);
 }
 
 b2World* Veldrin::readFromFile(const char* filename) {
@@ -387,13 +388,13 @@ b2World* Veldrin::readFromFile(const char* filename) {
         std::cout.flush();
         return nullptr;
     }
-    return j2b2World(std::move(root));
+    return j2b2World(root);
 }
 
 // ---------------------------------------------------------------------------------------
 // Public entry points: no exception leaves them.
 
-b2World* Veldrin::j2b2World(Json::Value root) {
+b2World* Veldrin::j2b2World(const Json::Value& root) {
     try {
         return readWorld(root);
     } catch (const std::exception& error) {
@@ -402,7 +403,7 @@ b2World* Veldrin::j2b2World(Json::Value root) {
     }
 }
 
-b2Body* Veldrin::j2b2Body(b2World* world, Json::Value bodyValue) {
+b2Body* Veldrin::j2b2Body(b2World* world, const Json::Value& bodyValue) {
     if (world == nullptr) {
         return nullptr;
     }
@@ -414,7 +415,7 @@ b2Body* Veldrin::j2b2Body(b2World* world, Json::Value bodyValue) {
     }
 }
 
-b2Fixture* Veldrin::j2b2Fixture(b2Body* body, Json::Value fixtureValue) {
+b2Fixture* Veldrin::j2b2Fixture(b2Body* body, const Json::Value& fixtureValue) {
     if (body == nullptr) {
         return nullptr;
     }
@@ -426,7 +427,7 @@ b2Fixture* Veldrin::j2b2Fixture(b2Body* body, Json::Value fixtureValue) {
     }
 }
 
-b2Joint* Veldrin::j2b2Joint(b2World* world, Json::Value jointValue) {
+b2Joint* Veldrin::j2b2Joint(b2World* world, const Json::Value& jointValue) {
     if (world == nullptr) {
         return nullptr;
     }
@@ -489,26 +490,24 @@ b2World* Veldrin::readWorld(const Json::Value& root) {
     try {
         if (const Json::Value* bodies =
                 ObjectList(members.body, "body", [] { return "the world"; })) {
-            for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*bodies, i);
-                 ++i) {
-                m_createdBodies.push_back(readBody(world, *element, static_cast<int>(i)));
-            }
+            ForEachLeadingElement(*bodies, [&](const Json::Value& element, Json::ArrayIndex i) {
+                m_createdBodies.push_back(readBody(world, element, static_cast<int>(i)));
+            });
         }
 
         // Gear joints are created after every other joint, which they refer to by number.
         if (const Json::Value* joints =
                 ObjectList(members.joint, "joint", [] { return "the world"; })) {
-            std::vector<Json::ArrayIndex> gears;
-            for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*joints, i);
-                 ++i) {
-                if (ReadString(Member(*element, "type")) == "gear") {
-                    gears.push_back(i);
+            std::vector<std::pair<const Json::Value*, Json::ArrayIndex>> gears;
+            ForEachLeadingElement(*joints, [&](const Json::Value& element, Json::ArrayIndex i) {
+                if (ReadString(Member(element, "type")) == "gear") {
+                    gears.emplace_back(&element, i);
                 } else {
-                    m_createdJoints.push_back(readJoint(world, *element, static_cast<int>(i)));
+                    m_createdJoints.push_back(readJoint(world, element, static_cast<int>(i)));
                 }
-            }
-            for (Json::ArrayIndex i : gears) {
-                m_createdJoints.push_back(readJoint(world, (*joints)[i], static_cast<int>(i)));
+            });
+            for (const auto& [element, i] : gears) {
+                m_createdJoints.push_back(readJoint(world, *element, static_cast<int>(i)));
             }
         }
     } catch (...) {
@@ -577,10 +576,9 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     }
 
     if (const Json::Value* fixtures = ObjectList(members.fixture, "fixture", label)) {
-        for (Json::ArrayIndex i = 0; const Json::Value* element = PresentElement(*fixtures, i);
-             ++i) {
-            readFixture(body, *element, bodyIndex, static_cast<int>(i));
-        }
+        ForEachLeadingElement(*fixtures, [&](const Json::Value& element, Json::ArrayIndex i) {
+            readFixture(body, element, bodyIndex, static_cast<int>(i));
+        });
     }
 
     // The document's mass data replaces whatever the fixtures' densities gave.

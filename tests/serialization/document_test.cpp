@@ -314,6 +314,33 @@ TEST(ReadDocument, TableOfDocuments) {
     }
 }
 
+// A tree built through JsonCpp's interface, not parsed, can leave gaps in an array set by
+// index: a missing body ends the body list as a null one does, a missing coordinate reads 0.
+TEST(ReadDocument, ArraysWithGapsFromTheJsonInterface) {
+    Json::Value root(Json::objectValue);
+    root["body"][0]["type"] = 2;
+    root["body"][2]["type"] = 2;
+    Json::Value& vertices = root["body"][0]["fixture"][0]["polygon"]["vertices"];
+    vertices["x"][1] = 1;
+    vertices["x"][2] = 0;
+    vertices["y"][0] = 0;
+    vertices["y"][2] = 1;
+    vertices["y"][5] = 7;  // beyond the length of "x": not read
+    Veldrin veldrin(true);
+    b2World* read = nullptr;
+    test_util::CapturedOutput([&] { read = veldrin.j2b2World(root); });
+    WorldPtr world(read);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetBodyCount(), 1);
+    std::vector<b2Fixture*> fixtures = VisibleFixtures(world->GetBodyList());
+    ASSERT_EQ(fixtures.size(), 1u);
+    auto* polygon = static_cast<b2PolygonShape*>(fixtures[0]->GetShape());
+    ASSERT_EQ(polygon->m_count, 3);
+    EXPECT_EQ(polygon->m_vertices[0], b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(polygon->m_vertices[1], b2Vec2(1.0f, 0.0f));
+    EXPECT_EQ(polygon->m_vertices[2], b2Vec2(0.0f, 1.0f));
+}
+
 TEST(ReadDocument, NotesFollowTheWorldSwitches) {
     struct NoteCase {
         const char* document;
