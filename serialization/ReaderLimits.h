@@ -26,6 +26,7 @@ constexpr float k_maxAngle = 1e7f;       // body angles, reference angles, angle
 constexpr float k_minMass = 1e-6f;       // a mass, density or inertia is 0 or at least this
 constexpr float k_maxMass = 1e9f;        // masses and densities
 constexpr float k_maxInertia = 1e21f;    // rotational inertia about the body origin
+constexpr float k_maxMaterial = 1e6f;    // friction and restitution
 
 // A wheel joint uses its axis as given: each solver iteration overshoots by the square of
 // its length, so a longer axis than a unit one (and its rounding) diverges.

@@ -639,7 +639,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
     }
 
     RangeCheck check;
-    check.ZeroOrBetween("density", def.density, k_minMass, k_maxMass);
+    check.ZeroOrBetween("density", def.density, k_minMass, k_maxMass)
+        .Within("friction", def.friction, k_maxMaterial)
+        .Within("restitution", def.restitution, k_maxMaterial);
 
     b2CircleShape circle;
     b2EdgeShape edge;
