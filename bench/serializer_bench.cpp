@@ -7,9 +7,10 @@
 //   Read           Veldrin::readFromString of the document, and deleting the world
 //   ParseAndBuild  JsonCpp parsing the same text, plus building the same world directly
 //                  through the library, and deleting both
-// Each benchmark runs five times and reports the median time per body; after the runs, the
-// ratios of the medians Write / StyledWrite and Read / ParseAndBuild are printed for every
-// size and mode.
+// Each benchmark runs five times, the repetitions of all of them in a random order, and
+// reports the median time per body; after the runs, the ratios of the medians Write /
+// StyledWrite and Read / ParseAndBuild are printed for every size and mode. For figures the
+// machine's load does not move, bench/serializer_count counts instructions under callgrind.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sample_worlds.h"
 #include "serialization/Veldrin.h"
@@ -189,8 +191,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // The repetitions of all benchmarks run in a random order, so that a change in the
+    // machine's load during the run falls on both sides of a ratio alike. A flag given on
+    // the command line comes later and wins.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    args.push_back(nullptr);
+    int count = argc + 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
     RatioReporter reporter;
