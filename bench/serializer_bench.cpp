@@ -6,7 +6,8 @@
 //   StyledWrite    JsonCpp's styled writer on the same value tree, already built
 //   Read           Veldrin::readFromString of the document, and deleting the world
 //   ParseAndBuild  JsonCpp parsing the same text, plus building the same world directly
-//                  through the library, and deleting both
+//                  through the library, and deleting both: the tree first, then the world,
+//                  in the order a reader's caller frees them
 // Each benchmark runs five times, the repetitions of all of them in a random order, and
 // reports the median time per body; after the runs, the ratios of the medians Write /
 // StyledWrite and Read / ParseAndBuild are printed for every size and mode. For figures the
@@ -118,12 +119,17 @@ void ParseAndBuild(benchmark::State& state) {
     int bodies = static_cast<int>(state.range(0));
     const std::string& text = CachedText(bodies, state.range(1) != 0);
     for (auto _ : state) {
-        Json::Value root;
-        Json::Reader reader;
-        bool parsed = reader.parse(text, root);
-        benchmark::DoNotOptimize(parsed);
-        WorldPtr world = sample_worlds::BuildEveryKindWorld(bodies / k_bodiesPerGroup);
-        benchmark::DoNotOptimize(world.get());
+        WorldPtr world;
+        {
+            Json::Value root;
+            Json::Reader reader;
+            bool parsed = reader.parse(text, root);
+            benchmark::DoNotOptimize(parsed);
+            world = sample_worlds::BuildEveryKindWorld(bodies / k_bodiesPerGroup);
+            benchmark::DoNotOptimize(world.get());
+        }
+        // The tree goes first and the world after it, as they go for a reader's caller: the
+        // order decides how much of the freed tree the allocator merges while the world goes.
     }
     SetPerBody(state, bodies);
 }

@@ -32,12 +32,16 @@ int ReadOnce(const std::string& text) {
 }
 
 int FloorOnce(const std::string& text, int bodies) {
-    Json::Value root;
-    Json::Reader reader;
-    if (!reader.parse(text, root)) {
-        return -1;
+    sample_worlds::WorldPtr world;
+    {
+        Json::Value root;
+        Json::Reader reader;
+        if (!reader.parse(text, root)) {
+            return -1;
+        }
+        world = sample_worlds::BuildEveryKindWorld(bodies / k_bodiesPerGroup);
     }
-    sample_worlds::WorldPtr world = sample_worlds::BuildEveryKindWorld(bodies / k_bodiesPerGroup);
+    // The tree has gone before the world goes, as for a reader's caller.
     return world->GetBodyCount();
 }
 
