@@ -41,6 +41,9 @@ b2Version LibraryVersion();
 
 bool IsFinite(float value);
 bool IsFinite(const b2Vec2& v);
+// A body's position, angle and velocities; a world's bodies, every one.
+bool IsFinite(const b2Body* body);
+bool IsFinite(const b2World* world);
 
 // ---------------------------------------------------------------------------------------
 // Shapes

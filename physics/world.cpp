@@ -50,12 +50,25 @@ struct BodyState {
 
 bool IsSound(const b2Body* body) {
     const b2Vec2& p = body->GetPosition();
-    return IsFinite(p) && std::fabs(p.x) <= k_divergedCoordinate &&
-           std::fabs(p.y) <= k_divergedCoordinate && IsFinite(body->GetAngle()) &&
-           IsFinite(body->GetLinearVelocity()) && IsFinite(body->GetAngularVelocity());
+    return IsFinite(body) && std::fabs(p.x) <= k_divergedCoordinate &&
+           std::fabs(p.y) <= k_divergedCoordinate;
 }
 
 }  // namespace
+
+bool IsFinite(const b2Body* body) {
+    return IsFinite(body->GetPosition()) && IsFinite(body->GetAngle()) &&
+           IsFinite(body->GetLinearVelocity()) && IsFinite(body->GetAngularVelocity());
+}
+
+bool IsFinite(const b2World* world) {
+    for (const b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (!IsFinite(b)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool StepWorld(b2World* world, float timeStep, int32 velocityIterations, int32 positionIterations) {
     // Kept between calls: a step of a large world then costs no allocation.

@@ -54,6 +54,25 @@ void PrintSummary(const char* label, const runner::TimingSummary& summary) {
                 summary.max);
 }
 
+// The rows to run from and the row of the scene: the document's own row after the catalogue
+// for a world document, else the catalogue row named `scene`. False with `error` if neither
+// gives a row.
+bool ChooseRow(const std::string& scene, const std::string& worldPath, const TestEntry** entries,
+               int* row, std::string* error) {
+    static WorldDocumentCatalogue worldCatalogue;
+    if (!worldPath.empty()) {
+        if (!worldCatalogue.Open(g_testEntries, worldPath, error)) {
+            return false;
+        }
+        *entries = worldCatalogue.Entries();
+        *row = worldCatalogue.WorldRow();
+        return true;
+    }
+    *entries = g_testEntries;
+    *row = runner::FindScene(g_testEntries, scene, error);
+    return *row >= 0;
+}
+
 int RunOne(const runner::Options& options) {
     std::string error;
     runner::RunRequest request;
@@ -90,19 +109,8 @@ int RunOne(const runner::Options& options) {
                     "--scene NAME or --world FILE");
     }
 
-    request.entries = g_testEntries;
-    static WorldDocumentCatalogue worldCatalogue;
-    if (!worldPath.empty()) {
-        if (!worldCatalogue.Open(g_testEntries, worldPath, &error)) {
-            return Fail(error);
-        }
-        request.entries = worldCatalogue.Entries();
-        request.row = worldCatalogue.WorldRow();
-    } else {
-        request.row = runner::FindScene(g_testEntries, scene, &error);
-        if (request.row < 0) {
-            return Fail(error);
-        }
+    if (!ChooseRow(scene, worldPath, &request.entries, &request.row, &error)) {
+        return Fail(error);
     }
     request.frames = options.frames;
     request.textFrame = options.textFrame;
@@ -193,18 +201,11 @@ int RunSoak(const runner::Options& options) {
     const TestEntry* entries = g_testEntries;
     int first = 0;
     int last = CountTestEntries(entries) - 1;
-    static WorldDocumentCatalogue worldCatalogue;
-    if (!options.worldPath.empty()) {
-        if (!worldCatalogue.Open(g_testEntries, options.worldPath, &error)) {
+    if (!options.all) {
+        if (!ChooseRow(options.scene, options.worldPath, &entries, &first, &error)) {
             return Fail(error);
         }
-        entries = worldCatalogue.Entries();
-        first = last = worldCatalogue.WorldRow();
-    } else if (!options.all) {
-        first = last = runner::FindScene(entries, options.scene, &error);
-        if (first < 0) {
-            return Fail(error);
-        }
+        last = first;
     }
     if (last < 0) {
         return Fail("the scene catalogue is empty");

@@ -21,12 +21,8 @@ using test_util::WorldPtr;
 int FirstNonFiniteStep(b2World* world, int steps) {
     for (int step = 1; step <= steps; ++step) {
         world->Step(1.0f / 60.0f, 8, 3);
-        for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
-            if (!physics::IsFinite(b->GetPosition()) || !physics::IsFinite(b->GetAngle()) ||
-                !physics::IsFinite(b->GetLinearVelocity()) ||
-                !physics::IsFinite(b->GetAngularVelocity())) {
-                return step;
-            }
+        if (!physics::IsFinite(world)) {
+            return step;
         }
     }
     return 0;

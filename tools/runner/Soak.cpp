@@ -159,17 +159,6 @@ struct SoakProgress {
     char error[256];
 };
 
-bool WorldIsFinite(b2World* world) {
-    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-        if (!physics::IsFinite(body->GetPosition()) || !physics::IsFinite(body->GetAngle()) ||
-            !physics::IsFinite(body->GetLinearVelocity()) ||
-            !physics::IsFinite(body->GetAngularVelocity())) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<ScriptEvent> MakeSoakEvents(uint32_t seed, int frames) {
@@ -210,7 +199,7 @@ bool SoakScene(const TestEntry* entries, int row, int frames, uint32_t seed, uns
         request.afterFrame = [progress](int frame, int eventsDelivered, b2World* world) {
             progress->frame = frame;
             progress->eventsDelivered = eventsDelivered;
-            if (!WorldIsFinite(world)) {
+            if (!physics::IsFinite(world)) {
                 progress->nonFinite = 1;
                 return false;
             }

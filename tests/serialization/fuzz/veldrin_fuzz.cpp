@@ -34,23 +34,12 @@ constexpr int k_allJoints = -1;
 // No joint is kept.
 constexpr int k_noJoint = -2;
 
-bool AllFinite(b2World* world) {
-    for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
-        if (!physics::IsFinite(b->GetPosition()) || !physics::IsFinite(b->GetAngle()) ||
-            !physics::IsFinite(b->GetLinearVelocity()) ||
-            !physics::IsFinite(b->GetAngularVelocity())) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Steps `world` up to `steps` times; returns the step at which it diverged, or 0. Aborts if a
 // body is ever left non-finite.
 int StepsUntilDivergence(b2World* world, int steps) {
     for (int step = 1; step <= steps; ++step) {
         const bool sound = physics::StepWorld(world, 1.0f / 60.0f, 8, 3);
-        if (!AllFinite(world)) {
+        if (!physics::IsFinite(world)) {
             std::abort();  // the world must be left as it was before the diverging step
         }
         if (!sound) {
