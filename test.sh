@@ -47,9 +47,12 @@ esac
 
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
-# Tests that open windows need an X display: start a virtual one when there is none.
+# Tests that open windows need an X display: start a virtual one when there is none. By
+# default Xvfb resets whenever its last client leaves, and a test connecting during the reset
+# fails to open the display (about one connection in 1500 with three at a time); -noreset
+# keeps the server up between tests.
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" "${labels[@]}"
 fi
 ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" "${labels[@]}"
