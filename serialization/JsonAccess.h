@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "physics/physics.h"
 
@@ -33,14 +34,16 @@ inline bool IsPresent(const Json::Value* member) {
 // Calls `visit(element, index)` for the elements of `array` from index 0 up to the first
 // that is null or missing (past the end, or a gap in an array built by hand); nothing when
 // `array` is not an array. Walking the array spares a search of its map for every index.
-template <typename Visit>
-void ForEachLeadingElement(const Json::Value& array, Visit&& visit) {
+// The elements are const when `array` is.
+template <typename Array, typename Visit>
+void ForEachLeadingElement(Array& array, Visit&& visit) {
+    static_assert(std::is_same_v<std::remove_const_t<Array>, Json::Value>, "a JSON value");
     if (!array.isArray()) {
         return;
     }
     Json::ArrayIndex index = 0;
-    const Json::Value::const_iterator end = array.end();
-    for (Json::Value::const_iterator element = array.begin(); element != end; ++element, ++index) {
+    const auto end = array.end();
+    for (auto element = array.begin(); element != end; ++element, ++index) {
         if (element.index() != index || element->isNull()) {
             return;
         }

@@ -67,7 +67,10 @@ public:
     b2Joint* j2b2Joint(b2World* world, const Json::Value& jointValue);
 
 private:
-    b2World* readWorld(const Json::Value& root);
+    // `Tree` is const Json::Value for a caller's tree, and Json::Value for a tree the reader
+    // parsed itself, which it empties body by body and joint by joint as it reads them.
+    template <typename Tree>
+    b2World* readWorld(Tree& root);
     b2Body* readBody(b2World* world, const Json::Value& value, int bodyIndex);
     b2Fixture* readFixture(b2Body* body, const Json::Value& value, int bodyIndex, int fixtureIndex);
     b2Joint* readJoint(b2World* world, const Json::Value& value, int jointIndex);
