@@ -25,10 +25,12 @@ case "$mode" in
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
         export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        # The software GL driver's worker threads can be half gone when the leak checker
-        # stops the process at exit, and its tracer then crashes; drawing on the calling
-        # thread alone leaves it nothing to trip over.
+        # The software GL driver's threads can be half gone when the leak checker stops the
+        # process at exit, and its tracer then crashes ("Tracer caught signal 11"). Drawing on
+        # the calling thread alone, and no shader cache (whose writer is a thread of its own),
+        # leave the process with no thread but the main one.
         export LP_NUM_THREADS=0
+        export MESA_SHADER_CACHE_DISABLE=true
         ;;
     --fuzz)
         dir=build-fuzz
