@@ -22,15 +22,18 @@ case "$mode" in
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSCENELAB_SANITIZE=ON \
             -DSCENELAB_BUILD_BENCH=OFF >/dev/null
         labels=(-LE fuzz)
-        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+        # The leak checker's record of dynamically loaded thread-local storage (the GL
+        # driver's) now and then holds a block of nonsense bounds, such as 0xa72 to
+        # 0x1800001b74, and scanning it at exit crashes the checker ("Tracer caught signal
+        # 11"). Without that record, our code's own thread-local storage is still scanned:
+        # it is linked into the executables.
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
         export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        # The software GL driver's threads can be half gone when the leak checker stops the
-        # process at exit, and its tracer then crashes ("Tracer caught signal 11"). Drawing on
-        # the calling thread alone, and no shader cache (whose writer is a thread of its own),
-        # leave the process with no thread but the main one.
+        # The software GL driver's worker threads can be half gone when the leak checker
+        # stops the process at exit, and its tracer then crashes; drawing on the calling
+        # thread alone leaves it nothing to trip over.
         export LP_NUM_THREADS=0
-        export MESA_SHADER_CACHE_DISABLE=true
         ;;
     --fuzz)
         dir=build-fuzz
