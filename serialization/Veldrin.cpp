@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 
 #include "serialization/JsonAccess.h"
 
@@ -39,7 +40,22 @@ int AllNamed(const std::map<Key*, std::string>& table, const std::string& name,
 
 }  // namespace
 
-Veldrin::Veldrin(bool useReadableFloats) : m_readableFloats(useReadableFloats) {}
+Veldrin::Veldrin(bool useReadableFloats)
+    : m_readableFloats(useReadableFloats), m_messages(&std::cout) {}
+
+void Veldrin::setMessageStream(std::ostream* stream) {
+    m_messages = stream;
+}
+
+std::ostream& Veldrin::messages() {
+    if (m_messages != nullptr) {
+        return *m_messages;
+    }
+    // A stream without a buffer takes every write and keeps nothing. One per thread, since
+    // writing sets its state.
+    thread_local std::ostream nowhere(nullptr);
+    return nowhere;
+}
 
 // ---------------------------------------------------------------------------------------
 // Value encodings

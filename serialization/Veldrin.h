@@ -6,12 +6,14 @@
 //
 // Documents come from outside, so reading never trusts them: a value of the wrong JSON type,
 // a number the physics library would assert on, or a reference to an object that does not
-// exist skips that one object with a line on standard output, and the rest of the world is
-// still created. A document that is not a world at all gives null.
+// exist skips that one object with a line on the message stream (standard output unless the
+// caller sets another), and the rest of the world is still created. A document that is not a
+// world at all gives null.
 #pragma once
 
 #include <json/json.h>
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,19 @@ class Veldrin {
 public:
     // useReadableFloats: true writes floats as JSON reals, false as 8-digit hex strings.
     explicit Veldrin(bool useReadableFloats = true);
+
+    // Options; the defaults are the format's own behaviour.
+    //
+    // Where the lines the class prints go: a read's notes on the world's settings, skipped
+    // objects, and failures to parse, open or write a document. Standard output by default;
+    // `stream` after this call (it must outlive the reads and writes); nowhere when null.
+    void setMessageStream(std::ostream* stream);
+    std::ostream* messageStream() const { return m_messages; }
+    // false leaves out the comments "//static", "//kinematic" and "//dynamic" written after
+    // each body's "type", so that the document is strict JSON, which any JSON tool reads.
+    // The reader reads both forms alike.
+    void setBodyTypeComments(bool write) { m_bodyTypeComments = write; }
+    bool bodyTypeComments() const { return m_bodyTypeComments; }
 
     // Value encodings.
     void floatToJson(const char* name, float value, Json::Value& object);
@@ -56,7 +71,12 @@ public:
     Json::Value b2j(b2Fixture* fixture);
     Json::Value b2j(b2Joint* joint);
     std::string writeToString(b2World* world);
-    void writeToFile(b2World* world, const char* filename);
+    // True when the whole document was written. False, with a message, when the world or
+    // the name is null or the file cannot be created or written (a full disk, a closed
+    // pipe); a file that was there is then left as it was. A regular file, or a path where
+    // nothing is yet, is written to a temporary file beside it that replaces it once the
+    // whole document is on disk; a device or a pipe is written in place.
+    bool writeToFile(b2World* world, const char* filename);
 
     // Reading. The returned world belongs to the caller.
     b2World* readFromString(const std::string& text);
@@ -67,6 +87,10 @@ public:
     b2Joint* j2b2Joint(b2World* world, const Json::Value& jointValue);
 
 private:
+    // The stream messages go to: the caller's, or one that drops them.
+    std::ostream& messages();
+    // One line naming an object the reader skipped and why.
+    void ReportSkipped(const std::string& what, const std::string& reason);
     // `Tree` is const Json::Value for a caller's tree, and Json::Value for a tree the reader
     // parsed itself, which it empties body by body and joint by joint as it reads them.
     template <typename Tree>
@@ -86,4 +110,6 @@ private:
     std::map<b2Body*, std::string> m_nameOfBody;
     std::map<b2Fixture*, std::string> m_nameOfFixture;
     std::map<b2Joint*, std::string> m_nameOfJoint;
+    std::ostream* m_messages;
+    bool m_bodyTypeComments = true;
 };

@@ -2,12 +2,12 @@
 //
 // Every value is taken from the document through the type-checked accessors of
 // JsonAccess.h, and every object goes to the library through the physics layer's checked
-// creation. An object the library would reject is skipped with one line on standard output
-// naming it; the rest of the document is still read.
+// creation. An object the library would reject is skipped with one line on the message
+// stream naming it; the rest of the document is still read.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -50,10 +50,6 @@ std::string FixtureLabel(int bodyIndex, int fixtureIndex) {
 
 std::string JointLabel(int jointIndex, const std::string& type) {
     return Numbered("joint", jointIndex) + " (" + type + ")";
-}
-
-void ReportSkipped(const std::string& what, const std::string& reason) {
-    std::cout << "Skipped " << what << ": " << reason << std::endl;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -264,12 +260,13 @@ constexpr MemberSlot<JointMembers> k_jointSlots[] = {
 // type is reported and read as no elements.
 // `owner` gives the name of the object holding the list, for the message.
 template <typename Owner>
-const Json::Value* ObjectList(const Json::Value* list, const char* key, const Owner& owner) {
+const Json::Value* ObjectList(std::ostream& messages, const Json::Value* list, const char* key,
+                              const Owner& owner) {
     if (!IsPresent(list)) {
         return nullptr;
     }
     if (!list->isArray()) {
-        std::cout << "Ignored \"" << key << "\" of " << owner() << ": not an array" << std::endl;
+        messages << "Ignored \"" << key << "\" of " << owner() << ": not an array" << std::endl;
         return nullptr;
     }
     return list;
@@ -342,11 +339,11 @@ namespace {
 
 // The world `read` gives; null, with the reason, when it throws.
 template <typename Read>
-b2World* ReportingFailure(Read&& read) {
+b2World* ReportingFailure(std::ostream& messages, Read&& read) {
     try {
         return read();
     } catch (const std::exception& error) {
-        std::cout << "Failed to read world: " << error.what() << std::endl;
+        messages << "Failed to read world: " << error.what() << std::endl;
         return nullptr;
     }
 }
@@ -369,11 +366,10 @@ b2World* Veldrin::readFromString(const std::string& text) {
         errors = std::string(error.what()) + "\n";
     }
     if (!parsed) {
-        std::cout << "Failed to parse string" << std::endl << errors;
-        std::cout.flush();
+        messages() << "Failed to parse string" << std::endl << errors << std::flush;
         return nullptr;
     }
-    return ReportingFailure([&] { return readWorld(root); });
+    return ReportingFailure(messages(), [&] { return readWorld(root); });
 }
 
 b2World* Veldrin::readFromFile(const char* filename) {
@@ -382,7 +378,7 @@ b2World* Veldrin::readFromFile(const char* filename) {
     }
     std::ifstream file(filename);
     if (!file.is_open()) {
-        std::cout << "Could not open file " << filename << " for reading" << std::endl;
+        messages() << "Could not open file " << filename << " for reading" << std::endl;
         return nullptr;
     }
     Json::Value root;
@@ -400,18 +396,21 @@ b2World* Veldrin::readFromFile(const char* filename) {
     }
     file.close();
     if (!parsed) {
-        std::cout << "Failed to parse " << filename << std::endl << errors;
-        std::cout.flush();
+        messages() << "Failed to parse " << filename << std::endl << errors << std::flush;
         return nullptr;
     }
-    return ReportingFailure([&] { return readWorld(root); });
+    return ReportingFailure(messages(), [&] { return readWorld(root); });
+}
+
+void Veldrin::ReportSkipped(const std::string& what, const std::string& reason) {
+    messages() << "Skipped " << what << ": " << reason << std::endl;
 }
 
 // ---------------------------------------------------------------------------------------
 // Public entry points: no exception leaves them.
 
 b2World* Veldrin::j2b2World(const Json::Value& root) {
-    return ReportingFailure([&] { return readWorld(root); });
+    return ReportingFailure(messages(), [&] { return readWorld(root); });
 }
 
 b2Body* Veldrin::j2b2Body(b2World* world, const Json::Value& bodyValue) {
@@ -456,7 +455,7 @@ b2Joint* Veldrin::j2b2Joint(b2World* world, const Json::Value& jointValue) {
 template <typename Tree>
 b2World* Veldrin::readWorld(Tree& root) {
     if (!root.isObject()) {
-        std::cout << "Failed to read world: the document is not a JSON object" << std::endl;
+        messages() << "Failed to read world: the document is not a JSON object" << std::endl;
         return nullptr;
     }
     m_createdBodies.clear();
@@ -465,10 +464,10 @@ b2World* Veldrin::readWorld(Tree& root) {
 
     b2Vec2 gravity = ReadVec(members.gravity, k_zero);
     if (!physics::IsFinite(gravity)) {
-        std::cout << "Ignored \"gravity\": not a finite vector" << std::endl;
+        messages() << "Ignored \"gravity\": not a finite vector" << std::endl;
         gravity = k_zero;
     } else if (RangeCheck check; !check.Within("gravity", gravity, k_maxGravity).Passed()) {
-        std::cout << "Ignored " << check.Reason() << std::endl;
+        messages() << "Ignored " << check.Reason() << std::endl;
         gravity = k_zero;
     }
     b2World* world = new b2World(gravity);
@@ -479,8 +478,8 @@ b2World* Veldrin::readWorld(Tree& root) {
     world->SetSubStepping(ReadBool(members.subStepping, false));
 
     bool noted = false;
-    auto note = [&noted](const char* text) {
-        std::cout << text << std::endl;
+    auto note = [this, &noted](const char* text) {
+        messages() << text << std::endl;
         noted = true;
     };
     if (!world->GetAutoClearForces()) {
@@ -496,7 +495,7 @@ b2World* Veldrin::readWorld(Tree& root) {
         note("Note: world is set to use sub stepping.");
     }
     if (noted) {
-        std::cout << "Recreated behaviour may differ from original." << std::endl;
+        messages() << "Recreated behaviour may differ from original." << std::endl;
     }
 
     // A tree the reader parsed itself is emptied object by object as soon as each is read,
@@ -509,9 +508,10 @@ b2World* Veldrin::readWorld(Tree& root) {
     };
     // The list found among the members, as a part of `root`: a tree the reader may change
     // gives it changeable. JsonCpp keeps one member per key, so it is the same value.
-    auto list = [&root](const Json::Value* found, const char* key) -> Tree* {
-        return ObjectList(found, key, [] { return "the world"; }) != nullptr ? &root[key]
-                                                                             : nullptr;
+    auto list = [this, &root](const Json::Value* found, const char* key) -> Tree* {
+        return ObjectList(messages(), found, key, [] { return "the world"; }) != nullptr
+                   ? &root[key]
+                   : nullptr;
     };
 
     try {
@@ -602,7 +602,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         m_nameOfBody[body] = name;
     }
 
-    if (const Json::Value* fixtures = ObjectList(members.fixture, "fixture", label)) {
+    if (const Json::Value* fixtures = ObjectList(messages(), members.fixture, "fixture", label)) {
         ForEachLeadingElement(*fixtures, [&](const Json::Value& element, Json::ArrayIndex i) {
             readFixture(body, element, bodyIndex, static_cast<int>(i));
         });

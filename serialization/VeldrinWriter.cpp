@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <ostream>
 
+#include "serialization/FileOutput.h"
 #include "serialization/StyledText.h"
 #include "serialization/Veldrin.h"
 
@@ -293,7 +293,10 @@ void EmitFixture(Veldrin& veldrin, b2Fixture* fixture, Sink& sink) {
             break;
         }
         default:
-            std::cout << "Unknown shape type : " << static_cast<int>(shape->GetType()) << std::endl;
+            if (std::ostream* messages = veldrin.messageStream()) {
+                *messages << "Unknown shape type : " << static_cast<int>(shape->GetType())
+                          << std::endl;
+            }
             break;
     }
 }
@@ -307,7 +310,7 @@ void EmitBody(Veldrin& veldrin, b2Body* body, Sink& sink) {
 
     int type = body->GetType();
     sink.Int("type", type);
-    if (const char* comment = BodyTypeComment(type)) {
+    if (const char* comment = BodyTypeComment(type); comment && veldrin.bodyTypeComments()) {
         sink.Comment(comment);
     }
 
@@ -497,8 +500,10 @@ void EmitJoint(Veldrin& veldrin, b2Joint* joint, Sink& sink) {
             break;
         }
         default:
-            std::cout << "Unknown joint type not stored in snapshot : " << static_cast<int>(type)
-                      << std::endl;
+            if (std::ostream* messages = veldrin.messageStream()) {
+                *messages << "Unknown joint type not stored in snapshot : "
+                          << static_cast<int>(type) << std::endl;
+            }
             break;
     }
 }
@@ -599,15 +604,25 @@ std::string Veldrin::writeToString(b2World* world) {
     return sink.Finish();
 }
 
-void Veldrin::writeToFile(b2World* world, const char* filename) {
+bool Veldrin::writeToFile(b2World* world, const char* filename) {
     if (world == nullptr || filename == nullptr) {
-        return;
+        return false;
     }
-    std::ofstream file(filename, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) {
-        std::cout << "Could not open file " << filename << " for writing" << std::endl;
-        return;
+    const Json::Value document = writeWorld(world);
+    file_output::Result result = file_output::WriteWhole(filename, [&](std::ostream& file) {
+        Json::StyledStreamWriter writer("   ");
+        writer.write(file, document);
+    });
+    switch (result.outcome) {
+        case file_output::Outcome::Written:
+            return true;
+        case file_output::Outcome::NotOpened:
+            messages() << "Could not open file " << filename << " for writing" << std::endl;
+            return false;
+        case file_output::Outcome::NotWritten:
+            messages() << "Could not write file " << filename << ": " << std::strerror(result.error)
+                       << std::endl;
+            return false;
     }
-    Json::StyledStreamWriter writer("   ");
-    writer.write(file, writeWorld(world));
+    return false;
 }
