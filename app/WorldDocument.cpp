@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -20,15 +19,15 @@ std::string documentName;
 WorldDocumentRead firstRead;
 bool firstReadPending = false;
 
-// Why the file cannot be read at all, or empty when it can.
+// Why the file cannot be read at all, or empty when it can. What it is (a device, a FIFO) and
+// how large is for the reader to judge, which opens it without waiting for a writer.
 std::string UnreadableReason(const std::string& path) {
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return "cannot read " + path + ": it is a directory";
-    }
-    std::ifstream file(path);
-    if (!file) {
+    if (stat(path.c_str(), &info) != 0) {
         return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "cannot read " + path + ": it is a directory";
     }
     return std::string();
 }

@@ -4,9 +4,14 @@
 // JsonAccess.h, and every object goes to the library through the physics layer's checked
 // creation. An object the library would reject is skipped with one line on standard output
 // naming it; the rest of the document is still read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -351,24 +356,89 @@ b2World* ReportingFailure(Read&& read) {
     }
 }
 
+// Parses `text` into `root`; false with the JSON reader's messages in `errors`. A UTF-8 byte
+// order mark before the root is passed over: JSON allows a parser to ignore one, and editors
+// on some systems put one there. The text stays in the caller's hands until the messages
+// are formatted, since the JSON reader keeps pointers into it for them.
+bool ParseDocument(const char* begin, const char* end, Json::Value& root, std::string& errors) {
+    static const char k_byteOrderMark[] = "\xEF\xBB\xBF";
+    if (end - begin >= 3 && std::equal(begin, begin + 3, k_byteOrderMark)) {
+        begin += 3;
+    }
+    try {
+        Json::Reader reader;
+        if (reader.parse(begin, end, root)) {
+            return true;
+        }
+        errors = reader.getFormattedErrorMessages();
+    } catch (const std::exception& error) {
+        // The JSON reader throws on text nested deeper than it accepts.
+        errors = std::string(error.what()) + "\n";
+    }
+    return false;
+}
+
+// The whole content of the regular file `filename`, at most `maxBytes` long; false with the
+// message line otherwise. Devices, FIFOs and directories are refused before any read: they
+// may never end (/dev/zero) or never start (a FIFO without a writer).
+bool ReadWholeFile(const char* filename, std::uintmax_t maxBytes, std::string& content,
+                   std::string& message) {
+    const std::string name(filename);
+    const int descriptor = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        message = "Could not open file " + name + " for reading";
+        return false;
+    }
+    struct FileCloser {
+        int descriptor;
+        ~FileCloser() { close(descriptor); }
+    } closer{descriptor};
+    struct stat info;
+    if (fstat(descriptor, &info) != 0) {
+        message = "Could not open file " + name + " for reading";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        message = "Could not read file " + name + ": " +
+                  (S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
+        return false;
+    }
+    const std::string tooLarge = "Could not read file " + name + ": it is larger than " +
+                                 std::to_string(maxBytes) + " bytes, the size limit";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        message = tooLarge;
+        return false;
+    }
+    // The size is a hint: a file that grows while it is read is still cut off at the limit.
+    content.clear();
+    content.reserve(static_cast<size_t>(info.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t count = read(descriptor, chunk, sizeof chunk);
+        if (count == 0) {
+            return true;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            message = "Could not read file " + name + ": " + std::strerror(errno);
+            return false;
+        }
+        if (content.size() + static_cast<size_t>(count) > maxBytes) {
+            message = tooLarge;
+            return false;
+        }
+        content.append(chunk, static_cast<size_t>(count));
+    }
+}
+
 }  // namespace
 
 b2World* Veldrin::readFromString(const std::string& text) {
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        Json::Reader reader;
-        parsed = reader.parse(text, root);
-        if (!parsed) {
-            errors = reader.getFormattedErrorMessages();
-        }
-    } catch (const std::exception& error) {
-        // The JSON reader throws on text nested deeper than it accepts.
-        parsed = false;
-        errors = std::string(error.what()) + "\n";
-    }
-    if (!parsed) {
+    if (!ParseDocument(text.data(), text.data() + text.size(), root, errors)) {
         std::cout << "Failed to parse string" << std::endl << errors;
         std::cout.flush();
         return nullptr;
@@ -376,34 +446,29 @@ b2World* Veldrin::readFromString(const std::string& text) {
     return ReportingFailure([&] { return readWorld(root); });
 }
 
+void Veldrin::setMaxFileSize(std::uintmax_t bytes) {
+    m_maxFileSize = bytes;
+}
+
 b2World* Veldrin::readFromFile(const char* filename) {
     if (filename == nullptr) {
         return nullptr;
     }
-    std::ifstream file(filename);
-    if (!file.is_open()) {
-        std::cout << "Could not open file " << filename << " for reading" << std::endl;
+    std::string text;
+    std::string message;
+    if (!ReadWholeFile(filename, m_maxFileSize, text, message)) {
+        std::cout << message << std::endl;
         return nullptr;
     }
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        Json::Reader reader;
-        parsed = reader.parse(file, root);
-        if (!parsed) {
-            errors = reader.getFormattedErrorMessages();
-        }
-    } catch (const std::exception& error) {
-        parsed = false;
-        errors = std::string(error.what()) + "\n";
-    }
-    file.close();
-    if (!parsed) {
+    if (!ParseDocument(text.data(), text.data() + text.size(), root, errors)) {
         std::cout << "Failed to parse " << filename << std::endl << errors;
         std::cout.flush();
         return nullptr;
     }
+    // The text is no longer needed while the world is built from the tree.
+    std::string().swap(text);
     return ReportingFailure([&] { return readWorld(root); });
 }
 
@@ -510,8 +575,7 @@ b2World* Veldrin::readWorld(Tree& root) {
     // The list found among the members, as a part of `root`: a tree the reader may change
     // gives it changeable. JsonCpp keeps one member per key, so it is the same value.
     auto list = [&root](const Json::Value* found, const char* key) -> Tree* {
-        return ObjectList(found, key, [] { return "the world"; }) != nullptr ? &root[key]
-                                                                             : nullptr;
+        return ObjectList(found, key, [] { return "the world"; }) != nullptr ? &root[key] : nullptr;
     };
 
     try {
