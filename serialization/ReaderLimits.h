@@ -15,18 +15,23 @@
 
 namespace reader_limits {
 
-constexpr float k_maxCoordinate = 1e6f;  // positions, vertices, anchors, lengths, targets, axes
+constexpr float k_maxCoordinate = 1e6f;  // vertices, local anchors, lengths, axes
+// Where bodies are in the world, and what moves with them (a mouse joint's points, a pulley's
+// current lengths): as far as the step guard lets a body go.
+constexpr float k_maxPosition = physics::k_divergedCoordinate;
 constexpr float k_maxSpeed = 1e5f;       // linear and angular velocities, motor speeds
 constexpr float k_maxGravity = 1e5f;     // gravity and gravity scale
 constexpr float k_maxRatio = 1e3f;       // pulley and gear ratios
 constexpr float k_maxForce = 1e15f;      // motor torques and forces, joint force limits
 constexpr float k_maxSpring = 1e4f;      // spring frequencies and damping ratios
 constexpr float k_minFrequency = 1e-6f;  // a spring frequency is 0 (rigid) or at least this
-constexpr float k_maxAngle = 1e7f;       // body angles, reference angles, angle limits
-constexpr float k_minMass = 1e-6f;       // a mass, density or inertia is 0 or at least this
-constexpr float k_maxMass = 1e9f;        // masses and densities
-constexpr float k_maxInertia = 1e21f;    // rotational inertia about the body origin
-constexpr float k_maxMaterial = 1e6f;    // friction and restitution
+constexpr float k_maxAngle = 1e7f;       // joint reference angles and angle limits
+// A body's angle: as far as the step guard lets a body turn.
+constexpr float k_maxBodyAngle = physics::k_divergedAngle;
+constexpr float k_minMass = 1e-6f;     // a mass, density or inertia is 0 or at least this
+constexpr float k_maxMass = 1e9f;      // masses and densities
+constexpr float k_maxInertia = 1e21f;  // rotational inertia about the body origin
+constexpr float k_maxMaterial = 1e6f;  // friction and restitution
 
 // A wheel joint uses its axis as given: each solver iteration overshoots by the square of
 // its length, so a longer axis than a unit one (and its rounding) diverges.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -303,18 +304,33 @@ float InverseInertia(const b2Body* body) {
     return inertia > 0.0f ? 1.0f / inertia : 0.0f;
 }
 
+// Whether mass data's inertia about the body origin is only the centre's part, mass ×
+// |centre|², up to the rounding of a float: the body has no inertia about its centre.
+bool NoInertiaAboutCentre(const b2MassData& massData) {
+    if (massData.I == 0.0f || massData.mass <= 0.0f) {
+        return false;
+    }
+    const float centrePart = massData.mass * b2Dot(massData.center, massData.center);
+    return std::fabs(massData.I - centrePart) <= 4.0f * FLT_EPSILON * centrePart;
+}
+
 // Whether a joint between the two bodies at the given local anchors stays within the
-// solver's range: the lever arm is the whole span from one body's centre of mass through
-// both anchors to the other's, since either anchor may drift to the other. `scale` is the
+// solver's range: the lever arm is the span from one body's centre of mass through both
+// anchors to the other's, since either anchor may turn to face the other. `scale` is the
 // length of an axis the joint uses as given (a wheel's), which multiplies the arms.
+//
+// Only what stepping leaves unchanged enters: local anchors, local centres and inertias. A
+// world the program stepped and wrote thus reads back with every joint it had, wherever its
+// bodies went. (Where the bodies' separation itself enters the solver, as along a prismatic
+// or wheel axis, a body that slides too far for its inertia makes the solver diverge, and
+// the step guard stops that world.)
 bool LeverArmsFit(const b2Body* bodyA, const b2Body* bodyB, const b2Vec2& localAnchorA,
                   const b2Vec2& localAnchorB, float scale = 1.0f) {
     const float armA = b2Distance(localAnchorA, bodyA->GetLocalCenter());
     const float armB = b2Distance(localAnchorB, bodyB->GetLocalCenter());
-    const float span = armA + armB + b2Distance(bodyA->GetWorldCenter(), bodyB->GetWorldCenter());
-    const float lever = span * std::max(scale, 1.0f);
-    const double product = static_cast<double>(lever) * lever *
-                           (static_cast<double>(InverseInertia(bodyA)) + InverseInertia(bodyB));
+    const double lever = (static_cast<double>(armA) + armB) * std::max(scale, 1.0f);
+    const double product =
+        lever * lever * (static_cast<double>(InverseInertia(bodyA)) + InverseInertia(bodyB));
     return product <= static_cast<double>(k_maxLeverSquaredOverInertia);
 }
 
@@ -645,8 +661,8 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     def.enabled = ReadBool(members.active, true);
 
     RangeCheck check;
-    check.Within("position", def.position, k_maxCoordinate)
-        .Within("angle", def.angle, k_maxAngle)
+    check.Within("position", def.position, k_maxPosition)
+        .Within("angle", def.angle, k_maxBodyAngle)
         .Within("linearVelocity", def.linearVelocity, k_maxSpeed)
         .Within("angularVelocity", def.angularVelocity, k_maxSpeed)
         .Within("gravityScale", def.gravityScale, k_maxGravity);
@@ -677,8 +693,12 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massData.mass = ReadFloat(members.mass, 0.0f);
     massData.center = ReadVec(members.massCenter, k_zero);
     massData.I = ReadFloat(members.inertia, 0.0f);
-    // A body that does not turn takes no inertia from its mass data: the document holds
-    // mass × |centre|² for it, as small as rounding when the centre is near the origin.
+    // A body without rotational inertia about its centre (a fixed rotation, or mass data
+    // given so) is written with mass × |centre|², the inertia about the origin, which is all
+    // rounding once the centre's part is taken off again: it is read back as no inertia.
+    if (NoInertiaAboutCentre(massData)) {
+        massData.I = 0.0f;
+    }
     const float inertiaUsed = def.fixedRotation ? 0.0f : massData.I;
     RangeCheck massCheck;
     massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
@@ -945,8 +965,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within("groundAnchorA", def.groundAnchorA, k_maxCoordinate)
             .Within("groundAnchorB", def.groundAnchorB, k_maxCoordinate)
-            .NonNegative("lengthA", def.lengthA, k_maxCoordinate)
-            .NonNegative("lengthB", def.lengthB, k_maxCoordinate)
+            .NonNegative("lengthA", def.lengthA, k_maxPosition)
+            .NonNegative("lengthB", def.lengthB, k_maxPosition)
             .Within("ratio", def.ratio, k_maxRatio);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, std::fabs(def.ratio))) {
@@ -961,8 +981,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.maxForce = ReadFloat(members.maxForce, 0.0f);
         def.frequencyHz = ReadFloat(members.frequency, 0.0f);
         def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
-        check.Within("anchorB", def.target, k_maxCoordinate)
-            .Within("target", mouseTarget, k_maxCoordinate)
+        check.Within("anchorB", def.target, k_maxPosition)
+            .Within("target", mouseTarget, k_maxPosition)
             .Within("maxForce", def.maxForce, k_maxForce)
             .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
             .Within("dampingRatio", def.dampingRatio, k_maxSpring);
@@ -971,7 +991,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             return nullptr;
         }
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(bodyA->GetLocalPoint(mouseTarget), bodyB->GetLocalPoint(def.target), 1.0f)) {
+            fits(bodyA->GetLocalCenter(), bodyB->GetLocalPoint(def.target), 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "gear") {
@@ -1082,7 +1102,14 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return nullptr;
     }
     if (type == "mouse") {
+        // Moving the target wakes the body, which the document may have asleep: reading a
+        // joint leaves every body as the document has it. (A sleeping body has no velocity
+        // to lose.)
+        const bool wasAwake = bodyB->IsAwake();
         static_cast<b2MouseJoint*>(joint)->SetTarget(mouseTarget);
+        if (!wasAwake) {
+            bodyB->SetAwake(false);
+        }
     }
 
     std::string name = ReadString(members.name);
