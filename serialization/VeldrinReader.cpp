@@ -294,6 +294,44 @@ void CheckVertices(RangeCheck& check, const b2Vec2* vertices, size_t count) {
     }
 }
 
+// Why `value` holds a number a float cannot hold, or empty: the first JSON number among
+// its members (and theirs, but the member `skipped`) beyond the largest float, which reads
+// as infinite. Asked only once an object has been refused for a number that is not finite,
+// so that the usual read takes no second walk.
+std::string NumberBeyondFloat(const Json::Value& value, const char* key,
+                              const char* skipped = nullptr) {
+    if (value.isObject()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const std::string name = it.name();
+            if (skipped != nullptr && name == skipped) {
+                continue;
+            }
+            std::string found = NumberBeyondFloat(*it, name.c_str(), skipped);
+            if (!found.empty()) {
+                return found;
+            }
+        }
+    } else if (value.isArray()) {
+        for (const Json::Value& element : value) {
+            std::string found = NumberBeyondFloat(element, key, skipped);
+            if (!found.empty()) {
+                return found;
+            }
+        }
+    } else if (value.isDouble() && std::fabs(value.asDouble()) > FLT_MAX) {
+        return "\"" + std::string(key) + "\" is too large for the library's float (" +
+               NumberText(value.asDouble()) + ")";
+    }
+    return std::string();
+}
+
+// `fallback`, or the number of `object` a float cannot hold when there is one.
+std::string NotFiniteReason(const Json::Value& object, const std::string& fallback,
+                            const char* skipped = nullptr) {
+    std::string beyond = NumberBeyondFloat(object, "", skipped);
+    return beyond.empty() ? fallback : beyond;
+}
+
 // 1 / the body's rotational inertia about its centre of mass, 0 when it does not turn.
 float InverseInertia(const b2Body* body) {
     if (body->GetType() != b2_dynamicBody || body->IsFixedRotation()) {
@@ -331,7 +369,9 @@ bool LeverArmsFit(const b2Body* bodyA, const b2Body* bodyB, const b2Vec2& localA
     const double lever = (static_cast<double>(armA) + armB) * std::max(scale, 1.0f);
     const double product =
         lever * lever * (static_cast<double>(InverseInertia(bodyA)) + InverseInertia(bodyB));
-    return product <= static_cast<double>(k_maxLeverSquaredOverInertia);
+    // Anchors that are not finite pass here: the physics layer refuses them with its own
+    // message.
+    return !(product > static_cast<double>(k_maxLeverSquaredOverInertia));
 }
 
 // The point-set operation starts the hull at its rightmost point; turned back to start at
@@ -546,7 +586,9 @@ b2World* Veldrin::readWorld(Tree& root) {
 
     b2Vec2 gravity = ReadVec(members.gravity, k_zero);
     if (!physics::IsFinite(gravity)) {
-        std::cout << "Ignored \"gravity\": not a finite vector" << std::endl;
+        std::cout << "Ignored "
+                  << NotFiniteReason(*members.gravity, "\"gravity\": not a finite vector")
+                  << std::endl;
         gravity = k_zero;
     } else if (RangeCheck check; !check.Within("gravity", gravity, k_maxGravity).Passed()) {
         std::cout << "Ignored " << check.Reason() << std::endl;
@@ -665,7 +707,9 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         .Within("angle", def.angle, k_maxBodyAngle)
         .Within("linearVelocity", def.linearVelocity, k_maxSpeed)
         .Within("angularVelocity", def.angularVelocity, k_maxSpeed)
-        .Within("gravityScale", def.gravityScale, k_maxGravity);
+        .Within("gravityScale", def.gravityScale, k_maxGravity)
+        .NonNegative("linearDamping", def.linearDamping, FLT_MAX)
+        .NonNegative("angularDamping", def.angularDamping, FLT_MAX);
     if (!check.Passed()) {
         ReportSkipped(label(), check.Reason());
         return nullptr;
@@ -673,7 +717,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 
     b2Body* body = physics::CreateBody(world, def);
     if (body == nullptr) {
-        ReportSkipped(label(), "a number that is not finite, or a negative damping");
+        ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite", "fixture"));
         return nullptr;
     }
 
@@ -704,11 +748,19 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
         .Within("massData-center", massData.center, k_maxCoordinate)
         .ZeroOrBetween("massData-I", inertiaUsed, k_minMass, k_maxInertia);
+    bool massDataSet = false;
     if (!massCheck.Passed()) {
         ReportSkipped("mass data of " + label(), massCheck.Reason());
-    } else if (!physics::SetMassData(body, massData)) {
-        ReportSkipped("mass data of " + label(),
-                      "not finite, or an inertia too small for its mass and centre");
+    } else if (!(massDataSet = physics::SetMassData(body, massData))) {
+        ReportSkipped(
+            "mass data of " + label(),
+            NotFiniteReason(value, "not finite, or an inertia too small for its mass and centre",
+                            "fixture"));
+    }
+    if (!massDataSet && body->GetType() == b2_dynamicBody && body->GetMass() == 0.0f) {
+        // The fixtures' mass is kept, but a dynamic body always has a mass, as after any mass
+        // data: without fixtures of density it weighs 1, and is written and read back so.
+        physics::SetMassData(body, b2MassData{0.0f, k_zero, 0.0f});
     }
     // Fixtures and mass data moved the centre of mass from the origin, and the library
     // carried the velocity along (v += w x shift); the document holds the centre's velocity.
@@ -750,8 +802,8 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
     }
 
     RangeCheck check;
-    check.ZeroOrBetween("density", def.density, k_minMass, k_maxMass)
-        .Within("friction", def.friction, k_maxMaterial)
+    check.ZeroOrNonNegativeBetween("density", def.density, k_minMass, k_maxMass)
+        .NonNegative("friction", def.friction, k_maxMaterial)
         .Within("restitution", def.restitution, k_maxMaterial);
 
     b2CircleShape circle;
@@ -764,7 +816,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         const ShapeMembers shape = FindMembers(*members.circle, k_shapeSlots);
         circle.m_radius = ReadFloat(shape.radius, 0.0f);
         circle.m_p = ReadVec(shape.center, k_zero);
-        check.Within("radius", circle.m_radius, k_maxCoordinate)
+        check.NonNegative("radius", circle.m_radius, k_maxCoordinate)
             .Within("center", circle.m_p, k_maxCoordinate);
         def.shape = &circle;
     } else if (IsPresent(members.edge)) {
@@ -781,7 +833,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             .Within("vertex3", vertex3, k_maxCoordinate);
         if (!physics::SetEdge(&edge, vertex1, vertex2, hasVertex0 ? &vertex0 : nullptr,
                               hasVertex3 ? &vertex3 : nullptr)) {
-            ReportSkipped(label(), "edge of zero length or with a number that is not finite");
+            ReportSkipped(
+                label(),
+                NotFiniteReason(value, "edge of zero length or with a number that is not finite"));
             return nullptr;
         }
         def.shape = &edge;
@@ -824,7 +878,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         json_access::ReadVecArray(shape.vertices, vertices, count);
         CheckVertices(check, vertices, count);
         if (!physics::SetPolygon(&polygon, vertices, static_cast<int32>(count))) {
-            ReportSkipped(label(), "polygon without area or with a number that is not finite");
+            ReportSkipped(
+                label(),
+                NotFiniteReason(value, "polygon without area or with a number that is not finite"));
             return nullptr;
         }
         StartAtFirstVertex(polygon, vertices[0]);
@@ -839,7 +895,14 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
 
     b2Fixture* fixture = physics::CreateFixture(body, def);
     if (fixture == nullptr) {
-        ReportSkipped(label(), "a number that is not finite, or a negative size or material");
+        const bool finite = physics::IsFinite(def.density) && physics::IsFinite(def.friction) &&
+                            physics::IsFinite(def.restitution) &&
+                            physics::IsFinite(circle.m_radius);
+        ReportSkipped(
+            label(), NotFiniteReason(value, finite ? "the library cannot compute its mass (a shape "
+                                                     "too small for its distance from the body "
+                                                     "origin, or a mass that overflows)"
+                                                   : "a number that is not finite"));
         return nullptr;
     }
     std::string name = ReadString(members.name);
@@ -891,6 +954,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return check.Within("anchorA", anchorA, k_maxCoordinate)
             .Within("anchorB", anchorB, k_maxCoordinate);
     };
+    check.Unless(bodyA != nullptr && bodyA == bodyB,
+                 "\"bodyA\" and \"bodyB\" are the same body (" + std::to_string(indexA) + ")");
     b2Vec2 mouseTarget = k_zero;
     if (type == "revolute") {
         b2RevoluteJointDef def;
@@ -908,7 +973,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             .Within("lowerLimit", def.lowerAngle, k_maxAngle)
             .Within("upperLimit", def.upperAngle, k_maxAngle)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce);
+            .NonNegative("maxMotorTorque", def.maxMotorTorque, k_maxForce);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -933,7 +998,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             .Within("lowerLimit", def.lowerTranslation, k_maxCoordinate)
             .Within("upperLimit", def.upperTranslation, k_maxCoordinate)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .Within("maxMotorForce", def.maxMotorForce, k_maxForce);
+            .NonNegative("maxMotorForce", def.maxMotorForce, k_maxForce)
+            .Ordered("lowerLimit", def.lowerTranslation, "upperLimit", def.upperTranslation);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -947,8 +1013,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .NonNegative("length", def.length, k_maxCoordinate)
-            .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .Within("dampingRatio", def.dampingRatio, k_maxSpring);
+            .ZeroOrNonNegativeBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
+            .NonNegative("dampingRatio", def.dampingRatio, k_maxSpring);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -967,7 +1033,10 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             .Within("groundAnchorB", def.groundAnchorB, k_maxCoordinate)
             .NonNegative("lengthA", def.lengthA, k_maxPosition)
             .NonNegative("lengthB", def.lengthB, k_maxPosition)
-            .Within("ratio", def.ratio, k_maxRatio);
+            .Within("ratio", def.ratio, k_maxRatio)
+            .Unless(physics::IsFinite(def.ratio) && !(def.ratio > b2_epsilon),
+                    "\"ratio\" is not above " + NumberText(b2_epsilon) + " (" +
+                        NumberText(def.ratio) + ")");
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, std::fabs(def.ratio))) {
             joint = physics::CreateJoint(world, def);
@@ -983,9 +1052,9 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
         check.Within("anchorB", def.target, k_maxPosition)
             .Within("target", mouseTarget, k_maxPosition)
-            .Within("maxForce", def.maxForce, k_maxForce)
-            .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .Within("dampingRatio", def.dampingRatio, k_maxSpring);
+            .NonNegative("maxForce", def.maxForce, k_maxForce)
+            .ZeroOrNonNegativeBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
+            .NonNegative("dampingRatio", def.dampingRatio, k_maxSpring);
         if (!physics::IsFinite(mouseTarget)) {
             ReportSkipped(label(), "\"target\" is not a finite vector");
             return nullptr;
@@ -1017,6 +1086,21 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
                               " does not name a created joint");
             return nullptr;
         }
+        auto turns = [](const b2Joint* coupled) {
+            return coupled->GetType() == e_revoluteJoint || coupled->GetType() == e_prismaticJoint;
+        };
+        auto notDynamic = [](const char* key) {
+            return "the body that \"" + std::string(key) + "\" moves is not dynamic";
+        };
+        check
+            .Unless(def.joint1 == def.joint2,
+                    "\"joint1\" and \"joint2\" are the same joint (" + std::to_string(index1) + ")")
+            .Unless(!turns(def.joint1), "\"joint1\" is neither revolute nor prismatic")
+            .Unless(!turns(def.joint2), "\"joint2\" is neither revolute nor prismatic")
+            .Unless(def.joint1->GetBodyB() == def.joint2->GetBodyB(),
+                    "\"joint1\" and \"joint2\" move the same body")
+            .Unless(def.joint1->GetBodyB()->GetType() != b2_dynamicBody, notDynamic("joint1"))
+            .Unless(def.joint2->GetBodyB()->GetType() != b2_dynamicBody, notDynamic("joint2"));
         if (bodyA != nullptr && bodyB != nullptr && check.Passed()) {
             joint = physics::CreateJoint(world, def);
         }
@@ -1033,9 +1117,10 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .LengthAtMost("localAxisA", def.localAxisA, k_maxWheelAxisLength)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce)
-            .ZeroOrBetween("springFrequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .Within("springDampingRatio", def.dampingRatio, k_maxSpring);
+            .NonNegative("maxMotorTorque", def.maxMotorTorque, k_maxForce)
+            .ZeroOrNonNegativeBetween("springFrequency", def.frequencyHz, k_minFrequency,
+                                      k_maxSpring)
+            .NonNegative("springDampingRatio", def.dampingRatio, k_maxSpring);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -1057,8 +1142,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.maxForce = ReadFloat(members.maxForce, 0.0f);
         def.maxTorque = ReadFloat(members.maxTorque, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within("maxForce", def.maxForce, k_maxForce)
-            .Within("maxTorque", def.maxTorque, k_maxForce);
+            .NonNegative("maxForce", def.maxForce, k_maxForce)
+            .NonNegative("maxTorque", def.maxTorque, k_maxForce);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -1069,7 +1154,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
         def.maxLength = ReadFloat(members.maxLength, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within("maxLength", def.maxLength, k_maxCoordinate);
+            .NonNegative("maxLength", def.maxLength, k_maxCoordinate);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -1096,9 +1181,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return nullptr;
     }
     if (joint == nullptr) {
-        ReportSkipped(label(),
-                      "the same body twice, a number that is not finite, or a value the physics "
-                      "library rejects");
+        ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite"));
         return nullptr;
     }
     if (type == "mouse") {

@@ -66,6 +66,14 @@ TEST(SteppedRoundTrip, DocumentsThatLostObjectsComeBackWhole) {
     }
 }
 
+TEST(SteppedRoundTrip, ABodyWhoseMassDataIsRefusedComesBackWithTheSameMass) {
+    // A subnormal mass is refused; without fixtures the body still weighs what any mass data
+    // would give it, so the written document reads back the same.
+    ExpectWholeRoundTrip("refused mass data",
+                         R"({"body": [{"type": 2, "massData-mass": "00000001",
+                                       "massData-I": 0.1666667}]})");
+}
+
 // A random world of ordinary values: a ground, a few boxes and circles, and joints of every
 // kind between them with anchors, limits, motors and springs a scene might use.
 std::string RandomJointedWorld(unsigned seed) {

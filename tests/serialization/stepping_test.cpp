@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         SteppingCase{"nan_friction_3e28.json",
                      "Skipped fixture 0 of body 4: \"friction\" is out of range", 9, 0},
         SteppingCase{"nan_pulley_length_neg_1e30.json",
-                     "Skipped joint 0 (pulley): \"lengthB\" is out of range (negative)", 3, 0}),
+                     "Skipped joint 0 (pulley): \"lengthB\" is negative (-1e+30)", 3, 0}),
     [](const ::testing::TestParamInfo<SteppingCase>& info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
