@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -76,6 +77,9 @@ WorldDocumentRead ReadWorldDocument(const std::string& path) {
     while (std::getline(output, line)) {
         if (StartsWith(line, "Skipped") || StartsWith(line, "Ignored")) {
             result.lines.push_back(line);
+            if (result.world != nullptr) {
+                std::cerr << line << '\n';  // the scene shows only the first few
+            }
         }
         all += (all.empty() ? "" : "\n") + line;
     }
@@ -88,6 +92,11 @@ WorldDocumentRead ReadWorldDocument(const std::string& path) {
 WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> lines)
     : m_readerLines(std::move(lines)) {
     AdoptWorld(world, GroundOf(world));
+    if (m_readerLines.size() > k_readerLinesShown) {
+        m_moreLinesText = "\u2026 and " +
+                          std::to_string(m_readerLines.size() - k_readerLinesShown) +
+                          " more objects were skipped; all are listed on standard error";
+    }
 }
 
 Test* WorldDocumentScene::Create() {
@@ -110,10 +119,17 @@ Test* WorldDocumentScene::Create() {
 }
 
 void WorldDocumentScene::Step(Settings* settings) {
-    for (const std::string& line : m_readerLines) {
-        DrawStatusLine("%s", line.c_str());
-    }
+    // Below the base's lines, so that PAUSED and a stopped step keep their place; a few
+    // lines at most, so that a document with thousands of skipped objects costs no more to
+    // draw than one with a handful (standard error has them all).
     Test::Step(settings);
+    const size_t shown = std::min(m_readerLines.size(), k_readerLinesShown);
+    for (size_t i = 0; i < shown; ++i) {
+        DrawStatusLine("%s", m_readerLines[i].c_str());
+    }
+    if (!m_moreLinesText.empty()) {
+        DrawStatusLine("%s", m_moreLinesText.c_str());
+    }
 }
 
 bool WorldDocumentCatalogue::Open(const TestEntry* entries, const std::string& path,
