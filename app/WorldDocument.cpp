@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -20,15 +20,15 @@ std::string documentName;
 WorldDocumentRead firstRead;
 bool firstReadPending = false;
 
-// Why the file cannot be read at all, or empty when it can.
+// Why the file cannot be read at all, or empty when it can. What it is (a device, a FIFO) and
+// how large is for the reader to judge, which opens it without waiting for a writer.
 std::string UnreadableReason(const std::string& path) {
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return "cannot read " + path + ": it is a directory";
-    }
-    std::ifstream file(path);
-    if (!file) {
+    if (stat(path.c_str(), &info) != 0) {
         return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "cannot read " + path + ": it is a directory";
     }
     return std::string();
 }
@@ -77,6 +77,9 @@ WorldDocumentRead ReadWorldDocument(const std::string& path) {
     while (std::getline(output, line)) {
         if (StartsWith(line, "Skipped") || StartsWith(line, "Ignored")) {
             result.lines.push_back(line);
+            if (result.world != nullptr) {
+                std::cerr << line << '\n';  // the scene shows only the first few
+            }
         }
         all += (all.empty() ? "" : "\n") + line;
     }
@@ -89,6 +92,11 @@ WorldDocumentRead ReadWorldDocument(const std::string& path) {
 WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> lines)
     : m_readerLines(std::move(lines)) {
     AdoptWorld(world, GroundOf(world));
+    if (m_readerLines.size() > k_readerLinesShown) {
+        m_moreLinesText = "\u2026 and " +
+                          std::to_string(m_readerLines.size() - k_readerLinesShown) +
+                          " more objects were skipped; all are listed on standard error";
+    }
 }
 
 Test* WorldDocumentScene::Create() {
@@ -111,10 +119,17 @@ Test* WorldDocumentScene::Create() {
 }
 
 void WorldDocumentScene::Step(Settings* settings) {
-    for (const std::string& line : m_readerLines) {
-        DrawStatusLine("%s", line.c_str());
-    }
+    // Below the base's lines, so that PAUSED and a stopped step keep their place; a few
+    // lines at most, so that a document with thousands of skipped objects costs no more to
+    // draw than one with a handful (standard error has them all).
     Test::Step(settings);
+    const size_t shown = std::min(m_readerLines.size(), k_readerLinesShown);
+    for (size_t i = 0; i < shown; ++i) {
+        DrawStatusLine("%s", m_readerLines[i].c_str());
+    }
+    if (!m_moreLinesText.empty()) {
+        DrawStatusLine("%s", m_moreLinesText.c_str());
+    }
 }
 
 bool WorldDocumentCatalogue::Open(const TestEntry* entries, const std::string& path,

@@ -31,7 +31,12 @@ public:
 
     void Step(Settings* settings) override;
 
+    // The reader's lines the scene shows, below the base's lines; the rest are counted in one
+    // more line, and all of them are on standard error.
+    static constexpr size_t k_readerLinesShown = 5;
+
     std::vector<std::string> m_readerLines;
+    std::string m_moreLinesText;  // empty when all are shown
 };
 
 // The catalogue's rows, a row for the world document, and the terminating row.

@@ -385,14 +385,18 @@ float GetPulleyLengthB(const b2PulleyJoint* joint);
 // are thrown or fall for hours stay far below it; the library's time-of-impact pass asserts
 // on shapes near 1e19.
 constexpr float k_divergedCoordinate = 1e12f;
+// The largest angle a body may reach in a step that StepWorld accepts. Turning at the
+// library's cap of a quarter turn a step, a body takes centuries to get there; only a
+// diverging position solver, which turns bodies directly, brings it there within a run.
+constexpr float k_divergedAngle = 1e12f;
 
 // Steps the world as b2World::Step does, and keeps it sound when its solver diverges.
 // Joints that start far from their anchors or pull one body in ways it cannot follow can
 // make the library's position solver overshoot until bodies hold non-finite values, on
-// which the library's later steps assert. When a step leaves a body non-finite, or beyond
-// k_divergedCoordinate, every body is put back where it was before that step, with its
-// velocities, and false is returned: the world's solver state is then spoilt, and the
-// caller must not step it again. Otherwise returns true.
+// which the library's later steps assert. When a step leaves a body non-finite, beyond
+// k_divergedCoordinate or turned beyond k_divergedAngle, every body is put back where it
+// was before that step, with its velocities, and false is returned: the world's solver
+// state is then spoilt, and the caller must not step it again. Otherwise returns true.
 bool StepWorld(b2World* world, float timeStep, int32 velocityIterations, int32 positionIterations);
 
 // Ray casts and region queries that see each two-sided chain or edge once, as its visible

@@ -51,7 +51,7 @@ struct BodyState {
 bool IsSound(const b2Body* body) {
     const b2Vec2& p = body->GetPosition();
     return IsFinite(body) && std::fabs(p.x) <= k_divergedCoordinate &&
-           std::fabs(p.y) <= k_divergedCoordinate;
+           std::fabs(p.y) <= k_divergedCoordinate && std::fabs(body->GetAngle()) <= k_divergedAngle;
 }
 
 }  // namespace

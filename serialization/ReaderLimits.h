@@ -15,18 +15,23 @@
 
 namespace reader_limits {
 
-constexpr float k_maxCoordinate = 1e6f;  // positions, vertices, anchors, lengths, targets, axes
+constexpr float k_maxCoordinate = 1e6f;  // vertices, local anchors, lengths, axes
+// Where bodies are in the world, and what moves with them (a mouse joint's points, a pulley's
+// current lengths): as far as the step guard lets a body go.
+constexpr float k_maxPosition = physics::k_divergedCoordinate;
 constexpr float k_maxSpeed = 1e5f;       // linear and angular velocities, motor speeds
 constexpr float k_maxGravity = 1e5f;     // gravity and gravity scale
 constexpr float k_maxRatio = 1e3f;       // pulley and gear ratios
 constexpr float k_maxForce = 1e15f;      // motor torques and forces, joint force limits
 constexpr float k_maxSpring = 1e4f;      // spring frequencies and damping ratios
 constexpr float k_minFrequency = 1e-6f;  // a spring frequency is 0 (rigid) or at least this
-constexpr float k_maxAngle = 1e7f;       // body angles, reference angles, angle limits
-constexpr float k_minMass = 1e-6f;       // a mass, density or inertia is 0 or at least this
-constexpr float k_maxMass = 1e9f;        // masses and densities
-constexpr float k_maxInertia = 1e21f;    // rotational inertia about the body origin
-constexpr float k_maxMaterial = 1e6f;    // friction and restitution
+constexpr float k_maxAngle = 1e7f;       // joint reference angles and angle limits
+// A body's angle: as far as the step guard lets a body turn.
+constexpr float k_maxBodyAngle = physics::k_divergedAngle;
+constexpr float k_minMass = 1e-6f;     // a mass, density or inertia is 0 or at least this
+constexpr float k_maxMass = 1e9f;      // masses and densities
+constexpr float k_maxInertia = 1e21f;  // rotational inertia about the body origin
+constexpr float k_maxMaterial = 1e6f;  // friction and restitution
 
 // A wheel joint uses its axis as given: each solver iteration overshoots by the square of
 // its length, so a longer axis than a unit one (and its rounding) diverges.
@@ -37,14 +42,22 @@ constexpr float k_maxWheelAxisLength = 1.001f;
 // overflows when this product passes about 1e12.
 constexpr float k_maxLeverSquaredOverInertia = 1e8f;
 
-// Checks values in turn and keeps the first that is out of range. Values that are not
-// finite pass: the physics layer refuses those with its own message.
+// A number as the messages give it: "1e+06", "-0.5".
+inline std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Checks values in turn and keeps the first that breaks its rule, with a message naming the
+// field, the rule and the value. Values that are not finite pass: the physics layer refuses
+// those with its own message.
 class RangeCheck {
 public:
     // |value| <= bound.
     RangeCheck& Within(const char* key, float value, float bound) {
-        if (m_failedKey == nullptr && std::isfinite(value) && std::fabs(value) > bound) {
-            Fail(key, "magnitude above ", bound);
+        if (Passed() && std::isfinite(value) && std::fabs(value) > bound) {
+            FailRange(key, "magnitude above ", bound, value);
         }
         return *this;
     }
@@ -52,46 +65,65 @@ public:
         Within(key, value.x, bound);
         return Within(key, value.y, bound);
     }
-    // 0 <= value <= bound.
+    // 0 <= value <= bound: a magnitude (a force, a torque, a length, a spring's setting).
     RangeCheck& NonNegative(const char* key, float value, float bound) {
-        if (m_failedKey == nullptr && value < 0.0f) {
-            m_failedKey = key;
-            m_reason = "negative";
+        if (Passed() && value < 0.0f) {
+            m_reason = Quoted(key) + " is negative (" + NumberText(value) + ")";
         }
         return Within(key, value, bound);
     }
     // 0, or minimum <= |value| <= maximum.
     RangeCheck& ZeroOrBetween(const char* key, float value, float minimum, float maximum) {
-        if (m_failedKey == nullptr && value != 0.0f && std::fabs(value) < minimum) {
-            Fail(key, "0 or at least ", minimum);
+        if (Passed() && value != 0.0f && std::fabs(value) < minimum) {
+            FailRange(key, "0 or at least ", minimum, value);
         }
         return Within(key, value, maximum);
+    }
+    // 0, or minimum <= value <= maximum.
+    RangeCheck& ZeroOrNonNegativeBetween(const char* key, float value, float minimum,
+                                         float maximum) {
+        NonNegative(key, value, maximum);
+        return ZeroOrBetween(key, value, minimum, maximum);
     }
 
     // |vector| <= bound.
     RangeCheck& LengthAtMost(const char* key, const b2Vec2& value, float bound) {
-        if (m_failedKey == nullptr && physics::IsFinite(value) && value.Length() > bound) {
-            Fail(key, "length above ", bound);
+        if (Passed() && physics::IsFinite(value) && value.Length() > bound) {
+            FailRange(key, "length above ", bound, value.Length());
         }
         return *this;
     }
 
-    bool Passed() const { return m_failedKey == nullptr; }
-
-    // For the skip message: "\"position\" is out of range (magnitude above 1e+07)".
-    std::string Reason() const {
-        return "\"" + std::string(m_failedKey) + "\" is out of range (" + m_reason + ")";
+    // lower <= upper, for a pair of limits.
+    RangeCheck& Ordered(const char* lowerKey, float lower, const char* upperKey, float upper) {
+        if (Passed() && lower > upper) {
+            m_reason = Quoted(lowerKey) + " is above " + Quoted(upperKey) + " (" +
+                       NumberText(lower) + " > " + NumberText(upper) + ")";
+        }
+        return *this;
     }
+
+    // A rule of the caller's own: `reason` when `broken`.
+    RangeCheck& Unless(bool broken, const std::string& reason) {
+        if (Passed() && broken) {
+            m_reason = reason;
+        }
+        return *this;
+    }
+
+    bool Passed() const { return m_reason.empty(); }
+
+    // For the skip message: "\"position\" is out of range (magnitude above 1e+12): 3e+12".
+    const std::string& Reason() const { return m_reason; }
 
 private:
-    void Fail(const char* key, const char* rule, float limit) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%g", static_cast<double>(limit));
-        m_failedKey = key;
-        m_reason = std::string(rule) + number;
+    static std::string Quoted(const char* key) { return "\"" + std::string(key) + "\""; }
+
+    void FailRange(const char* key, const char* rule, float limit, float value) {
+        m_reason = Quoted(key) + " is out of range (" + rule + NumberText(limit) +
+                   "): " + NumberText(value);
     }
 
-    const char* m_failedKey = nullptr;
     std::string m_reason;
 };
 

@@ -13,6 +13,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -80,7 +81,10 @@ public:
 
     // Reading. The returned world belongs to the caller.
     b2World* readFromString(const std::string& text);
+    // Reads a regular file of at most the size limit (256 MB unless set otherwise).
     b2World* readFromFile(const char* filename);
+    static constexpr std::uintmax_t k_defaultMaxFileSize = std::uintmax_t(256) << 20;
+    void setMaxFileSize(std::uintmax_t bytes);
     b2World* j2b2World(const Json::Value& root);
     b2Body* j2b2Body(b2World* world, const Json::Value& bodyValue);
     b2Fixture* j2b2Fixture(b2Body* body, const Json::Value& fixtureValue);
@@ -103,6 +107,7 @@ private:
     void emitWorld(b2World* world, Sink& sink);
 
     bool m_readableFloats;
+    std::uintmax_t m_maxFileSize = k_defaultMaxFileSize;
     std::map<b2Body*, int32> m_indexOfBody;
     std::map<b2Joint*, int32> m_indexOfJoint;
     std::vector<b2Body*> m_createdBodies;

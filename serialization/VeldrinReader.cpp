@@ -4,9 +4,15 @@
 // JsonAccess.h, and every object goes to the library through the physics layer's checked
 // creation. An object the library would reject is skipped with one line on the message
 // stream naming it; the rest of the document is still read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -285,6 +291,44 @@ void CheckVertices(RangeCheck& check, const b2Vec2* vertices, size_t count) {
     }
 }
 
+// Why `value` holds a number a float cannot hold, or empty: the first JSON number among
+// its members (and theirs, but the member `skipped`) beyond the largest float, which reads
+// as infinite. Asked only once an object has been refused for a number that is not finite,
+// so that the usual read takes no second walk.
+std::string NumberBeyondFloat(const Json::Value& value, const char* key,
+                              const char* skipped = nullptr) {
+    if (value.isObject()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const std::string name = it.name();
+            if (skipped != nullptr && name == skipped) {
+                continue;
+            }
+            std::string found = NumberBeyondFloat(*it, name.c_str(), skipped);
+            if (!found.empty()) {
+                return found;
+            }
+        }
+    } else if (value.isArray()) {
+        for (const Json::Value& element : value) {
+            std::string found = NumberBeyondFloat(element, key, skipped);
+            if (!found.empty()) {
+                return found;
+            }
+        }
+    } else if (value.isDouble() && std::fabs(value.asDouble()) > FLT_MAX) {
+        return "\"" + std::string(key) + "\" is too large for the library's float (" +
+               NumberText(value.asDouble()) + ")";
+    }
+    return std::string();
+}
+
+// `fallback`, or the number of `object` a float cannot hold when there is one.
+std::string NotFiniteReason(const Json::Value& object, const std::string& fallback,
+                            const char* skipped = nullptr) {
+    std::string beyond = NumberBeyondFloat(object, "", skipped);
+    return beyond.empty() ? fallback : beyond;
+}
+
 // 1 / the body's rotational inertia about its centre of mass, 0 when it does not turn.
 float InverseInertia(const b2Body* body) {
     if (body->GetType() != b2_dynamicBody || body->IsFixedRotation()) {
@@ -295,19 +339,36 @@ float InverseInertia(const b2Body* body) {
     return inertia > 0.0f ? 1.0f / inertia : 0.0f;
 }
 
+// Whether mass data's inertia about the body origin is only the centre's part, mass ×
+// |centre|², up to the rounding of a float: the body has no inertia about its centre.
+bool NoInertiaAboutCentre(const b2MassData& massData) {
+    if (massData.I == 0.0f || massData.mass <= 0.0f) {
+        return false;
+    }
+    const float centrePart = massData.mass * b2Dot(massData.center, massData.center);
+    return std::fabs(massData.I - centrePart) <= 4.0f * FLT_EPSILON * centrePart;
+}
+
 // Whether a joint between the two bodies at the given local anchors stays within the
-// solver's range: the lever arm is the whole span from one body's centre of mass through
-// both anchors to the other's, since either anchor may drift to the other. `scale` is the
+// solver's range: the lever arm is the span from one body's centre of mass through both
+// anchors to the other's, since either anchor may turn to face the other. `scale` is the
 // length of an axis the joint uses as given (a wheel's), which multiplies the arms.
+//
+// Only what stepping leaves unchanged enters: local anchors, local centres and inertias. A
+// world the program stepped and wrote thus reads back with every joint it had, wherever its
+// bodies went. (Where the bodies' separation itself enters the solver, as along a prismatic
+// or wheel axis, a body that slides too far for its inertia makes the solver diverge, and
+// the step guard stops that world.)
 bool LeverArmsFit(const b2Body* bodyA, const b2Body* bodyB, const b2Vec2& localAnchorA,
                   const b2Vec2& localAnchorB, float scale = 1.0f) {
     const float armA = b2Distance(localAnchorA, bodyA->GetLocalCenter());
     const float armB = b2Distance(localAnchorB, bodyB->GetLocalCenter());
-    const float span = armA + armB + b2Distance(bodyA->GetWorldCenter(), bodyB->GetWorldCenter());
-    const float lever = span * std::max(scale, 1.0f);
-    const double product = static_cast<double>(lever) * lever *
-                           (static_cast<double>(InverseInertia(bodyA)) + InverseInertia(bodyB));
-    return product <= static_cast<double>(k_maxLeverSquaredOverInertia);
+    const double lever = (static_cast<double>(armA) + armB) * std::max(scale, 1.0f);
+    const double product =
+        lever * lever * (static_cast<double>(InverseInertia(bodyA)) + InverseInertia(bodyB));
+    // Anchors that are not finite pass here: the physics layer refuses them with its own
+    // message.
+    return !(product > static_cast<double>(k_maxLeverSquaredOverInertia));
 }
 
 // The point-set operation starts the hull at its rightmost point; turned back to start at
@@ -348,57 +409,117 @@ b2World* ReportingFailure(std::ostream& messages, Read&& read) {
     }
 }
 
+// Parses `text` into `root`; false with the JSON reader's messages in `errors`. A UTF-8 byte
+// order mark before the root is passed over: JSON allows a parser to ignore one, and editors
+// on some systems put one there. The text stays in the caller's hands until the messages
+// are formatted, since the JSON reader keeps pointers into it for them.
+bool ParseDocument(const char* begin, const char* end, Json::Value& root, std::string& errors) {
+    static const char k_byteOrderMark[] = "\xEF\xBB\xBF";
+    if (end - begin >= 3 && std::equal(begin, begin + 3, k_byteOrderMark)) {
+        begin += 3;
+    }
+    try {
+        Json::Reader reader;
+        if (reader.parse(begin, end, root)) {
+            return true;
+        }
+        errors = reader.getFormattedErrorMessages();
+    } catch (const std::exception& error) {
+        // The JSON reader throws on text nested deeper than it accepts.
+        errors = std::string(error.what()) + "\n";
+    }
+    return false;
+}
+
+// The whole content of the regular file `filename`, at most `maxBytes` long; false with the
+// message line otherwise. Devices, FIFOs and directories are refused before any read: they
+// may never end (/dev/zero) or never start (a FIFO without a writer).
+bool ReadWholeFile(const char* filename, std::uintmax_t maxBytes, std::string& content,
+                   std::string& message) {
+    const std::string name(filename);
+    const int descriptor = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        message = "Could not open file " + name + " for reading";
+        return false;
+    }
+    struct FileCloser {
+        int descriptor;
+        ~FileCloser() { close(descriptor); }
+    } closer{descriptor};
+    struct stat info;
+    if (fstat(descriptor, &info) != 0) {
+        message = "Could not open file " + name + " for reading";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        message = "Could not read file " + name + ": " +
+                  (S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
+        return false;
+    }
+    const std::string tooLarge = "Could not read file " + name + ": it is larger than " +
+                                 std::to_string(maxBytes) + " bytes, the size limit";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        message = tooLarge;
+        return false;
+    }
+    // The size is a hint: a file that grows while it is read is still cut off at the limit.
+    content.clear();
+    content.reserve(static_cast<size_t>(info.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t count = read(descriptor, chunk, sizeof chunk);
+        if (count == 0) {
+            return true;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            message = "Could not read file " + name + ": " + std::strerror(errno);
+            return false;
+        }
+        if (content.size() + static_cast<size_t>(count) > maxBytes) {
+            message = tooLarge;
+            return false;
+        }
+        content.append(chunk, static_cast<size_t>(count));
+    }
+}
+
 }  // namespace
 
 b2World* Veldrin::readFromString(const std::string& text) {
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        Json::Reader reader;
-        parsed = reader.parse(text, root);
-        if (!parsed) {
-            errors = reader.getFormattedErrorMessages();
-        }
-    } catch (const std::exception& error) {
-        // The JSON reader throws on text nested deeper than it accepts.
-        parsed = false;
-        errors = std::string(error.what()) + "\n";
-    }
-    if (!parsed) {
+    if (!ParseDocument(text.data(), text.data() + text.size(), root, errors)) {
         messages() << "Failed to parse string" << std::endl << errors << std::flush;
         return nullptr;
     }
     return ReportingFailure(messages(), [&] { return readWorld(root); });
 }
 
+void Veldrin::setMaxFileSize(std::uintmax_t bytes) {
+    m_maxFileSize = bytes;
+}
+
 b2World* Veldrin::readFromFile(const char* filename) {
     if (filename == nullptr) {
         return nullptr;
     }
-    std::ifstream file(filename);
-    if (!file.is_open()) {
-        messages() << "Could not open file " << filename << " for reading" << std::endl;
+    std::string text;
+    std::string message;
+    if (!ReadWholeFile(filename, m_maxFileSize, text, message)) {
+        messages() << message << std::endl;
         return nullptr;
     }
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        Json::Reader reader;
-        parsed = reader.parse(file, root);
-        if (!parsed) {
-            errors = reader.getFormattedErrorMessages();
-        }
-    } catch (const std::exception& error) {
-        parsed = false;
-        errors = std::string(error.what()) + "\n";
-    }
-    file.close();
-    if (!parsed) {
+    if (!ParseDocument(text.data(), text.data() + text.size(), root, errors)) {
         messages() << "Failed to parse " << filename << std::endl << errors << std::flush;
         return nullptr;
     }
+    // The text is no longer needed while the world is built from the tree.
+    std::string().swap(text);
     return ReportingFailure(messages(), [&] { return readWorld(root); });
 }
 
@@ -464,7 +585,9 @@ b2World* Veldrin::readWorld(Tree& root) {
 
     b2Vec2 gravity = ReadVec(members.gravity, k_zero);
     if (!physics::IsFinite(gravity)) {
-        messages() << "Ignored \"gravity\": not a finite vector" << std::endl;
+        messages() << "Ignored "
+                   << NotFiniteReason(*members.gravity, "\"gravity\": not a finite vector")
+                   << std::endl;
         gravity = k_zero;
     } else if (RangeCheck check; !check.Within("gravity", gravity, k_maxGravity).Passed()) {
         messages() << "Ignored " << check.Reason() << std::endl;
@@ -581,11 +704,13 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     def.enabled = ReadBool(members.active, true);
 
     RangeCheck check;
-    check.Within("position", def.position, k_maxCoordinate)
-        .Within("angle", def.angle, k_maxAngle)
+    check.Within("position", def.position, k_maxPosition)
+        .Within("angle", def.angle, k_maxBodyAngle)
         .Within("linearVelocity", def.linearVelocity, k_maxSpeed)
         .Within("angularVelocity", def.angularVelocity, k_maxSpeed)
-        .Within("gravityScale", def.gravityScale, k_maxGravity);
+        .Within("gravityScale", def.gravityScale, k_maxGravity)
+        .NonNegative("linearDamping", def.linearDamping, FLT_MAX)
+        .NonNegative("angularDamping", def.angularDamping, FLT_MAX);
     if (!check.Passed()) {
         ReportSkipped(label(), check.Reason());
         return nullptr;
@@ -593,7 +718,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 
     b2Body* body = physics::CreateBody(world, def);
     if (body == nullptr) {
-        ReportSkipped(label(), "a number that is not finite, or a negative damping");
+        ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite", "fixture"));
         return nullptr;
     }
 
@@ -613,18 +738,30 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massData.mass = ReadFloat(members.mass, 0.0f);
     massData.center = ReadVec(members.massCenter, k_zero);
     massData.I = ReadFloat(members.inertia, 0.0f);
-    // A body that does not turn takes no inertia from its mass data: the document holds
-    // mass × |centre|² for it, as small as rounding when the centre is near the origin.
+    // A body without rotational inertia about its centre (a fixed rotation, or mass data
+    // given so) is written with mass × |centre|², the inertia about the origin, which is all
+    // rounding once the centre's part is taken off again: it is read back as no inertia.
+    if (NoInertiaAboutCentre(massData)) {
+        massData.I = 0.0f;
+    }
     const float inertiaUsed = def.fixedRotation ? 0.0f : massData.I;
     RangeCheck massCheck;
     massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
         .Within("massData-center", massData.center, k_maxCoordinate)
         .ZeroOrBetween("massData-I", inertiaUsed, k_minMass, k_maxInertia);
+    bool massDataSet = false;
     if (!massCheck.Passed()) {
         ReportSkipped("mass data of " + label(), massCheck.Reason());
-    } else if (!physics::SetMassData(body, massData)) {
-        ReportSkipped("mass data of " + label(),
-                      "not finite, or an inertia too small for its mass and centre");
+    } else if (!(massDataSet = physics::SetMassData(body, massData))) {
+        ReportSkipped(
+            "mass data of " + label(),
+            NotFiniteReason(value, "not finite, or an inertia too small for its mass and centre",
+                            "fixture"));
+    }
+    if (!massDataSet && body->GetType() == b2_dynamicBody && body->GetMass() == 0.0f) {
+        // The fixtures' mass is kept, but a dynamic body always has a mass, as after any mass
+        // data: without fixtures of density it weighs 1, and is written and read back so.
+        physics::SetMassData(body, b2MassData{0.0f, k_zero, 0.0f});
     }
     // Fixtures and mass data moved the centre of mass from the origin, and the library
     // carried the velocity along (v += w x shift); the document holds the centre's velocity.
@@ -666,8 +803,8 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
     }
 
     RangeCheck check;
-    check.ZeroOrBetween("density", def.density, k_minMass, k_maxMass)
-        .Within("friction", def.friction, k_maxMaterial)
+    check.ZeroOrNonNegativeBetween("density", def.density, k_minMass, k_maxMass)
+        .NonNegative("friction", def.friction, k_maxMaterial)
         .Within("restitution", def.restitution, k_maxMaterial);
 
     b2CircleShape circle;
@@ -680,7 +817,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         const ShapeMembers shape = FindMembers(*members.circle, k_shapeSlots);
         circle.m_radius = ReadFloat(shape.radius, 0.0f);
         circle.m_p = ReadVec(shape.center, k_zero);
-        check.Within("radius", circle.m_radius, k_maxCoordinate)
+        check.NonNegative("radius", circle.m_radius, k_maxCoordinate)
             .Within("center", circle.m_p, k_maxCoordinate);
         def.shape = &circle;
     } else if (IsPresent(members.edge)) {
@@ -697,7 +834,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             .Within("vertex3", vertex3, k_maxCoordinate);
         if (!physics::SetEdge(&edge, vertex1, vertex2, hasVertex0 ? &vertex0 : nullptr,
                               hasVertex3 ? &vertex3 : nullptr)) {
-            ReportSkipped(label(), "edge of zero length or with a number that is not finite");
+            ReportSkipped(
+                label(),
+                NotFiniteReason(value, "edge of zero length or with a number that is not finite"));
             return nullptr;
         }
         def.shape = &edge;
@@ -740,7 +879,9 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         json_access::ReadVecArray(shape.vertices, vertices, count);
         CheckVertices(check, vertices, count);
         if (!physics::SetPolygon(&polygon, vertices, static_cast<int32>(count))) {
-            ReportSkipped(label(), "polygon without area or with a number that is not finite");
+            ReportSkipped(
+                label(),
+                NotFiniteReason(value, "polygon without area or with a number that is not finite"));
             return nullptr;
         }
         StartAtFirstVertex(polygon, vertices[0]);
@@ -755,7 +896,14 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
 
     b2Fixture* fixture = physics::CreateFixture(body, def);
     if (fixture == nullptr) {
-        ReportSkipped(label(), "a number that is not finite, or a negative size or material");
+        const bool finite = physics::IsFinite(def.density) && physics::IsFinite(def.friction) &&
+                            physics::IsFinite(def.restitution) &&
+                            physics::IsFinite(circle.m_radius);
+        ReportSkipped(
+            label(), NotFiniteReason(value, finite ? "the library cannot compute its mass (a shape "
+                                                     "too small for its distance from the body "
+                                                     "origin, or a mass that overflows)"
+                                                   : "a number that is not finite"));
         return nullptr;
     }
     std::string name = ReadString(members.name);
@@ -807,6 +955,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return check.Within("anchorA", anchorA, k_maxCoordinate)
             .Within("anchorB", anchorB, k_maxCoordinate);
     };
+    check.Unless(bodyA != nullptr && bodyA == bodyB,
+                 "\"bodyA\" and \"bodyB\" are the same body (" + std::to_string(indexA) + ")");
     b2Vec2 mouseTarget = k_zero;
     if (type == "revolute") {
         b2RevoluteJointDef def;
@@ -824,7 +974,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             .Within("lowerLimit", def.lowerAngle, k_maxAngle)
             .Within("upperLimit", def.upperAngle, k_maxAngle)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce);
+            .NonNegative("maxMotorTorque", def.maxMotorTorque, k_maxForce);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -849,7 +999,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             .Within("lowerLimit", def.lowerTranslation, k_maxCoordinate)
             .Within("upperLimit", def.upperTranslation, k_maxCoordinate)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .Within("maxMotorForce", def.maxMotorForce, k_maxForce);
+            .NonNegative("maxMotorForce", def.maxMotorForce, k_maxForce)
+            .Ordered("lowerLimit", def.lowerTranslation, "upperLimit", def.upperTranslation);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -863,8 +1014,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .NonNegative("length", def.length, k_maxCoordinate)
-            .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .Within("dampingRatio", def.dampingRatio, k_maxSpring);
+            .ZeroOrNonNegativeBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
+            .NonNegative("dampingRatio", def.dampingRatio, k_maxSpring);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -881,9 +1032,12 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .Within("groundAnchorA", def.groundAnchorA, k_maxCoordinate)
             .Within("groundAnchorB", def.groundAnchorB, k_maxCoordinate)
-            .NonNegative("lengthA", def.lengthA, k_maxCoordinate)
-            .NonNegative("lengthB", def.lengthB, k_maxCoordinate)
-            .Within("ratio", def.ratio, k_maxRatio);
+            .NonNegative("lengthA", def.lengthA, k_maxPosition)
+            .NonNegative("lengthB", def.lengthB, k_maxPosition)
+            .Within("ratio", def.ratio, k_maxRatio)
+            .Unless(physics::IsFinite(def.ratio) && !(def.ratio > b2_epsilon),
+                    "\"ratio\" is not above " + NumberText(b2_epsilon) + " (" +
+                        NumberText(def.ratio) + ")");
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, std::fabs(def.ratio))) {
             joint = physics::CreateJoint(world, def);
@@ -897,17 +1051,17 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.maxForce = ReadFloat(members.maxForce, 0.0f);
         def.frequencyHz = ReadFloat(members.frequency, 0.0f);
         def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
-        check.Within("anchorB", def.target, k_maxCoordinate)
-            .Within("target", mouseTarget, k_maxCoordinate)
-            .Within("maxForce", def.maxForce, k_maxForce)
-            .ZeroOrBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .Within("dampingRatio", def.dampingRatio, k_maxSpring);
+        check.Within("anchorB", def.target, k_maxPosition)
+            .Within("target", mouseTarget, k_maxPosition)
+            .NonNegative("maxForce", def.maxForce, k_maxForce)
+            .ZeroOrNonNegativeBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
+            .NonNegative("dampingRatio", def.dampingRatio, k_maxSpring);
         if (!physics::IsFinite(mouseTarget)) {
             ReportSkipped(label(), "\"target\" is not a finite vector");
             return nullptr;
         }
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(bodyA->GetLocalPoint(mouseTarget), bodyB->GetLocalPoint(def.target), 1.0f)) {
+            fits(bodyA->GetLocalCenter(), bodyB->GetLocalPoint(def.target), 1.0f)) {
             joint = physics::CreateJoint(world, def);
         }
     } else if (type == "gear") {
@@ -933,6 +1087,21 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
                               " does not name a created joint");
             return nullptr;
         }
+        auto turns = [](const b2Joint* coupled) {
+            return coupled->GetType() == e_revoluteJoint || coupled->GetType() == e_prismaticJoint;
+        };
+        auto notDynamic = [](const char* key) {
+            return "the body that \"" + std::string(key) + "\" moves is not dynamic";
+        };
+        check
+            .Unless(def.joint1 == def.joint2,
+                    "\"joint1\" and \"joint2\" are the same joint (" + std::to_string(index1) + ")")
+            .Unless(!turns(def.joint1), "\"joint1\" is neither revolute nor prismatic")
+            .Unless(!turns(def.joint2), "\"joint2\" is neither revolute nor prismatic")
+            .Unless(def.joint1->GetBodyB() == def.joint2->GetBodyB(),
+                    "\"joint1\" and \"joint2\" move the same body")
+            .Unless(def.joint1->GetBodyB()->GetType() != b2_dynamicBody, notDynamic("joint1"))
+            .Unless(def.joint2->GetBodyB()->GetType() != b2_dynamicBody, notDynamic("joint2"));
         if (bodyA != nullptr && bodyB != nullptr && check.Passed()) {
             joint = physics::CreateJoint(world, def);
         }
@@ -949,9 +1118,10 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         checkAnchors(def.localAnchorA, def.localAnchorB)
             .LengthAtMost("localAxisA", def.localAxisA, k_maxWheelAxisLength)
             .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .Within("maxMotorTorque", def.maxMotorTorque, k_maxForce)
-            .ZeroOrBetween("springFrequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .Within("springDampingRatio", def.dampingRatio, k_maxSpring);
+            .NonNegative("maxMotorTorque", def.maxMotorTorque, k_maxForce)
+            .ZeroOrNonNegativeBetween("springFrequency", def.frequencyHz, k_minFrequency,
+                                      k_maxSpring)
+            .NonNegative("springDampingRatio", def.dampingRatio, k_maxSpring);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -973,8 +1143,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         def.maxForce = ReadFloat(members.maxForce, 0.0f);
         def.maxTorque = ReadFloat(members.maxTorque, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within("maxForce", def.maxForce, k_maxForce)
-            .Within("maxTorque", def.maxTorque, k_maxForce);
+            .NonNegative("maxForce", def.maxForce, k_maxForce)
+            .NonNegative("maxTorque", def.maxTorque, k_maxForce);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -985,7 +1155,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
         def.maxLength = ReadFloat(members.maxLength, 0.0f);
         checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within("maxLength", def.maxLength, k_maxCoordinate);
+            .NonNegative("maxLength", def.maxLength, k_maxCoordinate);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);
@@ -1012,13 +1182,18 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return nullptr;
     }
     if (joint == nullptr) {
-        ReportSkipped(label(),
-                      "the same body twice, a number that is not finite, or a value the physics "
-                      "library rejects");
+        ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite"));
         return nullptr;
     }
     if (type == "mouse") {
+        // Moving the target wakes the body, which the document may have asleep: reading a
+        // joint leaves every body as the document has it. (A sleeping body has no velocity
+        // to lose.)
+        const bool wasAwake = bodyB->IsAwake();
         static_cast<b2MouseJoint*>(joint)->SetTarget(mouseTarget);
+        if (!wasAwake) {
+            bodyB->SetAwake(false);
+        }
     }
 
     std::string name = ReadString(members.name);

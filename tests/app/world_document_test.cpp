@@ -159,6 +159,40 @@ TEST_F(WorldDocument, SkippedObjectsShowAsStatusLines) {
     EXPECT_EQ(physics::VisibleFixtureCount(scene->m_world), 1);
 }
 
+TEST_F(WorldDocument, ManySkippedObjectsShowAFewLinesAndAllGoToStandardError) {
+    std::string bodies;
+    for (int i = 0; i < 12; ++i) {
+        bodies += std::string(i == 0 ? "" : ", ") + R"({"type": 7})";
+    }
+    const std::string document = R"({"gravity": {"x": 0, "y": -10}, "body": [)" + bodies + "]}";
+    testing::internal::CaptureStderr();
+    WorldDocumentCatalogue worldCatalogue;
+    std::string error;
+    ASSERT_TRUE(worldCatalogue.Open(k_noRows, Write("many.json", document), &error)) << error;
+    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    m_settings.pause = 1;
+    std::vector<std::string> lines;
+    for (int frame = 0; frame < 3; ++frame) {
+        lines = Frame(scene.get());
+    }
+    const std::string standardError = testing::internal::GetCapturedStderr();
+
+    // PAUSED keeps its place at the top; five skip lines and a count follow.
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "****PAUSED****");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[1 + i],
+                  "Skipped body " + std::to_string(i) + ": \"type\" is not 0, 1 or 2");
+    }
+    EXPECT_EQ(lines[6], "\u2026 and 7 more objects were skipped; all are listed on standard error");
+    for (int i = 0; i < 12; ++i) {
+        const std::string line = "Skipped body " + std::to_string(i) + ": ";
+        const size_t first = standardError.find(line);
+        EXPECT_NE(first, std::string::npos) << line;
+        EXPECT_EQ(standardError.find(line, first + 1), std::string::npos) << line << " twice";
+    }
+}
+
 TEST_F(WorldDocument, FileWithoutAWorldIsRefusedWithItsReason) {
     const struct {
         std::string path;

@@ -271,7 +271,8 @@ const ReadCase k_readCases[] = {
          b2Vec2 held = mouse->GetAnchorB();
          EXPECT_FLOAT_EQ(held.x, 1.5f);
          EXPECT_FLOAT_EQ(held.y, 1.0f);
-         EXPECT_TRUE(mouse->GetBodyB()->IsAwake());
+         // "awake" is absent, so false: moving the target to "target" does not wake it.
+         EXPECT_FALSE(mouse->GetBodyB()->IsAwake());
          physics::Spring spring = physics::GetSpring(mouse);
          EXPECT_NEAR(spring.frequencyHz, 5.0f, 1e-4f);
          EXPECT_NEAR(spring.dampingRatio, 0.7f, 1e-4f);

@@ -145,28 +145,28 @@ std::vector<HostileCase> Cases() {
         // Joints.
         {"a joint whose two bodies are the same",
          WithJoints(std::string(R"({"type": "weld", "bodyA": 2, "bodyB": 2}, )") + k_goodRevolute),
-         "Skipped joint 0 (weld): the same body twice", 3, 1},
+         "Skipped joint 0 (weld): \"bodyA\" and \"bodyB\" are the same body (2)", 3, 1},
         {"a prismatic joint whose lower limit is above its upper one",
          WithJoints(
              std::string(
                  R"({"type": "prismatic", "bodyA": 1, "bodyB": 2, "lowerLimit": 1, "upperLimit": -1}, )") +
              k_goodRevolute),
-         "Skipped joint 0 (prismatic)", 3, 1},
+         "Skipped joint 0 (prismatic): \"lowerLimit\" is above \"upperLimit\" (1 > -1)", 3, 1},
         {"a pulley ratio of 0",
          WithJoints(std::string(R"({"type": "pulley", "bodyA": 0, "bodyB": 2, "ratio": 0}, )") +
                     k_goodRevolute),
-         "Skipped joint 0 (pulley)", 3, 1},
+         "Skipped joint 0 (pulley): \"ratio\" is not above 1.19209e-07 (0)", 3, 1},
         {"a joint with NaN anchors",
          WithJoints(
              std::string(
                  R"({"type": "revolute", "bodyA": 1, "bodyB": 2, "anchorA": {"x": "7FC00000"}}, )") +
              k_goodRevolute),
-         "Skipped joint 0 (revolute)", 3, 1},
+         "Skipped joint 0 (revolute): a number that is not finite", 3, 1},
         {"a distance joint with a negative frequency",
          WithJoints(
              std::string(R"({"type": "distance", "bodyA": 1, "bodyB": 2, "frequency": -2}, )") +
              k_goodRevolute),
-         "Skipped joint 0 (distance)", 3, 1},
+         "Skipped joint 0 (distance): \"frequency\" is negative (-2)", 3, 1},
         {"a mouse joint with a NaN target",
          WithJoints(
              std::string(
@@ -176,11 +176,11 @@ std::vector<HostileCase> Cases() {
         {"a mouse joint with a negative force",
          WithJoints(std::string(R"({"type": "mouse", "bodyA": 1, "bodyB": 2, "maxForce": -5}, )") +
                     k_goodRevolute),
-         "Skipped joint 0 (mouse)", 3, 1},
+         "Skipped joint 0 (mouse): \"maxForce\" is negative (-5)", 3, 1},
         {"a rope of negative length",
          WithJoints(std::string(R"({"type": "rope", "bodyA": 1, "bodyB": 2, "maxLength": -1}, )") +
                     k_goodRevolute),
-         "Skipped joint 0 (rope)", 3, 1},
+         "Skipped joint 0 (rope): \"maxLength\" is negative (-1)", 3, 1},
         {"a joint on a body that was skipped",
          WithBodies(
              R"({"type": 9}, {"type": 0})",
@@ -195,12 +195,12 @@ std::vector<HostileCase> Cases() {
          WithJoints(
              std::string(k_goodRevolute) +
              R"(, {"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 0, "joint2": 0, "ratio": 1})"),
-         "Skipped joint 1 (gear)", 3, 1},
+         "Skipped joint 1 (gear): \"joint1\" and \"joint2\" are the same joint (0)", 3, 1},
         {"a gear over a distance joint",
          WithJoints(
              std::string(k_goodRevolute) + ", " + k_goodDistance +
              R"(, {"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 1})"),
-         "Skipped joint 2 (gear)", 3, 2},
+         "Skipped joint 2 (gear): \"joint2\" is neither revolute nor prismatic", 3, 2},
         {"a gear with out-of-range joint indices",
          WithJoints(
              std::string(k_goodRevolute) + ", " + k_goodRevolute2 +
@@ -213,11 +213,53 @@ std::vector<HostileCase> Cases() {
          WithJoints(std::string(k_goodRevolute2) +
                     R"(, {"type": "revolute", "bodyA": 0, "bodyB": 2},
                     {"type": "gear", "bodyA": 1, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 1})"),
-         "Skipped joint 2 (gear)", 3, 2},
+         "Skipped joint 2 (gear): \"joint1\" and \"joint2\" move the same body", 3, 2},
         {"a gear whose coupled joint moves a static body",
          WithJoints(std::string(k_goodRevolute) + R"(, {"type": "revolute", "bodyA": 0, "bodyB": 1},
                     {"type": "gear", "bodyA": 0, "bodyB": 1, "joint1": 0, "joint2": 1, "ratio": 1})"),
-         "Skipped joint 2 (gear)", 3, 2},
+         "Skipped joint 2 (gear): the body that \"joint2\" moves is not dynamic", 3, 2},
+        // Each rule has its own message, naming the field and the value.
+        {"a negative maximum motor torque",
+         WithJoints(std::string(R"({"type": "revolute", "bodyA": 1, "bodyB": 0, "enableMotor": true,
+                    "motorSpeed": -5, "maxMotorTorque": -100}, )") +
+                    k_goodRevolute2),
+         "Skipped joint 0 (revolute): \"maxMotorTorque\" is negative (-100)", 3, 1},
+        {"a negative maximum motor force",
+         WithJoints(std::string(R"({"type": "prismatic", "bodyA": 1, "bodyB": 0,
+                    "localAxisA": {"x": 1, "y": 0}, "maxMotorForce": -1}, )") +
+                    k_goodRevolute2),
+         "Skipped joint 0 (prismatic): \"maxMotorForce\" is negative (-1)", 3, 1},
+        {"a negative friction joint torque",
+         WithJoints(
+             std::string(R"({"type": "friction", "bodyA": 1, "bodyB": 0, "maxTorque": -3}, )") +
+             k_goodRevolute2),
+         "Skipped joint 0 (friction): \"maxTorque\" is negative (-3)", 3, 1},
+        {"a negative damping ratio",
+         WithJoints(std::string(R"({"type": "distance", "bodyA": 1, "bodyB": 2, "length": 1,
+                    "frequency": 2, "dampingRatio": -0.5}, )") +
+                    k_goodRevolute),
+         "Skipped joint 0 (distance): \"dampingRatio\" is negative (-0.5)", 3, 1},
+        {"a pulley ratio too small for the library",
+         WithJoints(std::string(R"({"type": "pulley", "bodyA": 0, "bodyB": 2, "ratio": 1e-30}, )") +
+                    k_goodRevolute),
+         "Skipped joint 0 (pulley): \"ratio\" is not above 1.19209e-07 (1e-30)", 3, 1},
+        {"a gear over a kinematic body",
+         WithBodies(R"({"type": 0}, {"type": 1})",
+                    std::string(R"({"type": "revolute", "bodyA": 1, "bodyB": 0},
+                    {"type": "revolute", "bodyA": 1, "bodyB": 2},
+                    {"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 1})")),
+         "Skipped joint 2 (gear): the body that \"joint2\" moves is not dynamic", 3, 2},
+        {"a number too large for a float",
+         WithBodies(R"({"type": 2, "position": {"x": 1e39, "y": 0}})"),
+         "Skipped body 1: \"x\" is too large for the library's float (1e+39)", 1, 0},
+        {"a negative friction", WithFixture(R"({"friction": -0.2, "circle": {"radius": 1}})"),
+         "Skipped fixture 0 of body 1: \"friction\" is negative (-0.2)", 2, 0},
+        {"a negative linear damping", WithBodies(R"({"type": 2, "linearDamping": -1})"),
+         "Skipped body 1: \"linearDamping\" is negative (-1)", 1, 0},
+        {"a tiny polygon far from its body's origin",
+         WithFixture(R"({"density": 1, "polygon": {"vertices":
+                     {"x": [9e5, 9.00001e5, 9e5], "y": [9e5, 9e5, 9.00001e5]}}})"),
+         "Skipped fixture 0 of body 1: the library cannot compute its mass", 2, 0},
         {"a joint of a kind this format does not know",
          WithJoints(std::string(R"({"type": "motor", "bodyA": 1, "bodyB": 2}, )") + k_goodRevolute),
          "", 3, 1},

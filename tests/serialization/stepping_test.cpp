@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         SteppingCase{"nan_friction_3e28.json",
                      "Skipped fixture 0 of body 4: \"friction\" is out of range", 9, 0},
         SteppingCase{"nan_pulley_length_neg_1e30.json",
-                     "Skipped joint 0 (pulley): \"lengthB\" is out of range (negative)", 3, 0}),
+                     "Skipped joint 0 (pulley): \"lengthB\" is negative (-1e+30)", 3, 0}),
     [](const ::testing::TestParamInfo<SteppingCase>& info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
@@ -139,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"angularVelocity", OneBody(R"(, "angularVelocity": -1e5)"),
                   OneBody(R"(, "angularVelocity": -1e6)"),
                   "Skipped body 1: \"angularVelocity\" is out of range"},
-        BoundCase{"angle", OneBody(R"(, "angle": 1e7)"), OneBody(R"(, "angle": 2.4e28)"),
+        // A body may be as far and as turned as the step guard lets it go.
+        BoundCase{"position", OneBody(R"(, "position": {"x": 0, "y": 1e12})"),
+                  OneBody(R"(, "position": {"x": 0, "y": 2e12})"),
+                  "Skipped body 1: \"position\" is out of range (magnitude above 1e+12)"},
+        BoundCase{"angle", OneBody(R"(, "angle": 1e12)"), OneBody(R"(, "angle": 2.4e28)"),
                   "Skipped body 1: \"angle\" is out of range"},
         BoundCase{"spring frequency", TwoBodiesJoined(R"({"type": "distance", "bodyA": 1,
                   "bodyB": 2, "length": 2, "frequency": 1e-6})"),

@@ -10,7 +10,11 @@
 // stepping ends there. Values the library cannot take (beyond the reader's bounds) diverge
 // as well, and at once: with no joints at all, or with one joint alone. So a world that
 // diverges in its first steps is taken apart: if it still diverges without its joints, or
-// with any one of them alone, the reader let a value through.
+// with any one of them alone (but a prismatic or wheel joint, see SeparationEntersSolver), the
+// reader let a value through.
+//
+// And what was read, stepped and written reads back whole: the second read skips nothing and
+// writes the same document.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../stepped_round_trip.h"
 #include "physics/physics.h"
 #include "serialization/Veldrin.h"
 
@@ -49,6 +54,13 @@ int StepsUntilDivergence(b2World* world, int steps) {
     return 0;
 }
 
+// Along a prismatic or wheel axis, the bodies' separation enters the solver's mass: bodies
+// slid far apart for their inertia diverge from values of any size. The reader cannot refuse
+// those without refusing worlds the program stepped there, so the step guard stops them.
+bool SeparationEntersSolver(const b2Joint* joint) {
+    return joint->GetType() == e_prismaticJoint || joint->GetType() == e_wheelJoint;
+}
+
 // Reads `text` again and keeps only the joint numbered `keep` (in the world's list), or every
 // joint, or none; returns whether that world diverges within the first steps.
 bool DivergesEarlyWith(const std::string& text, int keep) {
@@ -57,6 +69,10 @@ bool DivergesEarlyWith(const std::string& text, int keep) {
     std::vector<b2Joint*> joints;
     for (b2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext()) {
         joints.push_back(j);
+    }
+    if (keep >= 0 && SeparationEntersSolver(joints[keep])) {
+        delete world;
+        return false;
     }
     if (keep != k_allJoints) {
         // A gear keeps the two joints it couples, and goes before them: it holds them.
@@ -100,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int divergedAt = StepsUntilDivergence(world, k_steps);
     const int jointCount = world->GetJointCount();
     delete world;
+
+    if (!stepped_round_trip::Check(text, k_steps).failure.empty()) {
+        std::abort();  // the written world lost an object, or came back different
+    }
 
     if (divergedAt != 0 && divergedAt <= k_stepsForValuesToAct) {
         if (DivergesEarlyWith(text, k_noJoint)) {
