@@ -72,11 +72,11 @@ public:
     Json::Value b2j(b2Fixture* fixture);
     Json::Value b2j(b2Joint* joint);
     std::string writeToString(b2World* world);
-    // True when the whole document was written. False, with a message, when the world or
-    // the name is null or the file cannot be created or written (a full disk, a closed
-    // pipe); a file that was there is then left as it was. A regular file, or a path where
-    // nothing is yet, is written to a temporary file beside it that replaces it once the
-    // whole document is on disk; a device or a pipe is written in place.
+    // True when the whole document was written. False when the world or the name is null,
+    // and false with a message when the file cannot be created or written (a full disk, a
+    // closed pipe). A regular file, or a path where nothing is yet, is written to a temporary
+    // file beside it, which replaces it once the whole document is on disk, so that a failed
+    // write leaves a file that was there as it was; a device or a pipe is written in place.
     bool writeToFile(b2World* world, const char* filename);
 
     // Reading. The returned world belongs to the caller.
