@@ -28,5 +28,6 @@ struct Settings {
     int32 enableTimeOfImpact = 1;
     int32 enableSubStepping = 0;
     int32 pause = 0;
-    int32 singleStep = 0;  // one step while paused; cleared by the step that takes it
+    int32 singleStep = 0;          // one step while paused; cleared by the step that takes it
+    float stepBudgetMs = 1000.0f;  // a step that takes longer stops stepping
 };

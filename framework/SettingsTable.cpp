@@ -59,6 +59,9 @@ const std::vector<SettingField>& SettingsTable() {
         // Set by the "Pause" and "Single Step" buttons and the "p" key.
         Switch("pause", nullptr, PanelPlace::None, &Settings::pause),
         Switch("singleStep", nullptr, PanelPlace::None, &Settings::singleStep),
+        // A step that takes longer than this many milliseconds stops stepping.
+        {"stepBudgetMs", nullptr, SettingKind::Float, PanelPlace::None, nullptr,
+         &Settings::stepBudgetMs, nullptr, 1.0, 3600000.0},
     };
     return fields;
 }

@@ -225,13 +225,30 @@ void Test::Step(Settings* settings) {
     m_pointCount = 0;
 
     const bool stepping = m_stepStoppedAt == 0;
-    if (stepping && !physics::StepWorld(m_world, timeStep, settings->velocityIterations,
-                                        settings->positionIterations)) {
-        m_stepStoppedAt = m_stepCount + 1;
+    if (stepping) {
+        // A step's cost is not bounded by anything a document or a scene can be checked for
+        // (a pile of bodies at one point makes contacts by the square of its count), so a
+        // step that takes longer than the budget stops stepping, as a diverged step does,
+        // and the window stays responsive.
+        b2Timer stepTimer;
+        const bool sound = physics::StepWorld(m_world, timeStep, settings->velocityIterations,
+                                              settings->positionIterations);
+        const float stepMs = stepTimer.GetMilliseconds();
+        if (!sound) {
+            m_stepStoppedAt = m_stepCount + 1;
+            m_stepStopReason = "the solver diverged";
+        } else if (stepMs > settings->stepBudgetMs) {
+            ++m_stepCount;  // the step was taken and stands
+            m_stepStoppedAt = m_stepCount;
+            char reason[96];
+            std::snprintf(reason, sizeof reason, "it took %.0f ms, over the step budget of %.0f ms",
+                          static_cast<double>(stepMs), static_cast<double>(settings->stepBudgetMs));
+            m_stepStopReason = reason;
+        }
     }
     if (m_stepStoppedAt > 0) {
-        DrawStatusLine("Stepping stopped at step %d: the solver diverged (restart rebuilds)",
-                       m_stepStoppedAt);
+        DrawStatusLine("Stepping stopped at step %d: %s (restart rebuilds)", m_stepStoppedAt,
+                       m_stepStopReason.c_str());
     }
 
     // The world's shapes, joints and boxes go to the drawer in one batch, which is what makes

@@ -3,6 +3,8 @@
 // with the mouse. The settings record every step reads is in framework/Settings.h.
 #pragma once
 
+#include <string>
+
 #include "framework/Settings.h"
 #include "physics/physics.h"
 #include "render/DebugDraw.h"
@@ -99,9 +101,11 @@ public:
     bool m_bombSpawning;
     b2Vec2 m_mouseWorld;
     int32 m_stepCount;
-    // The step at which the world's solver diverged and stepping stopped (the world is left
-    // as it was before that step); 0 while the world steps.
+    // The step at which stepping stopped, 0 while the world steps: the world's solver
+    // diverged (the world is left as it was before that step), or the step took longer than
+    // the settings' step budget (the step stands).
     int32 m_stepStoppedAt;
+    std::string m_stepStopReason;  // why stepping stopped, for the status line
     b2Profile m_maxProfile;
     b2Profile m_totalProfile;
 

@@ -1130,8 +1130,11 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         physics::WeldJointDef def;
         prepare(def);
         ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        def.referenceAngle = 0.0f;  // "refAngle" is written for information only
-        checkAnchors(def.localAnchorA, def.localAnchorB);
+        // The weld holds body B at this angle to body A, as the writer gives it: read as 0,
+        // bodies welded at an angle would snap straight after a round trip.
+        def.referenceAngle = ReadFloat(members.refAngle, 0.0f);
+        checkAnchors(def.localAnchorA, def.localAnchorB)
+            .Within("refAngle", def.referenceAngle, k_maxAngle);
         if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
             fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
             joint = physics::CreateJoint(world, def);

@@ -155,6 +155,25 @@ TEST_F(SceneTest, ADivergingWorldStopsWhereItWasAndSaysSo) {
     }
 }
 
+TEST_F(SceneTest, StepOverTheBudgetStopsSteppingAndSaysSo) {
+    // No step takes less than no time: with a budget below zero the first step is over it.
+    b2Body* body = AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(1.0f, 2.0f), 0.5f);
+    settings.stepBudgetMs = -1.0f;
+    StepOnce();
+    const b2Vec2 afterFirstStep = body->GetPosition();
+    EXPECT_LT(afterFirstStep.y, 2.0f);  // the step that went over the budget stands
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::vector<std::string> shown = StepOnce();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].rfind("Stepping stopped at step 1: it took ", 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find("ms, over the step budget of -1 ms (restart rebuilds)"),
+                  std::string::npos)
+            << shown[0];
+        EXPECT_EQ(body->GetPosition(), afterFirstStep);
+        EXPECT_EQ(scene.m_stepCount, 1);
+    }
+}
+
 TEST_F(SceneTest, StatisticsLinesReportTheWorldsCounts) {
     // A box resting on the ground box and a second box hinged to the ground far away.
     AddBoxFixture(scene.m_groundBody, 50, 1);

@@ -234,12 +234,12 @@ const ReadCase k_readCases[] = {
          EXPECT_NE(v.getJointByName("good"), nullptr);
          EXPECT_EQ(v.getJointByName("bad1"), nullptr);
      }},
-    {"weld reference angle reads as 0",
+    {"weld reference angle is read: bodies welded at an angle stay so",
      R"({"body": [{"type": 0}, {"type": 2}], "joint": [
          {"type": "weld", "bodyA": 0, "bodyB": 1, "refAngle": 0.5}]})",
      [](b2World* w, Veldrin&) {
          ASSERT_EQ(w->GetJointCount(), 1);
-         EXPECT_EQ(static_cast<b2WeldJoint*>(w->GetJointList())->GetReferenceAngle(), 0.0f);
+         EXPECT_EQ(static_cast<b2WeldJoint*>(w->GetJointList())->GetReferenceAngle(), 0.5f);
      }},
     {"a loop is a closed chain; a chain with both flags has both ghost vertices",
      R"({"body": [{"type": 0, "fixture": [

@@ -183,3 +183,32 @@ TEST(RoundTripBodies, FixedRotationBodyWithATinyInertiaKeepsItsMass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed chain is written as a chain whose last vertex repeats its first, with the loop's
+// neighbours as ghost vertices; read back, it is the very shape the loop was.
+TEST(RoundTrip, ClosedChainComesBackAsTheSameShape) {
+    const char* document = R"({"body": [{"type": 0, "fixture": [{"loop": {"vertices":
+        {"x": [0, 4, 4, 0], "y": [0, 0, 3, 3]}}}]}]})";
+    Veldrin veldrin(true);
+    WorldPtr loop = Read(veldrin, document);
+    ASSERT_NE(loop, nullptr);
+    WorldPtr again = Read(veldrin, veldrin.writeToString(loop.get()));
+    ASSERT_NE(again, nullptr);
+    auto chainOf = [](b2World* world) {
+        b2Fixture* fixture = *physics::Fixtures(world->GetBodyList()).begin();
+        return static_cast<const b2ChainShape*>(fixture->GetShape());
+    };
+    const b2ChainShape* before = chainOf(loop.get());
+    const b2ChainShape* after = chainOf(again.get());
+    ASSERT_EQ(after->m_count, before->m_count);
+    EXPECT_EQ(before->m_count, 5);  // closed: the first vertex again at the end
+    for (int32 i = 0; i < before->m_count; ++i) {
+        EXPECT_EQ(after->m_vertices[i], before->m_vertices[i]) << i;
+    }
+    EXPECT_EQ(after->m_prevVertex, before->m_prevVertex);
+    EXPECT_EQ(after->m_nextVertex, before->m_nextVertex);
+}
+
+}  // namespace

@@ -245,4 +245,24 @@ TEST(SteppedRoundTrip, GeneratedJointedWorldsComeBackWhole) {
     }
 }
 
+// A document the writer gave reads back as itself before any step, too: read and written
+// twice (the writer lists objects newest first), it is the document it was.
+TEST(SteppedRoundTrip, GeneratedJointedWorldsReadBackAsWritten) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        const std::string original = RandomJointedWorld(seed);
+        std::string printed;
+        std::string text = original;
+        for (int pass = 0; pass < 2; ++pass) {
+            auto world = stepped_round_trip::ReadQuietly(text, &printed);
+            ASSERT_NE(world, nullptr) << printed;
+            EXPECT_EQ(stepped_round_trip::FirstSkipLine(printed), "") << "seed " << seed;
+            text = Veldrin(true).writeToString(world.get());
+        }
+        std::string where;
+        EXPECT_TRUE(
+            test_util::NearlyEqual(test_util::Parse(original), test_util::Parse(text), where))
+            << "seed " << seed << ": " << where;
+    }
+}
+
 }  // namespace

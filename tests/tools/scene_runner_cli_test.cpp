@@ -322,12 +322,59 @@ TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {
         {{"--world", WriteFile("list.json", "[]")}, "the document is not a JSON object"},
         {{"--world", world, "--scene", "0"}, "--scene and --world both choose the scene"},
         {{"--world", world, "--all"}, "--world"},
+        // Read to its end, a device would fill memory: it is refused before any read.
+        {{"--world", "/dev/zero"}, "Could not read file /dev/zero: it is not a regular file"},
     };
     for (const auto& c : cases) {
         const Result result = Run(c.args, false);
         EXPECT_EQ(result.status, 1) << c.expected;
         EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("no X display"), std::string::npos) << result.err;
+    }
+}
+
+// Documents found crashing, freezing or misleading the program: each runs its 60 frames (a
+// freeze would run into the test's time limit) and says what it skipped or why it stopped.
+TEST_F(SceneRunnerCli, HostileDocumentsRunWithTheirMessage) {
+    const std::string directory = SCENELAB_SOURCE_DIR "/../shared/testdata/hostile-docs";
+    if (access(directory.c_str(), R_OK) != 0) {
+        GTEST_SKIP() << "no documents at " << directory;
+    }
+    struct Case {
+        std::string file;
+        int status;
+        std::string expected;  // in the text at frame 60, or on standard error when refused
+    };
+    std::vector<Case> cases = {
+        // The JSON reader's message comes from text that still exists, at the right place.
+        {"parse_error_small.json", 1, "* Line 1, Column 136\n  Syntax error"},
+        {"bom_document.json", 0, "\n  bom_document.json\n"},
+        {"revolute_negative_torque.json", 0,
+         "  Skipped joint 0 (revolute): \"maxMotorTorque\" is negative (-100)\n"},
+        {"skipped_2000.json", 0,
+         "  Skipped body 5: \"type\" is not 0, 1 or 2\n  \u2026 and 1995 more objects were "
+         "skipped; all are listed on standard error\n  skipped_2000.json\n"},
+        {"mass_I0_offcentre.json", 0, "\n  mass_I0_offcentre.json\n"},
+        {"mouse_in_doc.json", 0, "\n  mouse_in_doc.json\n"},
+        {"prismatic_slider_lost.json", 0, "\n  prismatic_slider_lost.json\n"},
+    };
+#if !defined(__SANITIZE_ADDRESS__)
+    // 1,500 circles at one point: the first step alone takes seconds (minutes when built
+    // with the sanitizers), and the step budget stops stepping after it.
+    cases.push_back({"overlap_1500.json", 0, "  Stepping stopped at step 1: it took "});
+#endif
+    for (const char* name : {"r11", "r142", "r152", "r159", "r195", "r228", "r280", "r33"}) {
+        cases.push_back({std::string("roundtrip/") + name + ".json", 0, "text at frame 60:\n"});
+    }
+    for (const Case& c : cases) {
+        const Result result =
+            Run({"--world", directory + "/" + c.file, "--frames", "60", "--text", "60"});
+        EXPECT_EQ(result.status, c.status) << c.file << "\n" << result.err;
+        const std::string& shown = c.status == 0 ? result.out : result.err;
+        EXPECT_NE(shown.find(c.expected), std::string::npos) << c.file << "\n" << shown;
+        if (c.status == 0 && c.file.rfind("roundtrip/", 0) != 0) {
+            EXPECT_EQ(result.out.find("the solver diverged"), std::string::npos) << c.file;
+        }
     }
 }
 

@@ -117,6 +117,27 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
     }
 }
 
+TEST(Script, ErrorsQuoteAtMostEightyCharactersAndShowANulByte) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string longWord(10 * 1000 * 1000, 'x');
+    const Case cases[] = {
+        {std::string("1 jump\0ed 2\n", 13), "line 1: unknown event \"jump\\0ed\" (events:"},
+        {"1 " + longWord + "\n",
+         "line 1: unknown event \"" + std::string(80, 'x') + "...\" (events:"},
+        {"1 set hz " + longWord + "\n", "\"" + std::string(80, 'x') + "...\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(runner::ParseScript(c.text, &events, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 400u);
+    }
+}
+
 TEST(Script, HeadNamesTheSceneAndSettingsAndLaterLinesSwitchAndRestart) {
     const std::string text =
         "0 scene Theo Jansen's Walker  \n"

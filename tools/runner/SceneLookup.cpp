@@ -1,5 +1,7 @@
 #include "tools/runner/SceneLookup.h"
 
+#include "tools/runner/Quoted.h"
+
 #include <cstdio>
 
 #include "app/TestEntries.h"
@@ -33,12 +35,12 @@ int FindScene(const TestEntry* entries, const std::string& scene, std::string* e
         return static_cast<int>(row);
     }
     if (count == 0) {
-        *error = "no scene \"" + scene + "\": the catalogue has no scenes";
+        *error = "no scene " + Quoted(scene) + ": the catalogue has no scenes";
     } else if (allDigits) {
         *error = "no scene row " + scene + " (rows 0 to " + std::to_string(count - 1) +
                  "); the scenes are:\n" + ListScenes(entries);
     } else {
-        *error = "no scene named \"" + scene + "\" (names are exact); the scenes are:\n" +
+        *error = "no scene named " + Quoted(scene) + " (names are exact); the scenes are:\n" +
                  ListScenes(entries);
     }
     return -1;

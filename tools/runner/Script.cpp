@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/runner/Numbers.h"
+#include "tools/runner/Quoted.h"
 
 namespace runner {
 
@@ -73,7 +74,7 @@ bool ParseKey(const std::string& word, bool release, ScriptEvent* event, std::st
     for (const NamedSpecialKey& special : k_specialKeys) {
         if (word == special.name) {
             if (release) {
-                *why = "the program passes no release of \"" + word + "\" to a scene";
+                *why = "the program passes no release of " + Quoted(word) + " to a scene";
                 return false;
             }
             event->kind = EventKind::SpecialKey;
@@ -86,8 +87,8 @@ bool ParseKey(const std::string& word, bool release, ScriptEvent* event, std::st
         event->key = static_cast<unsigned char>(code);
         return true;
     }
-    *why = "\"" + word +
-           "\" is not a key (give one character, or space, escape, tab, enter, backspace, "
+    *why = Quoted(word) +
+           " is not a key (give one character, or space, escape, tab, enter, backspace, "
            "delete, left, right, up, down, home, f1, or a code such as 0x1B)";
     return false;
 }
@@ -150,7 +151,7 @@ std::string RestOfLine(const std::string& line, size_t wordsBefore) {
 bool ParseCoordinate(const std::string& word, float* value, std::string* why) {
     double parsed = 0.0;
     if (!ParseFloat(word, &parsed) || std::fabs(parsed) > k_maxCoordinate) {
-        *why = "\"" + word + "\" is not a world coordinate (a finite number within +-1e6)";
+        *why = Quoted(word) + " is not a world coordinate (a finite number within +-1e6)";
         return false;
     }
     *value = static_cast<float>(parsed);
@@ -171,7 +172,7 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
     long long frame = 0;
     if (!ParseInt(words[0], 0, k_maxFrame, &frame)) {
         *why =
-            "\"" + words[0] + "\" is not a frame number (0 to " + std::to_string(k_maxFrame) + ")";
+            Quoted(words[0]) + " is not a frame number (0 to " + std::to_string(k_maxFrame) + ")";
         return false;
     }
     event->frame = static_cast<int>(frame);
@@ -241,8 +242,8 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event->kind = EventKind::Set;
         return ParseSetting(words[2], words[3], &event->setting, why);
     }
-    *why = "unknown event \"" + what +
-           "\" (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world)";
+    *why = "unknown event " + Quoted(what) +
+           " (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world)";
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/runner/SettingFields.h"
 
+#include "tools/runner/Quoted.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -70,7 +72,7 @@ bool ParseSetting(const std::string& name, const std::string& valueText, Setting
     const SettingField* field = FindSettingField(name);
     if (field == nullptr) {
         *error =
-            "unknown settings field \"" + name + "\" (known fields: " + KnownFieldNames() + ")";
+            "unknown settings field " + Quoted(name) + " (known fields: " + KnownFieldNames() + ")";
         return false;
     }
     SettingChange parsed;
@@ -99,8 +101,8 @@ bool ParseSetting(const std::string& name, const std::string& valueText, Setting
         }
     }
     if (!ok) {
-        *error = std::string(field->name) + " takes " + AcceptedValues(*field) + ", not \"" +
-                 valueText + "\"";
+        *error = std::string(field->name) + " takes " + AcceptedValues(*field) + ", not " +
+                 Quoted(valueText);
         return false;
     }
     *change = parsed;
@@ -110,7 +112,7 @@ bool ParseSetting(const std::string& name, const std::string& valueText, Setting
 bool ParseSettingAssignment(const std::string& text, SettingChange* change, std::string* error) {
     const size_t equals = text.find('=');
     if (equals == std::string::npos) {
-        *error = "expected FIELD=VALUE, not \"" + text + "\"";
+        *error = "expected FIELD=VALUE, not " + Quoted(text);
         return false;
     }
     return ParseSetting(text.substr(0, equals), text.substr(equals + 1), change, error);
