@@ -30,6 +30,15 @@ struct SpringTable {
     std::unordered_map<const b2Joint*, Spring> settings;
 };
 
+// The library's class in place of the layer's, from a copy of the joint.
+template <typename Library>
+b2Joint* Restore(b2Joint* joint) {
+    auto* adopted = static_cast<Library*>(joint);
+    Library copy(*adopted);
+    adopted->~Library();  // virtual: the layer's destructor runs
+    return new (adopted) Library(copy);
+}
+
 SpringTable& Springs() {
     static SpringTable table;
     return table;
@@ -68,6 +77,28 @@ b2Joint* Adopt(b2Joint* joint, Spring spring) {
 bool IsAdopted(const b2Joint* joint) {
     return IsAdoptedRevolute(joint) || IsAdoptedPrismatic(joint) || IsAdoptedDistance(joint) ||
            IsAdoptedSoft(joint);
+}
+
+b2Joint* RestoreLibrarySolve(b2Joint* joint) {
+    if (!IsAdopted(joint)) {
+        return joint;
+    }
+    switch (joint->GetType()) {
+        case e_revoluteJoint:
+            return Restore<b2RevoluteJoint>(joint);
+        case e_prismaticJoint:
+            return Restore<b2PrismaticJoint>(joint);
+        case e_distanceJoint:
+            return Restore<b2DistanceJoint>(joint);
+        case e_wheelJoint:
+            return Restore<b2WheelJoint>(joint);
+        case e_weldJoint:
+            return Restore<b2WeldJoint>(joint);
+        case e_mouseJoint:
+            return Restore<b2MouseJoint>(joint);
+        default:
+            return joint;
+    }
 }
 
 Spring SpringSetting(const b2Joint* joint) {

@@ -28,6 +28,11 @@ b2Joint* Adopt(b2Joint* joint, Spring spring = Spring());
 // Whether the joint is solved by the layer (the library's own class when not).
 bool IsAdopted(const b2Joint* joint);
 
+// Gives a joint the library's own solve back, for comparing the two (the benchmark of
+// bench/joint_step_bench.cpp): the joint keeps its members, a spring the stiffness and
+// damping it last had.
+b2Joint* RestoreLibrarySolve(b2Joint* joint);
+
 // A solved joint's spring setting, and changing it (the library's stiffness and damping
 // follow at the next step).
 Spring SpringSetting(const b2Joint* joint);

@@ -464,6 +464,31 @@ TEST(LayerSolve, DestroyedJointsLeaveNoSetting) {
     EXPECT_EQ(physics::solve::SpringSetting(withItsBody).frequencyHz, 0.0f);
 }
 
+// Given the library's solve back, a joint is the library's class again, in the world's lists
+// as before, without a setting left behind.
+TEST(LayerSolve, RestoredJointIsTheLibrarysOwnAgain) {
+    b2World world(b2Vec2(0.0f, -10.0f));
+    b2Body* ground = testsupport::AddBody(&world, b2_staticBody, b2Vec2(0.0f, 0.0f));
+    b2Body* body = testsupport::AddCircle(&world, b2_dynamicBody, b2Vec2(2.0f, 0.0f), 0.5f, 1.0f);
+    physics::DistanceJointDef jd;
+    jd.Initialize(ground, body, b2Vec2(0.0f, 0.0f), body->GetPosition());
+    jd.frequencyHz = 4.0f;
+    b2Joint* spring = physics::CreateJoint(&world, jd);
+    ASSERT_NE(spring, nullptr);
+    const float stiffness = static_cast<b2DistanceJoint*>(spring)->GetStiffness();
+
+    EXPECT_EQ(physics::solve::RestoreLibrarySolve(spring), spring);
+    EXPECT_FALSE(physics::solve::IsAdopted(spring));
+    EXPECT_EQ(physics::solve::SpringSetting(spring).frequencyHz, 0.0f);
+    EXPECT_EQ(static_cast<b2DistanceJoint*>(spring)->GetStiffness(), stiffness);
+    EXPECT_EQ(world.GetJointList(), spring);
+    EXPECT_EQ(body->GetJointList()->joint, spring);
+    Step(&world, 30);
+    EXPECT_TRUE(physics::IsFinite(&world));
+    world.DestroyBody(body);
+    EXPECT_EQ(world.GetJointCount(), 0);
+}
+
 // The layer's classes are the library's joint classes with other solver functions: they rely
 // on the installed library's joint layout, sizes and virtual solver hooks, which the code
 // checks at compile time against the headers. The version it was written and checked
