@@ -233,6 +233,7 @@ b2DistanceJoint* CreateJoint(b2World* world, const DistanceJointDef& def) {
         // A 2.3 spring has no length limits.
         jd.minLength = 0.0f;
         jd.maxLength = k_unlimitedLength;
+        // A first stiffness and damping; every step computes them again from the setting.
         b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
                           def.bodyB);
     } else {

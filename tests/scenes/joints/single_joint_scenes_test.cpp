@@ -324,6 +324,17 @@ TEST_F(RopeJointTest, RopeSwitchedOnFarFromItsLengthPullsTheWeightInGradually) {
     scene->Keyboard('j');
     EXPECT_GT(FarthestSwing(600), 9.01f + 15.0f) << "the chain alone stretches far";
     const float start = b2Distance(Weight()->GetPosition(), b2Vec2(0.0f, 15.0f));
+    // How far the chain's hinges are pulled apart, all together.
+    auto hingeGaps = [&] {
+        float gaps = 0.0f;
+        for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+            if (j->GetType() == e_revoluteJoint) {
+                gaps += b2Distance(j->GetAnchorA(), j->GetAnchorB());
+            }
+        }
+        return gaps;
+    };
+    const float gapsBefore = hingeGaps();
     scene->Keyboard('j');
 
     const float perStep = 3.0f * b2_maxLinearCorrection + 0.1f;  // three position iterations
@@ -333,6 +344,7 @@ TEST_F(RopeJointTest, RopeSwitchedOnFarFromItsLengthPullsTheWeightInGradually) {
     for (int frame = 0; frame < 600; ++frame) {
         Frame();
         EXPECT_LT(b2Distance(previous, Weight()->GetPosition()), perStep) << "frame " << frame;
+        EXPECT_LT(hingeGaps(), gapsBefore + 5.0f) << "the rope tears the chain, frame " << frame;
         previous = Weight()->GetPosition();
         const float distance = b2Distance(Weight()->GetPosition(), b2Vec2(0.0f, 15.0f));
         if (pulledInAt < 0 && distance < 9.01f + 0.01f) {
