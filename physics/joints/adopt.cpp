@@ -24,7 +24,8 @@ namespace {
 // address reused by a later joint never sees an old entry) and removed by the joint's
 // destructor, which the library's DestroyJoint and DestroyBody run. A world's destructor
 // frees its joints' storage without running their destructors: the entries of a world
-// deleted whole stay until their addresses are adopted again.
+// deleted whole stay until their addresses are adopted again (the allocator reuses freed
+// memory, so they do not pile up world after world).
 struct SpringTable {
     std::mutex mutex;
     std::unordered_map<const b2Joint*, Spring> settings;
