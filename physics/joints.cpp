@@ -1,13 +1,14 @@
 // Joints with the 2.3 definitions: springs by frequency and damping ratio, rigid distance
 // joints, rope joints, and checked creation.
 //
-// The installed library states soft constraints as stiffness and damping. They are computed
-// here from the frequency and damping ratio with the bodies' masses at creation (as
-// b2LinearStiffness and b2AngularStiffness do), and turned back the same way when read.
+// Revolute and prismatic joints, and the joints made from the 2.3 definitions below, are
+// solved by the layer as 2.3 solved them (physics/joints/). A spring keeps its frequency and
+// damping ratio; the library's stiffness and damping are computed from them in every step.
 // A rope is a distance joint with no spring whose lengths run from 0 to the rope length;
 // a distance joint with frequency 0 has both lengths at its rest length, which makes it rigid.
 #include <cmath>
 
+#include "physics/joints/solve.h"
 #include "physics/physics.h"
 
 namespace physics {
@@ -152,7 +153,17 @@ Joint* CreateChecked(b2World* world, const b2JointDef& def) {
     if (!bodiesOk || !DefinitionIsValid(world, def)) {
         return nullptr;
     }
-    return static_cast<Joint*>(world->CreateJoint(&def));
+    b2Joint* joint = world->CreateJoint(&def);
+    if (def.type == e_revoluteJoint || def.type == e_prismaticJoint) {
+        joint = solve::Adopt(joint);
+    }
+    return static_cast<Joint*>(joint);
+}
+
+// A joint made from a 2.3 definition, with the layer's solve.
+template <typename Joint>
+Joint* CreateAdopted(b2World* world, const b2JointDef& def, Spring spring) {
+    return static_cast<Joint*>(solve::Adopt(CreateChecked<b2Joint>(world, def), spring));
 }
 
 // A joint the installed library cannot gear but 2.3 could: a revolute joint whose second body
@@ -199,7 +210,7 @@ b2Joint* RebuildReversed(b2World* world, b2Joint* joint) {
     jd.collideConnected = old->GetCollideConnected();
     jd.userData = old->GetUserData();
     world->DestroyJoint(old);
-    return world->CreateJoint(&jd);
+    return solve::Adopt(world->CreateJoint(&jd));
 }
 
 bool SpringIsValid(float frequencyHz, float dampingRatio) {
@@ -222,6 +233,7 @@ b2DistanceJoint* CreateJoint(b2World* world, const DistanceJointDef& def) {
         // A 2.3 spring has no length limits.
         jd.minLength = 0.0f;
         jd.maxLength = k_unlimitedLength;
+        // A first stiffness and damping; every step computes them again from the setting.
         b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
                           def.bodyB);
     } else {
@@ -230,7 +242,7 @@ b2DistanceJoint* CreateJoint(b2World* world, const DistanceJointDef& def) {
         jd.stiffness = 0.0f;
         jd.damping = 0.0f;
     }
-    return CreateChecked<b2DistanceJoint>(world, jd);
+    return CreateAdopted<b2DistanceJoint>(world, jd, {def.frequencyHz, def.dampingRatio});
 }
 
 b2DistanceJoint* CreateJoint(b2World* world, const RopeJointDef& def) {
@@ -249,7 +261,7 @@ b2DistanceJoint* CreateJoint(b2World* world, const RopeJointDef& def) {
     jd.maxLength = def.maxLength;
     jd.stiffness = 0.0f;
     jd.damping = 0.0f;
-    return CreateChecked<b2DistanceJoint>(world, jd);
+    return CreateAdopted<b2DistanceJoint>(world, jd, Spring());
 }
 
 b2WeldJoint* CreateJoint(b2World* world, const WeldJointDef& def) {
@@ -263,7 +275,10 @@ b2WeldJoint* CreateJoint(b2World* world, const WeldJointDef& def) {
         b2AngularStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
                            def.bodyB);
     }
-    return CreateChecked<b2WeldJoint>(world, jd);
+    if (def.frequencyHz > 0.0f) {
+        return CreateAdopted<b2WeldJoint>(world, jd, {def.frequencyHz, def.dampingRatio});
+    }
+    return CreateChecked<b2WeldJoint>(world, jd);  // rigid: the library's solve is 2.3's
 }
 
 b2WheelJoint* CreateJoint(b2World* world, const WheelJointDef& def) {
@@ -277,7 +292,7 @@ b2WheelJoint* CreateJoint(b2World* world, const WheelJointDef& def) {
         b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
                           def.bodyB);
     }
-    return CreateChecked<b2WheelJoint>(world, jd);
+    return CreateAdopted<b2WheelJoint>(world, jd, {def.frequencyHz, def.dampingRatio});
 }
 
 b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def) {
@@ -287,7 +302,7 @@ b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def) {
     b2MouseJointDef jd = def;
     b2LinearStiffness(jd.stiffness, jd.damping, def.frequencyHz, def.dampingRatio, def.bodyA,
                       def.bodyB);
-    return CreateChecked<b2MouseJoint>(world, jd);
+    return CreateAdopted<b2MouseJoint>(world, jd, {def.frequencyHz, def.dampingRatio});
 }
 
 b2GearJoint* CreateGearJoint(b2World* world, b2GearJointDef* def) {
@@ -351,25 +366,42 @@ float GetRopeMaxLength(const b2Joint* rope) {
     return static_cast<const b2DistanceJoint*>(rope)->GetMaxLength();
 }
 
+// A joint the layer solves has its setting; one built from the library's own definition is
+// read back through the bodies' masses.
 Spring GetSpring(const b2DistanceJoint* joint) {
+    if (solve::IsAdopted(joint)) {
+        return solve::SpringSetting(joint);
+    }
     return SpringFrom(joint->GetStiffness(), joint->GetDamping(), LinearMass(joint));
 }
 
 Spring GetSpring(const b2WeldJoint* joint) {
+    if (solve::IsAdopted(joint)) {
+        return solve::SpringSetting(joint);
+    }
     return SpringFrom(joint->GetStiffness(), joint->GetDamping(), AngularMass(joint));
 }
 
 Spring GetSpring(const b2WheelJoint* joint) {
+    if (solve::IsAdopted(joint)) {
+        return solve::SpringSetting(joint);
+    }
     return SpringFrom(joint->GetStiffness(), joint->GetDamping(), LinearMass(joint));
 }
 
 Spring GetSpring(const b2MouseJoint* joint) {
+    if (solve::IsAdopted(joint)) {
+        return solve::SpringSetting(joint);
+    }
     return SpringFrom(joint->GetStiffness(), joint->GetDamping(), LinearMass(joint));
 }
 
 void SetSpring(b2DistanceJoint* joint, float frequencyHz, float dampingRatio) {
     if (!SpringIsValid(frequencyHz, dampingRatio)) {
         return;
+    }
+    if (solve::IsAdopted(joint)) {
+        solve::SetSpringSetting(joint, {frequencyHz, dampingRatio});
     }
     if (frequencyHz > 0.0f) {
         float stiffness = 0.0f;
@@ -392,6 +424,9 @@ void SetSpring(b2WheelJoint* joint, float frequencyHz, float dampingRatio) {
     if (!SpringIsValid(frequencyHz, dampingRatio)) {
         return;
     }
+    if (solve::IsAdopted(joint)) {
+        solve::SetSpringSetting(joint, {frequencyHz, dampingRatio});
+    }
     float stiffness = 0.0f;
     float damping = 0.0f;
     if (frequencyHz > 0.0f) {
@@ -405,6 +440,9 @@ void SetSpring(b2WheelJoint* joint, float frequencyHz, float dampingRatio) {
 void SetSpring(b2MouseJoint* joint, float frequencyHz, float dampingRatio) {
     if (!SpringIsValid(frequencyHz, dampingRatio)) {
         return;
+    }
+    if (solve::IsAdopted(joint)) {
+        solve::SetSpringSetting(joint, {frequencyHz, dampingRatio});
     }
     float stiffness = 0.0f;
     float damping = 0.0f;

@@ -325,6 +325,10 @@ struct MouseJointDef : b2MouseJointDef {
     float dampingRatio = 0.7f;
 };
 
+// Revolute and prismatic joints, and the joints made from the definitions above, are solved
+// as 2.3 solved them: limits with the point constraint, clamped position corrections, ropes,
+// springs from the effective mass in every step (physics/README.md).
+//
 // Checked joint creation: returns nullptr instead of letting the library assert (missing
 // bodies or the same body twice, bodies of another world, non-finite numbers, a pulley
 // ratio of 0, a gear joint over joints that are not revolute or prismatic, a negative mouse
@@ -358,8 +362,9 @@ bool IsRopeJoint(const b2Joint* joint);
 // Rope readouts.
 float GetRopeMaxLength(const b2Joint* rope);
 
-// Frequency and damping ratio of a soft joint, derived from the installed library's
-// stiffness and damping with the bodies' current masses. 0 and 0 for a rigid joint.
+// Frequency and damping ratio of a soft joint as it was made or last set (the layer computes
+// the library's stiffness and damping from them in every step). 0 and 0 for a rigid joint.
+// A joint made from the library's own definition is read back through the bodies' masses.
 struct Spring {
     float frequencyHz = 0.0f;
     float dampingRatio = 0.0f;

@@ -233,7 +233,7 @@ TEST(NonFiniteValues, SurviveWritingAndCostOnlyTheirObject) {
 
 // A world of ordinary values whose joints fight (found by fuzzing the reader): one body held
 // by a wheel joint and a prismatic joint to two static bodies, with a friction joint and a
-// limited hinge, every anchor metres from its partner. The library's position solver
+// limited hinge, every anchor tens of metres from its partner. The position solver
 // overshoots until the bodies are non-finite; stepping through the layer undoes the step at
 // which that happens, so every body, static ones included, stays where it was.
 TEST(DivergingWorld, StopsWhereItWasBeforeTheDivergingStep) {

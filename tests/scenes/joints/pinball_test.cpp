@@ -109,18 +109,22 @@ void PrintTo(const FlipperKeys& k, std::ostream* os) {
 
 class PinballFlipperKeys : public PinballTest, public ::testing::WithParamInterface<FlipperKeys> {};
 
+// A flipper swung into its limit rests there, or as far past it as the solver's angular slop
+// allows (the position pass corrects only the error beyond it).
+const float k_limitSlack = b2_angularSlop + 0.002f;
+
 TEST_P(PinballFlipperKeys, HeldKeyLiftsBothFlippersAndReleaseDropsThemAtOnce) {
     Frames(30);
-    EXPECT_NEAR(scene->m_leftJoint->GetJointAngle(), -0.5235988f, 0.01f) << "resting down";
-    EXPECT_NEAR(scene->m_rightJoint->GetJointAngle(), 0.5235988f, 0.01f);
+    EXPECT_NEAR(scene->m_leftJoint->GetJointAngle(), -0.5235988f, k_limitSlack) << "resting down";
+    EXPECT_NEAR(scene->m_rightJoint->GetJointAngle(), 0.5235988f, k_limitSlack);
 
     scene->Keyboard(GetParam().down);
     Frame();
     EXPECT_EQ(scene->m_leftJoint->GetMotorSpeed(), 20.0f);
     EXPECT_EQ(scene->m_rightJoint->GetMotorSpeed(), -20.0f);
     Frames(15);
-    EXPECT_NEAR(scene->m_leftJoint->GetJointAngle(), 0.0872665f, 0.01f) << "up";
-    EXPECT_NEAR(scene->m_rightJoint->GetJointAngle(), -0.0872665f, 0.01f);
+    EXPECT_NEAR(scene->m_leftJoint->GetJointAngle(), 0.0872665f, k_limitSlack) << "up";
+    EXPECT_NEAR(scene->m_rightJoint->GetJointAngle(), -0.0872665f, k_limitSlack);
 
     scene->KeyboardUp(GetParam().up);
     EXPECT_FALSE(scene->m_flipperKeyDown);
@@ -134,6 +138,34 @@ TEST_P(PinballFlipperKeys, HeldKeyLiftsBothFlippersAndReleaseDropsThemAtOnce) {
 INSTANTIATE_TEST_SUITE_P(LowerAndUpperCase, PinballFlipperKeys,
                          ::testing::Values(FlipperKeys{'a', 'a'}, FlipperKeys{'A', 'A'},
                                            FlipperKeys{'a', 'A'}, FlipperKeys{'A', 'a'}));
+
+// A ball coming to rest on a lowered flipper does not press it past its limit: on every
+// frame of its stay, with the flipper held down by its motor and the ball's weight on it.
+TEST_F(PinballTest, BallRestingOnAFlipperLeavesItAtItsLimit) {
+    struct Case {
+        const char* name;
+        float ballX;
+        b2RevoluteJoint* joint;
+        float limit;
+    };
+    for (const Case& c : {Case{"left", -2.5f, scene->m_leftJoint, -0.5235988f},
+                          Case{"right", 2.5f, scene->m_rightJoint, 0.5235988f}}) {
+        SCOPED_TRACE(c.name);
+        Ball()->SetTransform(b2Vec2(c.ballX, 1.5f), 0.0f);
+        Ball()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        float worst = 0.0f;
+        int onFlipper = 0;
+        for (int i = 0; i < 240; ++i) {
+            Frame();
+            if (i >= 30 && Ball()->GetPosition().y > -1.0f) {
+                ++onFlipper;
+                worst = std::max(worst, std::fabs(c.joint->GetJointAngle() - c.limit));
+            }
+        }
+        EXPECT_GT(onFlipper, 0) << "the ball never lay on the flipper";
+        EXPECT_LE(worst, k_limitSlack);
+    }
+}
 
 TEST_F(PinballTest, OtherKeysLeaveTheFlippersDown) {
     scene->Keyboard('b');

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "scenes/joints/Gears.h"
@@ -58,6 +59,51 @@ TEST_F(RevoluteTest, KeysFlipLimitAndMotorOnePressEach) {
     EXPECT_FLOAT_EQ(joint->GetMaxMotorTorque(), 10000.0f);
 }
 
+// Thrown spinning into its upper limit, the disc on its long arm stays within its limits
+// from its first second on, on every frame: by no more than one angular correction of the
+// position pass past them, with the motor pressing it into the limit too.
+TEST_F(RevoluteTest, DiscStaysWithinItsLimitsWithAndWithoutItsMotor) {
+    for (bool motor : {false, true}) {
+        SCOPED_TRACE(motor ? "motor on" : "motor off");
+        scene = std::make_unique<Revolute>();
+        if (motor) {
+            scene->Keyboard('m');
+        }
+        b2RevoluteJoint* joint = scene->m_joint;
+        float lowest = b2_maxFloat;
+        float highest = -b2_maxFloat;
+        for (int frame = 0; frame < 1200; ++frame) {
+            Frame();
+            if (frame >= 60) {
+                lowest = std::min(lowest, joint->GetJointAngle());
+                highest = std::max(highest, joint->GetJointAngle());
+            }
+        }
+        EXPECT_GT(lowest, joint->GetLowerLimit() - b2_maxAngularCorrection);
+        EXPECT_LT(highest, joint->GetUpperLimit() + b2_maxAngularCorrection);
+    }
+}
+
+// The platform's upper limit holds it level under the landing ball (restitution 0), which
+// then lies on it instead of being thrown back up.
+TEST_F(RevoluteTest, PlatformKeepsTheLandingBall) {
+    b2Body* ball = BodyNear(scene->m_world, b2Vec2(5.0f, 30.0f), b2_dynamicBody);
+    ASSERT_NE(ball, nullptr);
+    const float resting = 10.0f + 0.2f + 3.0f;  // the platform's top plus the radius
+    bool landed = false;
+    float highestAfterLanding = 0.0f;
+    for (int frame = 0; frame < 600; ++frame) {
+        Frame();
+        landed = landed || ball->GetPosition().y < resting + 0.1f;
+        if (landed) {
+            highestAfterLanding = std::max(highestAfterLanding, ball->GetPosition().y);
+        }
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_LT(highestAfterLanding, resting + 2.0f) << "thrown back up";
+    EXPECT_NEAR(ball->GetPosition().y, resting, 0.1f) << "still on the platform";
+}
+
 TEST_F(RevoluteTest, BallTouchesOnlyCategoryOne) {
     b2Body* ball = BodyNear(scene->m_world, b2Vec2(5.0f, 30.0f), b2_dynamicBody);
     ASSERT_NE(ball, nullptr);
@@ -89,6 +135,25 @@ TEST_F(PrismaticTest, MotorDrivesTheSliderToTheUpperLimit) {
                   static_cast<double>(joint->GetMotorForce(settings.hz)));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], expected);
+}
+
+// Driven into its upper limit, the slider rests there from then on without bouncing, and
+// the printed motor force holds one value.
+TEST_F(PrismaticTest, SliderRestsAtItsLimitWithASteadyMotorForce) {
+    b2PrismaticJoint* joint = scene->m_joint;
+    Frames(180);
+    float lowest = b2_maxFloat, highest = -b2_maxFloat;
+    std::set<std::string> forceLines;
+    for (int frame = 0; frame < 600; ++frame) {
+        Frame();
+        lowest = std::min(lowest, joint->GetJointTranslation());
+        highest = std::max(highest, joint->GetJointTranslation());
+        ASSERT_EQ(lines.size(), 2u);
+        forceLines.insert(lines[1]);
+    }
+    EXPECT_GT(lowest, 20.0f - b2_linearSlop);
+    EXPECT_LT(highest, 20.0f + b2_linearSlop);
+    EXPECT_EQ(forceLines.size(), 1u) << *forceLines.begin() << " ... " << *forceLines.rbegin();
 }
 
 TEST_F(PrismaticTest, SpeedKeyReversesTheMotorEvenWhileItIsOff) {
@@ -250,6 +315,47 @@ TEST_F(RopeJointTest, RopeJoinsTheGroundPointAndTheWeight) {
 TEST_F(RopeJointTest, WithoutTheRopeTheWeightSwingsFarther) {
     scene->Keyboard('j');
     EXPECT_GT(FarthestSwing(300), 9.01f + 0.3f);
+}
+
+// Switched back on while the weight hangs far beyond its length, the rope pulls the weight
+// in over many steps (no farther in one than the position pass's corrections allow), and
+// from then on holds it at its length.
+TEST_F(RopeJointTest, RopeSwitchedOnFarFromItsLengthPullsTheWeightInGradually) {
+    scene->Keyboard('j');
+    EXPECT_GT(FarthestSwing(600), 9.01f + 15.0f) << "the chain alone stretches far";
+    const float start = b2Distance(Weight()->GetPosition(), b2Vec2(0.0f, 15.0f));
+    // How far the chain's hinges are pulled apart, all together.
+    auto hingeGaps = [&] {
+        float gaps = 0.0f;
+        for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+            if (j->GetType() == e_revoluteJoint) {
+                gaps += b2Distance(j->GetAnchorA(), j->GetAnchorB());
+            }
+        }
+        return gaps;
+    };
+    const float gapsBefore = hingeGaps();
+    scene->Keyboard('j');
+
+    const float perStep = 3.0f * b2_maxLinearCorrection + 0.1f;  // three position iterations
+    b2Vec2 previous = Weight()->GetPosition();
+    int pulledInAt = -1;
+    float farthestAfter = 0.0f;
+    for (int frame = 0; frame < 600; ++frame) {
+        Frame();
+        EXPECT_LT(b2Distance(previous, Weight()->GetPosition()), perStep) << "frame " << frame;
+        EXPECT_LT(hingeGaps(), gapsBefore + 5.0f) << "the rope tears the chain, frame " << frame;
+        previous = Weight()->GetPosition();
+        const float distance = b2Distance(Weight()->GetPosition(), b2Vec2(0.0f, 15.0f));
+        if (pulledInAt < 0 && distance < 9.01f + 0.01f) {
+            pulledInAt = frame;
+        } else if (pulledInAt >= 0) {
+            farthestAfter = std::max(farthestAfter, distance);
+        }
+    }
+    ASSERT_GE(pulledInAt, 0) << "never pulled in from " << start;
+    EXPECT_GT(pulledInAt, 10) << "pulled in within a few steps";
+    EXPECT_LT(farthestAfter, 9.01f + 0.01f);
 }
 
 TEST_F(RopeJointTest, KeyTakesTheRopeAwayAndMakesAnEqualOne) {
