@@ -192,6 +192,8 @@ void Test::PostSolve(b2Contact*, const b2ContactImpulse*) {}
 
 void Test::DrawTitle(int x, int y, const char* text) {
     m_debugDraw.DrawString(x, y, "%s", text);
+    // The title is the frame's last text: all of it is drawn now, before the panel and swap.
+    DebugDraw::FlushText();
 }
 
 void Test::DrawStatusLine(const char* format, ...) {

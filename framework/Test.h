@@ -68,6 +68,7 @@ public:
     // Called for every joint the world destroys implicitly, except the mouse joint.
     virtual void JointDestroyed(b2Joint* joint);
 
+    // The title at pixel (x, y); it ends the frame's text, which is all drawn then.
     void DrawTitle(int x, int y, const char* text);
 
     // One status line: the formatted text at the left margin on line m_textLine, which then

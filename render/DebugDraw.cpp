@@ -2,13 +2,13 @@
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
 #include "render/ShapeBatch.h"
+#include "render/TextLayer.h"
 
 namespace {
 
@@ -75,25 +75,51 @@ void BatchLoop(render::ShapeBatch* batch, const b2Vec2* vertices, int32 count,
     }
 }
 
-// Bitmap text needs freeglut; without it (a program with no window) text is only collected.
+// Text needs freeglut's font; without freeglut (a program with no window) text is only
+// collected.
 bool CanDrawText() {
     return glutGet(GLUT_INIT_STATE) != 0;
 }
 
-void DrawCharacters(const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(*c));
-    }
+// A window is current, and with it its GL context.
+bool HasWindow() {
+    return CanDrawText() && glutGetWindow() != 0;
+}
+
+// Text waiting in the frame's text layer was printed before anything drawn now, so it is
+// drawn first.
+void DrawPendingText() {
+    render::FrameText().Flush();
 }
 
 }  // namespace
+
+void DebugDraw::SetWindowSize(int width, int height) {
+    render::FrameText().SetWindowSize(width, height);
+    // Between frames, as a reshape comes, is the time to make the glyph texture.
+    if (HasWindow()) {
+        render::FrameText().Prepare();
+    }
+}
+
+void DebugDraw::FlushText() {
+    DrawPendingText();
+}
 
 void DebugDraw::BeginBatch() {
     m_batch.Begin();
 }
 
 void DebugDraw::EndBatch() {
+    DrawCollectedShapes();
     m_batch.End();
+}
+
+void DebugDraw::DrawCollectedShapes() {
+    if (m_batch.HoldsShapes()) {
+        DrawPendingText();
+        m_batch.Flush();
+    }
 }
 
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
@@ -102,6 +128,7 @@ void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2C
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     glColor3f(color.r, color.g, color.b);
     EmitVertices(GL_LINE_LOOP, vertices, vertexCount);
 }
@@ -116,6 +143,7 @@ void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, cons
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     FillAndOutline(vertices, vertexCount, color);
 }
 
@@ -140,6 +168,7 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     FillAndOutline(vertices, k_circleSegments, color);
     glBegin(GL_LINES);
     glVertex2f(center.x, center.y);
@@ -153,6 +182,7 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     glColor3f(color.r, color.g, color.b);
     glBegin(GL_LINES);
     glVertex2f(p1.x, p1.y);
@@ -172,6 +202,7 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     glBegin(GL_LINES);
     glColor3f(red.r, red.g, red.b);
     glVertex2f(p1.x, p1.y);
@@ -183,7 +214,8 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
 }
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
-    m_batch.Flush();  // drawn now, over what the batch holds
+    DrawCollectedShapes();  // drawn now, over what the batch holds
+    DrawPendingText();
     glPointSize(size);
     glBegin(GL_POINTS);
     glColor3f(color.r, color.g, color.b);
@@ -206,27 +238,8 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     if (!CanDrawText()) {
         return;
     }
-    m_batch.Flush();
-
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, width, height, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    glColor3f(0.9f, 0.6f, 0.6f);
-    glRasterPos2i(x, y);
-    DrawCharacters(buffer);
-
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    DrawCollectedShapes();  // the text comes over them
+    render::FrameText().AddScreenText(x, y, buffer, {0.9f, 0.6f, 0.6f});
 }
 
 void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
@@ -239,10 +252,8 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
     if (!CanDrawText()) {
         return;
     }
-    m_batch.Flush();
-    glColor3f(0.5f, 0.9f, 0.5f);
-    glRasterPos2f(p.x, p.y);
-    DrawCharacters(buffer);
+    DrawCollectedShapes();
+    render::FrameText().AddWorldText(p.x, p.y, buffer, {0.5f, 0.9f, 0.5f});
 }
 
 void DebugDraw::DrawAABB(b2AABB* aabb, const b2Color& color) {

@@ -1,8 +1,13 @@
 // The program's drawer: the physics library's drawing interface on immediate-mode OpenGL,
-// plus points, bounding boxes and bitmap text. Geometry is drawn in world coordinates under
-// the projection the caller has set up; screen text sets up its own pixel projection.
-// Every operation sets its own colour and begins and ends its own primitive, except in a
-// batch (BeginBatch), which the scene base uses for the world's picture.
+// plus points, bounding boxes and text. Geometry is drawn in world coordinates under the
+// projection the caller has set up; screen text has its own pixel projection. Every
+// operation sets its own colour and begins and ends its own primitive, except in a batch
+// (BeginBatch), which the scene base uses for the world's picture.
+//
+// Text is not drawn at once: it waits in the window's text layer (render/TextLayer.h) and is
+// drawn, all of it in one call, before whatever any drawer draws next, or by FlushText,
+// which ends every frame (the scene base's DrawTitle calls it). The pixels are those of
+// drawing each string as it comes.
 #pragma once
 
 #include <string>
@@ -43,13 +48,21 @@ public:
     // A point of `size` pixels; the point size is 1 again afterwards.
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
 
-    // Status text at pixel (x, y) from the window's top-left corner (y is the baseline).
+    // Status text at pixel (x, y) from the window's top-left corner (y is the baseline) of a
+    // projection spanning the whole window; in a narrower viewport it moves in by the ratio.
     void DrawString(int x, int y, const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(4, 5);
 
     // Text anchored at a world point, under the current world projection.
     void DrawString(const b2Vec2& p, const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(3, 4);
 
     void DrawAABB(b2AABB* aabb, const b2Color& color);
+
+    // The window's size, from the window system's reshape; screen text is placed by it. With
+    // a window current, the glyph texture is made then if it is not made yet.
+    static void SetWindowSize(int width, int height);
+
+    // Draws the text printed so far that is still waiting; call before the buffers swap.
+    static void FlushText();
 
     // Between BeginBatch and EndBatch, polygons, circles, segments, transforms and boxes are
     // collected and drawn together by EndBatch, with few draw calls and the same pixels as
@@ -67,6 +80,9 @@ public:
     std::vector<std::string>* GetTextSink() const { return m_textSink; }
 
 private:
+    // Draws what the batch holds, after the text printed before it.
+    void DrawCollectedShapes();
+
     std::vector<std::string>* m_textSink = nullptr;
     render::ShapeBatch m_batch;
 };

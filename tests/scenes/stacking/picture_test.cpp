@@ -129,6 +129,8 @@ protected:
         // Pressing ',' in Vertical Stack gives a circle to draw as well.
         scene->Keyboard(',');
         scene->m_world->Step(1.0f / 60.0f, 8, 3);
+        DebugDraw::SetWindowSize(640, 480);
+        DebugDraw::FlushText();  // the scene's status lines, which are no part of the pictures
     }
 
     void SetView() {
