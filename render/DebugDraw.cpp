@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -106,8 +107,16 @@ void DebugDraw::FlushText() {
     DrawPendingText();
 }
 
+DebugDraw::~DebugDraw() {
+    if (m_keptList != 0 && HasWindow()) {
+        glDeleteLists(m_keptList, 1);
+    }
+}
+
 void DebugDraw::BeginBatch() {
-    m_batch.Begin();
+    if (!m_direct) {
+        m_batch.Begin();
+    }
 }
 
 void DebugDraw::EndBatch() {
@@ -122,7 +131,111 @@ void DebugDraw::DrawCollectedShapes() {
     }
 }
 
+bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
+                     float radius, const b2Vec2& axis) {
+    if (!m_keeping) {
+        return false;
+    }
+    m_keptCalls.insert(m_keptCalls.end(), {static_cast<float>(kind), color.r, color.g, color.b,
+                                           static_cast<float>(count), radius, axis.x, axis.y});
+    for (int32 i = 0; i < count; ++i) {
+        m_keptCalls.push_back(points[i].x);
+        m_keptCalls.push_back(points[i].y);
+    }
+    return true;
+}
+
+void DebugDraw::ViewState(std::vector<float>* state) const {
+    state->resize(16 + 16 + 4 + 1);
+    glGetFloatv(GL_MODELVIEW_MATRIX, state->data());
+    glGetFloatv(GL_PROJECTION_MATRIX, state->data() + 16);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < 4; ++i) {
+        (*state)[32 + i] = static_cast<float>(viewport[i]);
+    }
+    (*state)[36] = m_batch.IsCollecting() ? 1.0f : 0.0f;
+}
+
+void DebugDraw::BeginKeptLayer() {
+    m_keeping = !m_direct;
+    m_keptCalls.clear();
+}
+
+void DebugDraw::EndKeptLayer() {
+    if (m_direct) {
+        return;
+    }
+    m_keeping = false;
+    m_keptRebuilt = false;
+    ViewState(&m_keptView);
+    // What came before the layer is drawn under it.
+    DrawCollectedShapes();
+    DrawPendingText();
+    if (m_keptCalls.empty()) {
+        return;
+    }
+    if (m_keptList != 0 && m_keptCalls == m_listCalls && m_keptView == m_listView) {
+        glCallList(m_keptList);
+        return;
+    }
+    if (m_keptList == 0) {
+        m_keptList = glGenLists(1);
+    }
+    if (m_keptList == 0) {
+        DrawKeptCalls();  // no list to keep them in: drawn as they come
+        DrawCollectedShapes();
+        return;
+    }
+    glNewList(m_keptList, GL_COMPILE_AND_EXECUTE);
+    DrawKeptCalls();
+    DrawCollectedShapes();
+    glEndList();
+    m_listCalls.swap(m_keptCalls);
+    m_listView.swap(m_keptView);
+    m_keptRebuilt = true;
+}
+
+void DebugDraw::DrawKeptCalls() {
+    std::vector<b2Vec2> points;
+    for (size_t i = 0; i < m_keptCalls.size();) {
+        const float* call = &m_keptCalls[i];
+        const auto kind = static_cast<KeptKind>(static_cast<int>(call[0]));
+        const b2Color color(call[1], call[2], call[3]);
+        const auto count = static_cast<int32>(call[4]);
+        const float radius = call[5];
+        const b2Vec2 axis(call[6], call[7]);
+        points.resize(count);
+        for (int32 k = 0; k < count; ++k) {
+            points[k].Set(call[8 + 2 * k], call[9 + 2 * k]);
+        }
+        i += 8 + 2 * static_cast<size_t>(count);
+        // The drawer's own drawing, whatever a derived drawer does with these calls: they
+        // went through it when they were kept.
+        switch (kind) {
+            case KeptKind::Polygon:
+                DebugDraw::DrawPolygon(points.data(), count, color);
+                break;
+            case KeptKind::SolidPolygon:
+                DebugDraw::DrawSolidPolygon(points.data(), count, color);
+                break;
+            case KeptKind::Circle:
+                DebugDraw::DrawCircle(points[0], radius, color);
+                break;
+            case KeptKind::SolidCircle:
+                DebugDraw::DrawSolidCircle(points[0], radius, axis, color);
+                break;
+            case KeptKind::Segment:
+                DebugDraw::DrawSegment(points[0], points[1], color);
+                break;
+        }
+    }
+}
+
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (Keep(KeptKind::Polygon, color, vertices, std::max(vertexCount, 0))) {
+        return;
+    }
     if (m_batch.IsCollecting()) {
         BatchLoop(&m_batch, vertices, vertexCount, color);
         m_batch.EndShape();
@@ -134,6 +247,9 @@ void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2C
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (Keep(KeptKind::SolidPolygon, color, vertices, std::max(vertexCount, 0))) {
+        return;
+    }
     if (m_batch.IsCollecting()) {
         if (!m_batch.MayShow(&vertices[0].x, vertexCount)) {
             return;
@@ -148,6 +264,9 @@ void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, cons
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color) {
+    if (Keep(KeptKind::Circle, color, &center, 1, radius)) {
+        return;
+    }
     b2Vec2 vertices[k_circleSegments];
     CircleVertices(center, radius, vertices);
     DrawPolygon(vertices, k_circleSegments, color);
@@ -155,6 +274,9 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
 
 void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
                                 const b2Color& color) {
+    if (Keep(KeptKind::SolidCircle, color, &center, 1, radius, axis)) {
+        return;
+    }
     b2Vec2 vertices[k_circleSegments];
     CircleVertices(center, radius, vertices);
     const b2Vec2 rim = center + radius * axis;
@@ -177,6 +299,10 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 }
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
+    const b2Vec2 ends[2] = {p1, p2};
+    if (Keep(KeptKind::Segment, color, ends, 2)) {
+        return;
+    }
     if (m_batch.IsCollecting()) {
         BatchLine(&m_batch, p1, p2, color);
         m_batch.EndShape();
@@ -240,6 +366,9 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     }
     DrawCollectedShapes();  // the text comes over them
     render::FrameText().AddScreenText(x, y, buffer, {0.9f, 0.6f, 0.6f});
+    if (m_direct) {
+        render::FrameText().FlushAsBitmaps();
+    }
 }
 
 void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
@@ -254,6 +383,9 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
     }
     DrawCollectedShapes();
     render::FrameText().AddWorldText(p.x, p.y, buffer, {0.5f, 0.9f, 0.5f});
+    if (m_direct) {
+        render::FrameText().FlushAsBitmaps();
+    }
 }
 
 void DebugDraw::DrawAABB(b2AABB* aabb, const b2Color& color) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/draw.h"
 #include "physics/physics.h"
 #include "render/ShapeBatch.h"
 
@@ -22,7 +23,7 @@
 #define DEBUGDRAW_PRINTF_FORMAT(fmt, first)
 #endif
 
-class DebugDraw : public b2Draw {
+class DebugDraw : public physics::KeepingDraw {
 public:
     // Formatted text is cut to this many bytes, the terminating null included.
     static constexpr int k_textBufferSize = 128;
@@ -34,7 +35,9 @@ public:
     static constexpr float k_axisScale = 0.4f;
 
     DebugDraw() = default;
-    ~DebugDraw() override = default;
+    ~DebugDraw() override;
+    DebugDraw(const DebugDraw&) = delete;
+    DebugDraw& operator=(const DebugDraw&) = delete;
 
     // The drawing interface the world calls for shapes, joints, pairs and centres of mass.
     void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
@@ -72,6 +75,23 @@ public:
     void BeginBatch();
     void EndBatch();
 
+    // The kept layer: the polygons, circles and segments drawn between BeginKeptLayer and
+    // EndKeptLayer are compiled into a GL display list, drawn by EndKeptLayer with one call
+    // after what was drawn before. As long as the next frame's calls between the two are the
+    // same, under the same matrices and viewport, the list is drawn again as it is; any
+    // difference (a static body created, destroyed, moved, changed, another flag or view)
+    // compiles it anew. The pixels are those of drawing the calls as they come.
+    void BeginKeptLayer() override;
+    void EndKeptLayer() override;
+
+    // Direct drawing: every call drawn as it comes, shape by shape, with no batch and no kept
+    // layer, and text drawn at once as the toolkit's bitmaps: the drawer as it was before it
+    // batched and kept anything, which benchmarks and pixel tests measure it against.
+    void SetDirectDrawing(bool direct) { m_direct = direct; }
+
+    // Whether the last EndKeptLayer compiled its list anew (for tests and benchmarks).
+    bool KeptLayerWasRebuilt() const { return m_keptRebuilt; }
+
     // Optional collection of the screen text lines (the DrawString with a pixel position):
     // every line drawn is also appended, as formatted, to `lines`. nullptr turns it off.
     // The caller keeps the vector alive while it is set. Text is collected even when
@@ -83,6 +103,22 @@ private:
     // Draws what the batch holds, after the text printed before it.
     void DrawCollectedShapes();
 
+    // While keeping, a call is written into m_keptCalls instead of being drawn.
+    enum class KeptKind { Polygon, SolidPolygon, Circle, SolidCircle, Segment };
+    bool Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
+              float radius = 0.0f, const b2Vec2& axis = b2Vec2(0.0f, 0.0f));
+    void DrawKeptCalls();
+    void ViewState(std::vector<float>* state) const;
+
     std::vector<std::string>* m_textSink = nullptr;
     render::ShapeBatch m_batch;
+
+    bool m_direct = false;
+    bool m_keeping = false;
+    std::vector<float> m_keptCalls;  // this frame's: kind, colour, count, radius, axis, points
+    std::vector<float> m_listCalls;  // the calls the display list holds
+    std::vector<float> m_keptView;   // matrices, viewport and batching of this frame
+    std::vector<float> m_listView;   // and of the list
+    unsigned int m_keptList = 0;     // the display list's name; 0 until compiled
+    bool m_keptRebuilt = false;
 };
