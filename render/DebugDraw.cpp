@@ -132,11 +132,12 @@ void DebugDraw::DrawCollectedShapes() {
 }
 
 bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
-                     float radius, const b2Vec2& axis) {
+                     float radius, const b2Vec2& axis, const b2Color& secondColor) {
     if (!m_keeping) {
         return false;
     }
     m_keptCalls.insert(m_keptCalls.end(), {static_cast<float>(kind), color.r, color.g, color.b,
+                                           secondColor.r, secondColor.g, secondColor.b,
                                            static_cast<float>(count), radius, axis.x, axis.y});
     for (int32 i = 0; i < count; ++i) {
         m_keptCalls.push_back(points[i].x);
@@ -202,14 +203,16 @@ void DebugDraw::DrawKeptCalls() {
         const float* call = &m_keptCalls[i];
         const auto kind = static_cast<KeptKind>(static_cast<int>(call[0]));
         const b2Color color(call[1], call[2], call[3]);
-        const auto count = static_cast<int32>(call[4]);
-        const float radius = call[5];
-        const b2Vec2 axis(call[6], call[7]);
+        const b2Color secondColor(call[4], call[5], call[6]);
+        const auto count = static_cast<int32>(call[7]);
+        const float radius = call[8];
+        const b2Vec2 axis(call[9], call[10]);
+        const float* coordinates = call + 11;
         points.resize(count);
         for (int32 k = 0; k < count; ++k) {
-            points[k].Set(call[8 + 2 * k], call[9 + 2 * k]);
+            points[k].Set(coordinates[2 * k], coordinates[2 * k + 1]);
         }
-        i += 8 + 2 * static_cast<size_t>(count);
+        i += 11 + 2 * static_cast<size_t>(count);
         // The drawer's own drawing, whatever a derived drawer does with these calls: they
         // went through it when they were kept.
         switch (kind) {
@@ -227,6 +230,9 @@ void DebugDraw::DrawKeptCalls() {
                 break;
             case KeptKind::Segment:
                 DebugDraw::DrawSegment(points[0], points[1], color);
+                break;
+            case KeptKind::ShadedSegment:
+                DebugDraw::DrawShadedSegment(points[0], color, points[1], secondColor);
                 break;
         }
     }
@@ -312,6 +318,26 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
     glColor3f(color.r, color.g, color.b);
     glBegin(GL_LINES);
     glVertex2f(p1.x, p1.y);
+    glVertex2f(p2.x, p2.y);
+    glEnd();
+}
+
+void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, const b2Vec2& p2,
+                                  const b2Color& colour2) {
+    const b2Vec2 ends[2] = {p1, p2};
+    if (Keep(KeptKind::ShadedSegment, colour1, ends, 2, 0.0f, b2Vec2(0.0f, 0.0f), colour2)) {
+        return;
+    }
+    if (m_batch.IsCollecting()) {
+        m_batch.AddLine(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
+        m_batch.EndShape();
+        return;
+    }
+    DrawPendingText();
+    glBegin(GL_LINES);
+    glColor3f(colour1.r, colour1.g, colour1.b);
+    glVertex2f(p1.x, p1.y);
+    glColor3f(colour2.r, colour2.g, colour2.b);
     glVertex2f(p2.x, p2.y);
     glEnd();
 }

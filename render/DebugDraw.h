@@ -48,6 +48,10 @@ public:
     void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override;
     void DrawTransform(const b2Transform& xf) override;
 
+    // A segment shaded from colour1 at p1 to colour2 at p2.
+    void DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, const b2Vec2& p2,
+                           const b2Color& colour2);
+
     // A point of `size` pixels; the point size is 1 again afterwards.
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
 
@@ -104,9 +108,10 @@ private:
     void DrawCollectedShapes();
 
     // While keeping, a call is written into m_keptCalls instead of being drawn.
-    enum class KeptKind { Polygon, SolidPolygon, Circle, SolidCircle, Segment };
+    enum class KeptKind { Polygon, SolidPolygon, Circle, SolidCircle, Segment, ShadedSegment };
     bool Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
-              float radius = 0.0f, const b2Vec2& axis = b2Vec2(0.0f, 0.0f));
+              float radius = 0.0f, const b2Vec2& axis = b2Vec2(0.0f, 0.0f),
+              const b2Color& secondColor = b2Color(0.0f, 0.0f, 0.0f));
     void DrawKeptCalls();
     void ViewState(std::vector<float>* state) const;
 
