@@ -71,6 +71,7 @@ void Shell::SwitchToSelection() {
 void Shell::Resize(int w, int h) {
     width = w;
     height = h;
+    DebugDraw::SetWindowSize(w, h);
     ApplyProjection();
 }
 

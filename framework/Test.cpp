@@ -127,8 +127,13 @@ void Test::AdoptWorld(b2World* world, b2Body* ground) {
     m_world = world;
     m_world->SetDestructionListener(&m_destructionListener);
     m_world->SetContactListener(&m_contactAdapter);
-    m_world->SetDebugDraw(&m_debugDraw);
+    m_world->SetDebugDraw(m_worldDraw);
     m_groundBody = ground;
+}
+
+void Test::SetWorldDraw(DebugDraw* draw) {
+    m_worldDraw = draw;
+    m_world->SetDebugDraw(draw);
 }
 
 Test::~Test() {
@@ -192,6 +197,8 @@ void Test::PostSolve(b2Contact*, const b2ContactImpulse*) {}
 
 void Test::DrawTitle(int x, int y, const char* text) {
     m_debugDraw.DrawString(x, y, "%s", text);
+    // The title is the frame's last text: all of it is drawn now, before the panel and swap.
+    DebugDraw::FlushText();
 }
 
 void Test::DrawStatusLine(const char* format, ...) {
@@ -217,6 +224,7 @@ void Test::Step(Settings* settings) {
     }
 
     m_debugDraw.SetFlags(DrawFlagsFromSettings(*settings));
+    m_worldDraw->SetFlags(m_debugDraw.GetFlags());
 
     m_world->SetWarmStarting(settings->enableWarmStarting > 0);
     m_world->SetContinuousPhysics(settings->enableTimeOfImpact > 0);
@@ -253,9 +261,9 @@ void Test::Step(Settings* settings) {
 
     // The world's shapes, joints and boxes go to the drawer in one batch, which is what makes
     // scenes of hundreds of bodies cheap to draw.
-    m_debugDraw.BeginBatch();
+    m_worldDraw->BeginBatch();
     physics::DrawDebugData(m_world);
-    m_debugDraw.EndBatch();
+    m_worldDraw->EndBatch();
 
     if (timeStep > 0.0f && m_stepStoppedAt == 0) {
         ++m_stepCount;

@@ -70,7 +70,11 @@ public:
     // Called for every joint the world destroys implicitly, except the mouse joint.
     virtual void JointDestroyed(b2Joint* joint);
 
+    // The title at pixel (x, y); it ends the frame's text, which is all drawn then.
     void DrawTitle(int x, int y, const char* text);
+
+    // The drawer the world's picture goes through: m_debugDraw unless the scene set its own.
+    DebugDraw* WorldDraw() const { return m_worldDraw; }
 
     // One status line: the formatted text at the left margin on line m_textLine, which then
     // moves down to the next line.
@@ -115,6 +119,11 @@ protected:
     // and drawer. Mouse joints hang on `ground`, a static body of `world`.
     void AdoptWorld(b2World* world, b2Body* ground);
 
+    // Gives the world a drawer of the scene's own, which then draws the world's picture as
+    // m_debugDraw otherwise does: with the settings' flags, in one batch. It must outlive the
+    // scene's world.
+    void SetWorldDraw(DebugDraw* draw);
+
 private:
     // The world's contact listener: passes the world's contacts on to the hooks above, each
     // visible pair's begin and end once.
@@ -132,4 +141,5 @@ private:
     };
 
     ContactAdapter m_contactAdapter{this};
+    DebugDraw* m_worldDraw = &m_debugDraw;
 };

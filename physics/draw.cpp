@@ -5,6 +5,8 @@
 // style. This file draws the old picture through the same b2Draw interface, so that every
 // drawer (the program's renderer, a scene's own, a recording one in the tests) sees the
 // same calls the 2.3 world made.
+#include "physics/draw.h"
+
 #include "physics/physics.h"
 
 namespace physics {
@@ -99,13 +101,43 @@ void DrawShape(b2Draw* draw, const b2Fixture* fixture, const b2Transform& xf,
     }
 }
 
-void DrawShapes(b2World* world, b2Draw* draw) {
+void DrawBodyShapes(b2Draw* draw, b2Body* body) {
+    const b2Color colour = BodyColour(body);
+    for (const b2Fixture* f : Fixtures(body)) {
+        DrawShape(draw, f, body->GetTransform(), colour);
+    }
+}
+
+// The first of the static bodies that end the body list, or nullptr when the last is not
+// static.
+b2Body* StaticTail(b2World* world) {
+    b2Body* tail = nullptr;
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-        const b2Color colour = BodyColour(body);
-        for (const b2Fixture* f : Fixtures(body)) {
-            DrawShape(draw, f, body->GetTransform(), colour);
+        if (body->GetType() != b2_staticBody) {
+            tail = nullptr;
+        } else if (tail == nullptr) {
+            tail = body;
         }
     }
+    return tail;
+}
+
+// Every body in the list's order; a keeping drawer gets the static tail as its kept layer.
+void DrawShapes(b2World* world, b2Draw* draw) {
+    auto* keeping = dynamic_cast<KeepingDraw*>(draw);
+    b2Body* const tail = keeping != nullptr ? StaticTail(world) : nullptr;
+    b2Body* body = world->GetBodyList();
+    for (; body != tail; body = body->GetNext()) {
+        DrawBodyShapes(draw, body);
+    }
+    if (tail == nullptr) {
+        return;
+    }
+    keeping->BeginKeptLayer();
+    for (; body != nullptr; body = body->GetNext()) {
+        DrawBodyShapes(draw, body);
+    }
+    keeping->EndKeptLayer();
 }
 
 // Plain segments: a distance joint anchor to anchor, a pulley its two ropes and the bar

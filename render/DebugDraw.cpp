@@ -2,13 +2,14 @@
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
-#include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
 #include "render/ShapeBatch.h"
+#include "render/TextLayer.h"
 
 namespace {
 
@@ -75,38 +76,186 @@ void BatchLoop(render::ShapeBatch* batch, const b2Vec2* vertices, int32 count,
     }
 }
 
-// Bitmap text needs freeglut; without it (a program with no window) text is only collected.
+// Text needs freeglut's font; without freeglut (a program with no window) text is only
+// collected.
 bool CanDrawText() {
     return glutGet(GLUT_INIT_STATE) != 0;
 }
 
-void DrawCharacters(const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(*c));
-    }
+// A window is current, and with it its GL context.
+bool HasWindow() {
+    return CanDrawText() && glutGetWindow() != 0;
+}
+
+// Text waiting in the frame's text layer was printed before anything drawn now, so it is
+// drawn first.
+void DrawPendingText() {
+    render::FrameText().Flush();
 }
 
 }  // namespace
 
+void DebugDraw::SetWindowSize(int width, int height) {
+    render::FrameText().SetWindowSize(width, height);
+    // Between frames, as a reshape comes, is the time to make the glyph texture.
+    if (HasWindow()) {
+        render::FrameText().Prepare();
+    }
+}
+
+void DebugDraw::FlushText() {
+    DrawPendingText();
+}
+
+DebugDraw::~DebugDraw() {
+    if (m_keptList != 0 && HasWindow()) {
+        glDeleteLists(m_keptList, 1);
+    }
+}
+
 void DebugDraw::BeginBatch() {
-    m_batch.Begin();
+    if (!m_direct) {
+        m_batch.Begin();
+    }
 }
 
 void DebugDraw::EndBatch() {
+    DrawCollectedShapes();
     m_batch.End();
 }
 
+void DebugDraw::DrawCollectedShapes() {
+    if (m_batch.HoldsShapes()) {
+        DrawPendingText();
+        m_batch.Flush();
+    }
+}
+
+bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
+                     float radius, const b2Vec2& axis, const b2Color& secondColor) {
+    if (!m_keeping) {
+        return false;
+    }
+    m_keptCalls.insert(m_keptCalls.end(), {static_cast<float>(kind), color.r, color.g, color.b,
+                                           secondColor.r, secondColor.g, secondColor.b,
+                                           static_cast<float>(count), radius, axis.x, axis.y});
+    for (int32 i = 0; i < count; ++i) {
+        m_keptCalls.push_back(points[i].x);
+        m_keptCalls.push_back(points[i].y);
+    }
+    return true;
+}
+
+void DebugDraw::ViewState(std::vector<float>* state) const {
+    state->resize(16 + 16 + 4 + 1);
+    glGetFloatv(GL_MODELVIEW_MATRIX, state->data());
+    glGetFloatv(GL_PROJECTION_MATRIX, state->data() + 16);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < 4; ++i) {
+        (*state)[32 + i] = static_cast<float>(viewport[i]);
+    }
+    (*state)[36] = m_batch.IsCollecting() ? 1.0f : 0.0f;
+}
+
+void DebugDraw::BeginKeptLayer() {
+    m_keeping = !m_direct;
+    m_keptCalls.clear();
+}
+
+void DebugDraw::EndKeptLayer() {
+    if (m_direct) {
+        return;
+    }
+    m_keeping = false;
+    m_keptRebuilt = false;
+    ViewState(&m_keptView);
+    // What came before the layer is drawn under it.
+    DrawCollectedShapes();
+    DrawPendingText();
+    if (m_keptCalls.empty()) {
+        return;
+    }
+    if (m_keptList != 0 && m_keptCalls == m_listCalls && m_keptView == m_listView) {
+        glCallList(m_keptList);
+        return;
+    }
+    if (m_keptList == 0) {
+        m_keptList = glGenLists(1);
+    }
+    if (m_keptList == 0) {
+        DrawKeptCalls();  // no list to keep them in: drawn as they come
+        DrawCollectedShapes();
+        return;
+    }
+    glNewList(m_keptList, GL_COMPILE_AND_EXECUTE);
+    DrawKeptCalls();
+    DrawCollectedShapes();
+    glEndList();
+    m_listCalls.swap(m_keptCalls);
+    m_listView.swap(m_keptView);
+    m_keptRebuilt = true;
+}
+
+void DebugDraw::DrawKeptCalls() {
+    std::vector<b2Vec2> points;
+    for (size_t i = 0; i < m_keptCalls.size();) {
+        const float* call = &m_keptCalls[i];
+        const auto kind = static_cast<KeptKind>(static_cast<int>(call[0]));
+        const b2Color color(call[1], call[2], call[3]);
+        const b2Color secondColor(call[4], call[5], call[6]);
+        const auto count = static_cast<int32>(call[7]);
+        const float radius = call[8];
+        const b2Vec2 axis(call[9], call[10]);
+        const float* coordinates = call + 11;
+        points.resize(count);
+        for (int32 k = 0; k < count; ++k) {
+            points[k].Set(coordinates[2 * k], coordinates[2 * k + 1]);
+        }
+        i += 11 + 2 * static_cast<size_t>(count);
+        // The drawer's own drawing, whatever a derived drawer does with these calls: they
+        // went through it when they were kept.
+        switch (kind) {
+            case KeptKind::Polygon:
+                DebugDraw::DrawPolygon(points.data(), count, color);
+                break;
+            case KeptKind::SolidPolygon:
+                DebugDraw::DrawSolidPolygon(points.data(), count, color);
+                break;
+            case KeptKind::Circle:
+                DebugDraw::DrawCircle(points[0], radius, color);
+                break;
+            case KeptKind::SolidCircle:
+                DebugDraw::DrawSolidCircle(points[0], radius, axis, color);
+                break;
+            case KeptKind::Segment:
+                DebugDraw::DrawSegment(points[0], points[1], color);
+                break;
+            case KeptKind::ShadedSegment:
+                DebugDraw::DrawShadedSegment(points[0], color, points[1], secondColor);
+                break;
+        }
+    }
+}
+
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (Keep(KeptKind::Polygon, color, vertices, std::max(vertexCount, 0))) {
+        return;
+    }
     if (m_batch.IsCollecting()) {
         BatchLoop(&m_batch, vertices, vertexCount, color);
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     glColor3f(color.r, color.g, color.b);
     EmitVertices(GL_LINE_LOOP, vertices, vertexCount);
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (Keep(KeptKind::SolidPolygon, color, vertices, std::max(vertexCount, 0))) {
+        return;
+    }
     if (m_batch.IsCollecting()) {
         if (!m_batch.MayShow(&vertices[0].x, vertexCount)) {
             return;
@@ -116,10 +265,14 @@ void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, cons
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     FillAndOutline(vertices, vertexCount, color);
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color) {
+    if (Keep(KeptKind::Circle, color, &center, 1, radius)) {
+        return;
+    }
     b2Vec2 vertices[k_circleSegments];
     CircleVertices(center, radius, vertices);
     DrawPolygon(vertices, k_circleSegments, color);
@@ -127,6 +280,9 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
 
 void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
                                 const b2Color& color) {
+    if (Keep(KeptKind::SolidCircle, color, &center, 1, radius, axis)) {
+        return;
+    }
     b2Vec2 vertices[k_circleSegments];
     CircleVertices(center, radius, vertices);
     const b2Vec2 rim = center + radius * axis;
@@ -140,6 +296,7 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     FillAndOutline(vertices, k_circleSegments, color);
     glBegin(GL_LINES);
     glVertex2f(center.x, center.y);
@@ -148,14 +305,39 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 }
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
+    const b2Vec2 ends[2] = {p1, p2};
+    if (Keep(KeptKind::Segment, color, ends, 2)) {
+        return;
+    }
     if (m_batch.IsCollecting()) {
         BatchLine(&m_batch, p1, p2, color);
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     glColor3f(color.r, color.g, color.b);
     glBegin(GL_LINES);
     glVertex2f(p1.x, p1.y);
+    glVertex2f(p2.x, p2.y);
+    glEnd();
+}
+
+void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, const b2Vec2& p2,
+                                  const b2Color& colour2) {
+    const b2Vec2 ends[2] = {p1, p2};
+    if (Keep(KeptKind::ShadedSegment, colour1, ends, 2, 0.0f, b2Vec2(0.0f, 0.0f), colour2)) {
+        return;
+    }
+    if (m_batch.IsCollecting()) {
+        m_batch.AddLine(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
+        m_batch.EndShape();
+        return;
+    }
+    DrawPendingText();
+    glBegin(GL_LINES);
+    glColor3f(colour1.r, colour1.g, colour1.b);
+    glVertex2f(p1.x, p1.y);
+    glColor3f(colour2.r, colour2.g, colour2.b);
     glVertex2f(p2.x, p2.y);
     glEnd();
 }
@@ -172,6 +354,7 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
         m_batch.EndShape();
         return;
     }
+    DrawPendingText();
     glBegin(GL_LINES);
     glColor3f(red.r, red.g, red.b);
     glVertex2f(p1.x, p1.y);
@@ -183,7 +366,8 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
 }
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
-    m_batch.Flush();  // drawn now, over what the batch holds
+    DrawCollectedShapes();  // drawn now, over what the batch holds
+    DrawPendingText();
     glPointSize(size);
     glBegin(GL_POINTS);
     glColor3f(color.r, color.g, color.b);
@@ -206,27 +390,11 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     if (!CanDrawText()) {
         return;
     }
-    m_batch.Flush();
-
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, width, height, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    glColor3f(0.9f, 0.6f, 0.6f);
-    glRasterPos2i(x, y);
-    DrawCharacters(buffer);
-
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    DrawCollectedShapes();  // the text comes over them
+    render::FrameText().AddScreenText(x, y, buffer, {0.9f, 0.6f, 0.6f});
+    if (m_direct) {
+        render::FrameText().FlushAsBitmaps();
+    }
 }
 
 void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
@@ -239,10 +407,11 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
     if (!CanDrawText()) {
         return;
     }
-    m_batch.Flush();
-    glColor3f(0.5f, 0.9f, 0.5f);
-    glRasterPos2f(p.x, p.y);
-    DrawCharacters(buffer);
+    DrawCollectedShapes();
+    render::FrameText().AddWorldText(p.x, p.y, buffer, {0.5f, 0.9f, 0.5f});
+    if (m_direct) {
+        render::FrameText().FlushAsBitmaps();
+    }
 }
 
 void DebugDraw::DrawAABB(b2AABB* aabb, const b2Color& color) {

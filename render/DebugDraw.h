@@ -1,13 +1,19 @@
 // The program's drawer: the physics library's drawing interface on immediate-mode OpenGL,
-// plus points, bounding boxes and bitmap text. Geometry is drawn in world coordinates under
-// the projection the caller has set up; screen text sets up its own pixel projection.
-// Every operation sets its own colour and begins and ends its own primitive, except in a
-// batch (BeginBatch), which the scene base uses for the world's picture.
+// plus points, bounding boxes and text. Geometry is drawn in world coordinates under the
+// projection the caller has set up; screen text has its own pixel projection. Every
+// operation sets its own colour and begins and ends its own primitive, except in a batch
+// (BeginBatch), which the scene base uses for the world's picture.
+//
+// Text is not drawn at once: it waits in the window's text layer (render/TextLayer.h) and is
+// drawn, all of it in one call, before whatever any drawer draws next, or by FlushText,
+// which ends every frame (the scene base's DrawTitle calls it). The pixels are those of
+// drawing each string as it comes.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "physics/draw.h"
 #include "physics/physics.h"
 #include "render/ShapeBatch.h"
 
@@ -17,7 +23,7 @@
 #define DEBUGDRAW_PRINTF_FORMAT(fmt, first)
 #endif
 
-class DebugDraw : public b2Draw {
+class DebugDraw : public physics::KeepingDraw {
 public:
     // Formatted text is cut to this many bytes, the terminating null included.
     static constexpr int k_textBufferSize = 128;
@@ -29,7 +35,9 @@ public:
     static constexpr float k_axisScale = 0.4f;
 
     DebugDraw() = default;
-    ~DebugDraw() override = default;
+    ~DebugDraw() override;
+    DebugDraw(const DebugDraw&) = delete;
+    DebugDraw& operator=(const DebugDraw&) = delete;
 
     // The drawing interface the world calls for shapes, joints, pairs and centres of mass.
     void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
@@ -40,16 +48,28 @@ public:
     void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override;
     void DrawTransform(const b2Transform& xf) override;
 
+    // A segment shaded from colour1 at p1 to colour2 at p2.
+    void DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, const b2Vec2& p2,
+                           const b2Color& colour2);
+
     // A point of `size` pixels; the point size is 1 again afterwards.
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
 
-    // Status text at pixel (x, y) from the window's top-left corner (y is the baseline).
+    // Status text at pixel (x, y) from the window's top-left corner (y is the baseline) of a
+    // projection spanning the whole window; in a narrower viewport it moves in by the ratio.
     void DrawString(int x, int y, const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(4, 5);
 
     // Text anchored at a world point, under the current world projection.
     void DrawString(const b2Vec2& p, const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(3, 4);
 
     void DrawAABB(b2AABB* aabb, const b2Color& color);
+
+    // The window's size, from the window system's reshape; screen text is placed by it. With
+    // a window current, the glyph texture is made then if it is not made yet.
+    static void SetWindowSize(int width, int height);
+
+    // Draws the text printed so far that is still waiting; call before the buffers swap.
+    static void FlushText();
 
     // Between BeginBatch and EndBatch, polygons, circles, segments, transforms and boxes are
     // collected and drawn together by EndBatch, with few draw calls and the same pixels as
@@ -59,6 +79,23 @@ public:
     void BeginBatch();
     void EndBatch();
 
+    // The kept layer: the polygons, circles and segments drawn between BeginKeptLayer and
+    // EndKeptLayer are compiled into a GL display list, drawn by EndKeptLayer with one call
+    // after what was drawn before. As long as the next frame's calls between the two are the
+    // same, under the same matrices and viewport, the list is drawn again as it is; any
+    // difference (a static body created, destroyed, moved, changed, another flag or view)
+    // compiles it anew. The pixels are those of drawing the calls as they come.
+    void BeginKeptLayer() override;
+    void EndKeptLayer() override;
+
+    // Direct drawing: every call drawn as it comes, shape by shape, with no batch and no kept
+    // layer, and text drawn at once as the toolkit's bitmaps: the drawer as it was before it
+    // batched and kept anything, which benchmarks and pixel tests measure it against.
+    void SetDirectDrawing(bool direct) { m_direct = direct; }
+
+    // Whether the last EndKeptLayer compiled its list anew (for tests and benchmarks).
+    bool KeptLayerWasRebuilt() const { return m_keptRebuilt; }
+
     // Optional collection of the screen text lines (the DrawString with a pixel position):
     // every line drawn is also appended, as formatted, to `lines`. nullptr turns it off.
     // The caller keeps the vector alive while it is set. Text is collected even when
@@ -67,6 +104,26 @@ public:
     std::vector<std::string>* GetTextSink() const { return m_textSink; }
 
 private:
+    // Draws what the batch holds, after the text printed before it.
+    void DrawCollectedShapes();
+
+    // While keeping, a call is written into m_keptCalls instead of being drawn.
+    enum class KeptKind { Polygon, SolidPolygon, Circle, SolidCircle, Segment, ShadedSegment };
+    bool Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
+              float radius = 0.0f, const b2Vec2& axis = b2Vec2(0.0f, 0.0f),
+              const b2Color& secondColor = b2Color(0.0f, 0.0f, 0.0f));
+    void DrawKeptCalls();
+    void ViewState(std::vector<float>* state) const;
+
     std::vector<std::string>* m_textSink = nullptr;
     render::ShapeBatch m_batch;
+
+    bool m_direct = false;
+    bool m_keeping = false;
+    std::vector<float> m_keptCalls;  // this frame's: kind, colour, count, radius, axis, points
+    std::vector<float> m_listCalls;  // the calls the display list holds
+    std::vector<float> m_keptView;   // matrices, viewport and batching of this frame
+    std::vector<float> m_listView;   // and of the list
+    unsigned int m_keptList = 0;     // the display list's name; 0 until compiled
+    bool m_keptRebuilt = false;
 };

@@ -30,6 +30,9 @@ public:
 
     bool IsCollecting() const { return m_collecting; }
 
+    // Whether shapes were collected since the last flush.
+    bool HoldsShapes() const { return m_layerCount > 0; }
+
     // Whether a shape through these points (x, y pairs in world coordinates) may show in the
     // viewport at all: checked first, it saves building shapes that would be left out.
     bool MayShow(const float* points, int count) const;

@@ -1,7 +1,5 @@
 #include "scenes/tutorial/StickyProjectiles.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -18,42 +16,31 @@ void StickyProjectilesDebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 
 }
 
 void StickyProjectilesDebugDraw::DrawArrowGraphic(const b2Vec2& side1, const b2Vec2& side3) {
+    // The graphic's frame: x along the arrow from its centre towards the tip, y to its left.
     const b2Vec2 centre = 0.5f * (side1 + side3);
-    const b2Vec2 across = side3 - side1;
-    glPushMatrix();
-    glTranslatef(centre.x, centre.y, 0.0f);
-    glRotatef(std::atan2(across.y, across.x) * 57.29578f + 90.0f, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_LINES);
+    b2Vec2 left = side1 - side3;
+    left.Normalize();
+    const b2Vec2 forward(left.y, -left.x);
+    auto at = [&](float x, float y) { return centre + x * forward + y * left; };
+    const b2Color red(1.0f, 0.0f, 0.0f);
+    const b2Color white(1.0f, 1.0f, 1.0f);
     // shaft, red at the head end fading to white at the tail
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex2f(0.2f, 0.0f);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glVertex2f(-1.4f, 0.0f);
+    DrawShadedSegment(at(0.2f, 0.0f), red, at(-1.4f, 0.0f), white);
     // head
-    glVertex2f(0.6f, 0.0f);
-    glVertex2f(0.2f, 0.075f);
-    glVertex2f(0.6f, 0.0f);
-    glVertex2f(0.2f, -0.075f);
-    glVertex2f(0.2f, 0.075f);
-    glVertex2f(0.2f, -0.075f);
+    DrawShadedSegment(at(0.6f, 0.0f), white, at(0.2f, 0.075f), white);
+    DrawShadedSegment(at(0.6f, 0.0f), white, at(0.2f, -0.075f), white);
+    DrawShadedSegment(at(0.2f, 0.075f), white, at(0.2f, -0.075f), white);
     // fletching: three white chevrons, then three red ones between them
-    const float whiteTips[3] = {-1.4f, -1.3f, -1.2f};
-    for (float x : whiteTips) {
-        glVertex2f(x, 0.0f);
-        glVertex2f(x - 0.1f, 0.1f);
-        glVertex2f(x, 0.0f);
-        glVertex2f(x - 0.1f, -0.1f);
+    auto chevron = [&](float x, const b2Color& colour) {
+        DrawShadedSegment(at(x, 0.0f), colour, at(x - 0.1f, 0.1f), colour);
+        DrawShadedSegment(at(x, 0.0f), colour, at(x - 0.1f, -0.1f), colour);
+    };
+    for (float x : {-1.4f, -1.3f, -1.2f}) {
+        chevron(x, white);
     }
-    glColor3f(1.0f, 0.0f, 0.0f);
-    const float redTips[3] = {-1.35f, -1.25f, -1.15f};
-    for (float x : redTips) {
-        glVertex2f(x, 0.0f);
-        glVertex2f(x - 0.1f, 0.1f);
-        glVertex2f(x, 0.0f);
-        glVertex2f(x - 0.1f, -0.1f);
+    for (float x : {-1.35f, -1.25f, -1.15f}) {
+        chevron(x, red);
     }
-    glEnd();
-    glPopMatrix();
 }
 
 bool g_showArrowGraphic = true;
@@ -66,7 +53,7 @@ const b2Vec2* zentar_StickyProjectiles::ArrowPoints() {
 }
 
 zentar_StickyProjectiles::zentar_StickyProjectiles() {
-    m_world->SetDebugDraw(&spDebugDraw);
+    SetWorldDraw(&spDebugDraw);
 
     b2FixtureDef fixtureDef;
     fixtureDef.friction = 0.2f;
@@ -232,7 +219,6 @@ void zentar_StickyProjectiles::Step(Settings* settings) {
     ApplyDrag();
     DriveLift();
 
-    spDebugDraw.SetFlags(DrawFlagsFromSettings(*settings));
     Test::Step(settings);
 
     StickInRecordedProjectiles();

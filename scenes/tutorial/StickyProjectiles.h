@@ -21,7 +21,8 @@ public:
     void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
 
 private:
-    static void DrawArrowGraphic(const b2Vec2& side1, const b2Vec2& side3);
+    // Segments through the drawer, so that the graphic takes its place in the batch.
+    void DrawArrowGraphic(const b2Vec2& side1, const b2Vec2& side3);
 };
 
 // The world's drawer for this scene; it lives for the whole process.

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "render/DebugDraw.h"
+#include "render/TextLayer.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/reference_draw.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ constexpr float k_halfHeight = 7.5f;
 class DebugDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The glyph texture is made before any picture, as the program makes it at start.
+        DebugDraw::SetWindowSize(k_width, k_height);
         testsupport::SetWorldProjection(-k_halfWidth, k_halfWidth, -k_halfHeight, k_halfHeight);
         testsupport::ClearWindow();
         glDisable(GL_BLEND);
@@ -46,8 +50,12 @@ protected:
     }
 
     // Pending drawing is finished here, while the GL driver is fully alive: left for the
-    // driver to flush while the process exits, it can hang the exit.
-    void TearDown() override { glFinish(); }
+    // driver to flush while the process exits, it can hang the exit. Text still waiting
+    // would fall into the next test's picture.
+    void TearDown() override {
+        DebugDraw::FlushText();
+        glFinish();
+    }
 
     // Runs `draw` in feedback mode and returns the primitives it produced.
     template <typename Draw>
@@ -276,69 +284,277 @@ TEST_F(DebugDrawTest, PointHasTheGivenPixelSizeAndLeavesSizeOne) {
     ExpectAt(primitives[0].vertices[0], 1, 2);
 }
 
-// Raster position in window coordinates (from the lower-left corner).
-b2Vec2 RasterPosition() {
-    GLfloat position[4];
-    glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
-    return b2Vec2(position[0], position[1]);
+std::vector<unsigned char> WindowPixels() {
+    glFinish();
+    std::vector<unsigned char> pixels(k_width * k_height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
-TEST_F(DebugDrawTest, ScreenTextStartsAtThePixelFromTheTopLeftAndRestoresTheMatrices) {
+// Compares two pictures: every pixel the same, and enough of them drawn to mean something.
+::testing::AssertionResult SamePicture(const std::vector<unsigned char>& expected,
+                                       const std::vector<unsigned char>& actual, int leastDrawn) {
+    int differing = 0, drawn = 0, first = -1;
+    for (size_t i = 0; i < expected.size(); i += 3) {
+        const bool same = expected[i] == actual[i] && expected[i + 1] == actual[i + 1] &&
+                          expected[i + 2] == actual[i + 2];
+        if (!same && differing++ == 0) {
+            first = static_cast<int>(i / 3);
+        }
+        drawn += expected[i] + expected[i + 1] + expected[i + 2] > 0 ? 1 : 0;
+    }
+    if (drawn < leastDrawn) {
+        return ::testing::AssertionFailure() << "only " << drawn << " pixels drawn";
+    }
+    if (differing > 0) {
+        return ::testing::AssertionFailure() << differing << " pixels differ, the first at ("
+                                             << first % k_width << ", " << first / k_width << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+using testsupport::ReferenceDraw;
+
+std::string Characters(int first, int last) {
+    std::string text;
+    for (int c = first; c <= last; ++c) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+struct ScreenLine {
+    int x, y;
+    std::string text;
+};
+
+// Lines as the shell and the scenes print them, every character of the font, and lines
+// that leave the window or start outside it (those draw nothing).
+const std::vector<ScreenLine> k_screenLines = {
+    {5, 15, "Sticky projectiles"},       {5, 30, Characters(1, 127)},
+    {5, 45, Characters(128, 254)},       {5, 60, "****PAUSED****"},
+    {600, 470, "across the right edge"}, {0, 0, "at the very top"},
+    {640, 480, "at the far corner"},     {5, 481, "below the window"},
+    {-1, 100, "left of the window"},
+};
+
+struct TextViewport {
+    const char* name;
+    int viewport[4];
+    bool sizeFromReshape;  // the window size was given by the reshape, not asked of freeglut
+};
+
+class ScreenTextTest : public DebugDrawTest, public ::testing::WithParamInterface<TextViewport> {};
+
+void PrintTo(const TextViewport& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_P(ScreenTextTest, GivesThePixelsOfTheBitmapFont) {
+    const TextViewport& c = GetParam();
+    DebugDraw::SetWindowSize(c.sizeFromReshape ? k_width : 0, c.sizeFromReshape ? k_height : 0);
+    glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+
+    testsupport::ClearWindow();
+    for (const ScreenLine& line : k_screenLines) {
+        ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), k_width, k_height);
+    }
+    const std::vector<unsigned char> expected = WindowPixels();
+
+    testsupport::ClearWindow();
+    for (const ScreenLine& line : k_screenLines) {
+        draw.DrawString(line.x, line.y, "%s", line.text.c_str());
+    }
+    DebugDraw::FlushText();
+    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 2000));
+    DebugDraw::SetWindowSize(k_width, k_height);
+}
+
+const TextViewport k_textViewports[] = {
+    {"WholeWindow", {0, 0, k_width, k_height}, true},
+    {"SizeAskedOfTheToolkit", {0, 0, k_width, k_height}, false},
+    // The shell draws into the part of the window left of its panel, while the text
+    // projection spans the whole window: the text moves in by a fraction of a pixel.
+    {"LeftOfThePanel", {0, 0, 450, k_height}, true},
+    {"OffTheCorner", {37, 21, 301, 257}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Viewports, ScreenTextTest, ::testing::ValuesIn(k_textViewports),
+                         [](const ::testing::TestParamInfo<TextViewport>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DebugDrawTest, WorldTextGivesThePixelsOfTheBitmapFont) {
+    // At a point, across the window's edge, and from outside it (nothing).
+    const std::vector<std::pair<b2Vec2, std::string>> labels = {{{2.5f, -1.5f}, "7"},
+                                                                {{0.31f, 0.77f}, "hull point 12"},
+                                                                {{9.0f, 7.0f}, "cut off"},
+                                                                {{-10.5f, 0.0f}, "outside"}};
+    testsupport::ClearWindow();
+    for (const auto& label : labels) {
+        ReferenceDraw::DrawWorldText(label.first, label.second.c_str());
+    }
+    const std::vector<unsigned char> expected = WindowPixels();
+
+    testsupport::ClearWindow();
+    for (const auto& label : labels) {
+        draw.DrawString(label.first, "%s", label.second.c_str());
+    }
+    DebugDraw::FlushText();
+    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 200));
+}
+
+// Shapes and text in the order a frame mixes them: text over a fill, a fill over the text,
+// text printed inside a batch; the waiting text must come out in its place.
+template <typename Shapes, typename ScreenText, typename WorldText>
+void TextAmongShapes(Shapes& shapes, ScreenText screenText, WorldText worldText) {
+    const b2Vec2 under[4] = {{-10, 4}, {-2, 4}, {-2, 7.5f}, {-10, 7.5f}};
+    shapes.DrawSolidPolygon(under, 4, b2Color(0.5f, 0.9f, 0.5f));
+    screenText(5, 15, "over the green fill");
+    screenText(5, 30, "under the blue one");
+    const b2Vec2 over[4] = {{-9, 6.0f}, {-6, 6.0f}, {-6, 7.5f}, {-9, 7.5f}};
+    shapes.DrawSolidPolygon(over, 4, b2Color(0.5f, 0.5f, 0.9f));
+    worldText(b2Vec2(-8.0f, 5.5f), "world");
+    shapes.DrawSegment(b2Vec2(-10, 5.6f), b2Vec2(0, 5.9f), b2Color(0.9f, 0.3f, 0.3f));
+    shapes.DrawPoint(b2Vec2(-7.5f, 6.5f), 4.0f, b2Color(0.0f, 1.0f, 0.0f));
+    screenText(5, 45, "over everything");
+}
+
+TEST_F(DebugDrawTest, TextKeepsItsPlaceAmongShapesInAndOutOfABatch) {
+    ReferenceDraw reference;
+    testsupport::ClearWindow();
+    TextAmongShapes(
+        reference,
+        [](int x, int y, const char* text) {
+            ReferenceDraw::DrawScreenText(x, y, text, k_width, k_height);
+        },
+        [](const b2Vec2& p, const char* text) { ReferenceDraw::DrawWorldText(p, text); });
+    const std::vector<unsigned char> expected = WindowPixels();
+
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "shape by shape");
+        testsupport::ClearWindow();
+        if (batched) {
+            draw.BeginBatch();
+        }
+        TextAmongShapes(
+            draw, [&](int x, int y, const char* text) { draw.DrawString(x, y, "%s", text); },
+            [&](const b2Vec2& p, const char* text) { draw.DrawString(p, "%s", text); });
+        if (batched) {
+            draw.EndBatch();
+        }
+        DebugDraw::FlushText();
+        EXPECT_TRUE(SamePicture(expected, WindowPixels(), 3000));
+    }
+}
+
+TEST_F(DebugDrawTest, DrawingTheTextLeavesTheGlStateAsItWas) {
+    glViewport(10, 20, 300, 200);
+    glMatrixMode(GL_PROJECTION);
     GLfloat projectionBefore[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(1.0f, 2.0f, 0.0f);
+    GLfloat modelViewBefore[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewBefore);
+    glEnable(GL_BLEND);  // as a scene may leave it
 
-    draw.DrawString(5, 15, "%s", "");
-    EXPECT_FLOAT_EQ(RasterPosition().x, 5.0f);
-    EXPECT_FLOAT_EQ(RasterPosition().y, k_height - 15.0f);
+    draw.DrawString(5, 15, "state");
+    draw.DrawString(b2Vec2(0, 0), "world");
+    DebugDraw::FlushText();
 
-    draw.DrawString(5, 15, "AB");  // each character of the 8 x 13 font advances 8 pixels
-    EXPECT_FLOAT_EQ(RasterPosition().x, 5.0f + 16.0f);
-
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 10);
+    EXPECT_EQ(viewport[1], 20);
+    EXPECT_EQ(viewport[2], 300);
+    EXPECT_EQ(viewport[3], 200);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
-    GLfloat projectionAfter[16];
+    GLfloat projectionAfter[16], modelViewAfter[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(projectionAfter[i], projectionBefore[i]);
-}
-
-TEST_F(DebugDrawTest, ScreenTextIsDrawnInItsColourAboveTheBaseline) {
-    draw.DrawString(5, 30, "%s", "MMMM");
-    // Somewhere in the glyph cell (8 x 13 pixels above the baseline) the text colour shows.
-    bool found = false;
-    for (int row = k_height - 30; row < k_height - 30 + 13 && !found; ++row) {
-        for (int column = 5; column < 5 + 32 && !found; ++column) {
-            const auto pixel = testsupport::ReadPixel(column, row);
-            found = std::fabs(pixel[0] - 0.9f) < k_pixelEps &&
-                    std::fabs(pixel[1] - 0.6f) < k_pixelEps &&
-                    std::fabs(pixel[2] - 0.6f) < k_pixelEps;
-        }
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewAfter);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(projectionAfter[i], projectionBefore[i]);
+        EXPECT_EQ(modelViewAfter[i], modelViewBefore[i]);
     }
-    EXPECT_TRUE(found);
-    testsupport::ExpectPixel(testsupport::ReadPixel(5 + 40, k_height - 25), 0, 0, 0);
-}
-
-TEST_F(DebugDrawTest, ScreenTextScalesWithADrawingAreaNarrowerThanTheWindow) {
-    // The shell draws into the part of the window left of its panel, while the text
-    // projection spans the whole window.
-    const int drawingWidth = 480;
-    glViewport(0, 0, drawingWidth, k_height);
-    draw.DrawString(5, 15, "%s", "");
-    EXPECT_FLOAT_EQ(RasterPosition().x, 5.0f * drawingWidth / k_width);
-    EXPECT_FLOAT_EQ(RasterPosition().y, k_height - 15.0f);
-}
-
-TEST_F(DebugDrawTest, WorldTextStartsAtTheWorldPointInItsColour) {
-    draw.DrawString(b2Vec2(2.5f, -1.5f), "%d", 7);
-    EXPECT_FLOAT_EQ(RasterPosition().x, PixelX(2.5f) + 8.0f);
-    EXPECT_FLOAT_EQ(RasterPosition().y, PixelY(-1.5f));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    GLint texture = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    EXPECT_EQ(texture, 0);
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
-    EXPECT_NEAR(colour[0], 0.5f, k_eps);
-    EXPECT_NEAR(colour[1], 0.9f, k_eps);
-    EXPECT_NEAR(colour[2], 0.5f, k_eps);
+    EXPECT_NEAR(colour[1], 0.9f, k_eps) << "the last string's colour";
+    glDisable(GL_BLEND);
 }
+
+// A layer of its own makes its glyph texture on its first flush, in a corner of the frame
+// being drawn; a window too small for that corner has its text drawn as bitmaps.
+struct FirstFlushCase {
+    const char* name;
+    int windowWidth, windowHeight;  // as the reshape gave them
+};
+
+class FirstFlushTest : public DebugDrawTest,
+                       public ::testing::WithParamInterface<FirstFlushCase> {};
+
+void PrintTo(const FirstFlushCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_P(FirstFlushTest, LeavesTheFrameAsDrawnAndTheTextAsBitmaps) {
+    const FirstFlushCase& c = GetParam();
+    // A picture across the corner the glyphs are drawn in, then text over it.
+    auto background = [](b2Draw& shapes) {
+        for (int i = 0; i < 12; ++i) {
+            const float x = -10.0f + 0.9f * i;
+            const b2Vec2 box[4] = {{x, -7.5f}, {x + 1.3f, -7.5f}, {x + 1.3f, 0}, {x, 0}};
+            shapes.DrawSolidPolygon(box, 4, b2Color(0.9f, 0.1f * i, 0.5f));
+        }
+    };
+    const std::vector<ScreenLine> lines = {{5, 15, "title"},
+                                           {2, c.windowHeight - 3, Characters(33, 126)}};
+    // The window's edges, where nothing is drawn, are where the reshape says they are.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, c.windowWidth, c.windowHeight);
+    ReferenceDraw reference;
+    testsupport::ClearWindow();
+    background(reference);
+    for (const ScreenLine& line : lines) {
+        ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), c.windowWidth,
+                                      c.windowHeight);
+    }
+    const std::vector<unsigned char> expected = WindowPixels();
+
+    testsupport::ClearWindow();
+    background(reference);
+    render::TextLayer layer;
+    layer.SetWindowSize(c.windowWidth, c.windowHeight);
+    for (const ScreenLine& line : lines) {
+        layer.AddScreenText(line.x, line.y, line.text.c_str(), {0.9f, 0.6f, 0.6f});
+    }
+    layer.Flush();
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 10000));
+}
+
+const FirstFlushCase k_firstFlushes[] = {
+    {"GlyphTexture", k_width, k_height},
+    {"WindowTooSmallForIt", 120, 200},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, FirstFlushTest, ::testing::ValuesIn(k_firstFlushes),
+                         [](const ::testing::TestParamInfo<FirstFlushCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DebugDrawTest, TextSinkCollectsScreenLinesInOrderAndCutsLongOnes) {
     std::vector<std::string> lines;
@@ -357,11 +573,17 @@ TEST_F(DebugDrawTest, TextSinkCollectsScreenLinesInOrderAndCutsLongOnes) {
     EXPECT_EQ(lines[1], exact);  // 127 characters fit whole
     EXPECT_EQ(lines[2], std::string(127, 'y'));
 
-    // Both kinds of text draw exactly the 127 characters that fit (8 pixels each).
+    // Both kinds of text draw exactly the 127 characters that fit.
+    DebugDraw::FlushText();  // what was printed above
+    testsupport::ClearWindow();
+    ReferenceDraw::DrawScreenText(0, 100, std::string(127, 'y').c_str(), k_width, k_height);
+    ReferenceDraw::DrawWorldText(b2Vec2(-k_halfWidth, 0.0f), std::string(127, 'y').c_str());
+    const std::vector<unsigned char> expected = WindowPixels();
+    testsupport::ClearWindow();
     draw.DrawString(0, 100, "%s", tooLong.c_str());
-    EXPECT_FLOAT_EQ(RasterPosition().x, 127.0f * 8.0f);
-    draw.DrawString(b2Vec2(-k_halfWidth, 0), "%s", tooLong.c_str());
-    EXPECT_FLOAT_EQ(RasterPosition().x, 127.0f * 8.0f);
+    draw.DrawString(b2Vec2(-k_halfWidth, 0.0f), "%s", tooLong.c_str());
+    DebugDraw::FlushText();
+    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 1000));
 }
 
 // A batch against drawing call by call: the same sequence of calls, drawn both ways, must give
@@ -374,15 +596,6 @@ struct BatchCase {
 
 void PrintTo(const BatchCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-std::vector<unsigned char> WindowPixels() {
-    glFinish();
-    std::vector<unsigned char> pixels(k_width * k_height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
 }
 
 class DebugDrawBatchTest : public DebugDrawTest, public ::testing::WithParamInterface<BatchCase> {
@@ -405,6 +618,7 @@ protected:
         if (batched) {
             draw.EndBatch();
         }
+        DebugDraw::FlushText();
         return WindowPixels();
     }
 };
@@ -412,13 +626,7 @@ protected:
 TEST_P(DebugDrawBatchTest, GivesThePixelsOfDrawingCallByCall) {
     const std::vector<unsigned char> expected = Picture(false);
     const std::vector<unsigned char> actual = Picture(true);
-    int differing = 0, drawn = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        differing += expected[i] != actual[i] ? 1 : 0;
-        drawn += expected[i] != 0 ? 1 : 0;
-    }
-    EXPECT_GT(drawn, 100);
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(SamePicture(expected, actual, 100));
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "off again, as after a solid polygon";
 }
 

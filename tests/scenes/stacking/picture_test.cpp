@@ -7,7 +7,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,87 +21,11 @@
 #include "scenes/stacking/VaryingRestitution.h"
 #include "scenes/stacking/VerticalStack.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/reference_draw.h"
 
 namespace {
 
-// Every shape on its own, with the blending switched on for each fill and off after it, and
-// the point size set back to 1 after each point.
-class ReferenceDraw : public b2Draw {
-public:
-    void DrawPolygon(const b2Vec2* vertices, int32 count, const b2Color& color) override {
-        glColor3f(color.r, color.g, color.b);
-        Emit(GL_LINE_LOOP, vertices, count);
-    }
-    void DrawSolidPolygon(const b2Vec2* vertices, int32 count, const b2Color& color) override {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4f(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
-        Emit(GL_TRIANGLE_FAN, vertices, count);
-        glDisable(GL_BLEND);
-        glColor4f(color.r, color.g, color.b, 1.0f);
-        Emit(GL_LINE_LOOP, vertices, count);
-    }
-    void DrawCircle(const b2Vec2& center, float radius, const b2Color& color) override {
-        std::vector<b2Vec2> vertices = Circle(center, radius);
-        DrawPolygon(vertices.data(), 16, color);
-    }
-    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
-                         const b2Color& color) override {
-        std::vector<b2Vec2> vertices = Circle(center, radius);
-        DrawSolidPolygon(vertices.data(), 16, color);
-        const b2Vec2 rim = center + radius * axis;
-        glBegin(GL_LINES);
-        glVertex2f(center.x, center.y);
-        glVertex2f(rim.x, rim.y);
-        glEnd();
-    }
-    void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override {
-        glColor3f(color.r, color.g, color.b);
-        glBegin(GL_LINES);
-        glVertex2f(p1.x, p1.y);
-        glVertex2f(p2.x, p2.y);
-        glEnd();
-    }
-    void DrawTransform(const b2Transform& xf) override {
-        const b2Vec2 x = xf.p + 0.4f * xf.q.GetXAxis();
-        const b2Vec2 y = xf.p + 0.4f * xf.q.GetYAxis();
-        glBegin(GL_LINES);
-        glColor3f(1.0f, 0.0f, 0.0f);
-        glVertex2f(xf.p.x, xf.p.y);
-        glVertex2f(x.x, x.y);
-        glColor3f(0.0f, 1.0f, 0.0f);
-        glVertex2f(xf.p.x, xf.p.y);
-        glVertex2f(y.x, y.y);
-        glEnd();
-    }
-    void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override {
-        glPointSize(size);
-        glBegin(GL_POINTS);
-        glColor3f(color.r, color.g, color.b);
-        glVertex2f(p.x, p.y);
-        glEnd();
-        glPointSize(1.0f);
-    }
-
-private:
-    static void Emit(GLenum mode, const b2Vec2* vertices, int32 count) {
-        glBegin(mode);
-        for (int32 i = 0; i < count; ++i) {
-            glVertex2f(vertices[i].x, vertices[i].y);
-        }
-        glEnd();
-    }
-    static std::vector<b2Vec2> Circle(const b2Vec2& center, float radius) {
-        std::vector<b2Vec2> vertices;
-        const float increment = 2.0f * b2_pi / 16.0f;
-        float theta = 0.0f;
-        for (int i = 0; i < 16; ++i) {
-            vertices.push_back(center + radius * b2Vec2(std::cos(theta), std::sin(theta)));
-            theta += increment;
-        }
-        return vertices;
-    }
-};
+using testsupport::ReferenceDraw;
 
 struct PictureCase {
     const char* name;
@@ -129,6 +52,8 @@ protected:
         // Pressing ',' in Vertical Stack gives a circle to draw as well.
         scene->Keyboard(',');
         scene->m_world->Step(1.0f / 60.0f, 8, 3);
+        DebugDraw::SetWindowSize(640, 480);
+        DebugDraw::FlushText();  // the scene's status lines, which are no part of the pictures
     }
 
     void SetView() {
