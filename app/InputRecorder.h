@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Shell.h"
-#include "tools/runner/Script.h"
+#include "session/Script.h"
 
 class InputRecorder : public ShellInputLog {
 public:

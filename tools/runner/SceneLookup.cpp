@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/TestEntries.h"
-#include "tools/runner/Numbers.h"
+#include "session/Numbers.h"
 
 namespace runner {
 

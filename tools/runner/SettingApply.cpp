@@ -1,6 +1,6 @@
 // Kept apart from the parsing so that only this file needs the shell.
 #include "app/Shell.h"
-#include "tools/runner/SettingFields.h"
+#include "session/SettingFields.h"
 
 namespace runner {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/runner/Script.h"
+#include "session/Script.h"
 
 namespace {
 

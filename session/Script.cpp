@@ -1,4 +1,4 @@
-#include "tools/runner/Script.h"
+#include "session/Script.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tools/runner/Numbers.h"
+#include "session/Numbers.h"
 
 namespace runner {
 

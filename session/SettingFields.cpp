@@ -1,10 +1,10 @@
-#include "tools/runner/SettingFields.h"
+#include "session/SettingFields.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "tools/runner/Numbers.h"
+#include "session/Numbers.h"
 
 namespace runner {
 
