@@ -162,20 +162,14 @@ void TimePlot(const char* id, const char* name, const TimeSeries& series) {
                      ImVec2(ImGui::GetContentRegionAvail().x, 40.0f));
 }
 
-// Below the buttons, so that those keep their place; the panel scrolls the plots into view
-// when "Profile" is switched on.
+// Below the buttons, so that those keep their place. Nothing scrolls to them: a click must
+// never move the panel under a still pointer, or the next click would land on another control
+// (Quit, say); the user scrolls down to the plots.
 void ProfilePlots(Shell& shell) {
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID shownKey = ImGui::GetCurrentWindow()->GetIDNoKeepAlive("##profileShown");
-    const bool shown = shell.settings.drawProfile != 0;
-    if (shown) {
+    if (shell.settings.drawProfile != 0) {
         TimePlot("##stepTimes", "step", shell.frameTimes.step);
         TimePlot("##frameTimes", "frame", shell.frameTimes.frame);
-        if (!storage->GetBool(shownKey)) {
-            ImGui::SetScrollHereY(1.0f);
-        }
     }
-    storage->SetBool(shownKey, shown);
 }
 
 // What the mouse does; the keys come from the shell's own tables.

@@ -407,11 +407,14 @@ int PanelVertices() {
 
 // (ImGui's plots take no hover, so they are seen by the room they take and what they draw.)
 TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfileIsOn) {
+    // Tall enough for the plots, so that ImGui draws them without scrolling.
+    shell.Resize(640, 700);
+    ImGui::GetIO().DisplaySize = ImVec2(640.0f, 700.0f);
     Frames(2);
     ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
     const float withoutPlots = panel->ContentSize.y;
     const ImVec2 pause = FindControl("Pause");
-    const ImVec2 keys = FindControl("Keys");
+    const float keysBefore = FindControl("Keys").y;
     const int verticesWithoutPlots = PanelVertices();
     for (int frame = 0; frame < 10; ++frame) {
         shell.frameTimes.step.Add(0.5f);
@@ -420,19 +423,65 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     Click(FindControl("Profile"));
     ASSERT_EQ(shell.settings.drawProfile, 1);
     Frames(2);
-    // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
-    EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
-    // Two plots of 40 pixels between Quit and the "Keys" header, scrolled into view.
+    // Two plots of 40 pixels between Quit and the "Keys" header; the panel stays where it was.
     const float plots = panel->ContentSize.y - withoutPlots;
     EXPECT_GT(plots, 80.0f);
-    EXPECT_GT(panel->Scroll.y, 0.0f);
-    EXPECT_FLOAT_EQ(FindControl("Pause").y + panel->Scroll.y, pause.y);
-    EXPECT_NEAR(FindControl("Keys").y + panel->Scroll.y, keys.y + plots, 3.0f);
+    EXPECT_EQ(panel->Scroll.y, 0.0f);
+    EXPECT_FLOAT_EQ(FindControl("Pause").y, pause.y);
+    EXPECT_NEAR(FindControl("Keys").y, keysBefore + plots, 3.0f);
+    // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
+    EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
 
     shell.settings.drawProfile = 0;
     Frames(2);
     EXPECT_EQ(panel->ContentSize.y, withoutPlots);
 }
+
+// Whatever a click on a control adds to the panel, the panel does not move: a second click at
+// the same place hits the same control, in the start window and in a smaller one that scrolls.
+struct GrowCase {
+    const char* name;
+    int width;
+    int height;
+    bool keysOpen;  // the "Keys" section unfolded first
+};
+
+class ClickThatGrowsThePanel : public SmallWindow,
+                               public ::testing::WithParamInterface<GrowCase> {};
+
+TEST_P(ClickThatGrowsThePanel, LeavesTheNextClickOnTheSameControl) {
+    ResizeTo(GetParam().width, GetParam().height);
+    // Where the panel scrolls, down to its foot first, as a user reaching for Profile would.
+    const auto scrollToTheFoot = [this] {
+        for (int step = 0; step < 20; ++step) {
+            ui.input.MouseWheel(-1, GetParam().width - 50, 100, shell.area);
+            Frame();
+        }
+    };
+    scrollToTheFoot();
+    if (GetParam().keysOpen) {
+        Click(FindControl("Keys"));  // it opens below, out of sight in the small window
+    }
+    const ImVec2 profile = FindControl("Profile");
+    const float scrollBefore = Panel()->Scroll.y;
+    Click(profile);
+    ASSERT_EQ(shell.settings.drawProfile, 1);
+    Frames(2);
+    EXPECT_EQ(Panel()->Scroll.y, scrollBefore);
+    Click(profile);
+    EXPECT_EQ(shell.settings.drawProfile, 0);
+    EXPECT_TRUE(window.quitCodes.empty()) << "the second click quit";
+    EXPECT_EQ(g_probeLog.created, 1) << "the second click restarted the scene";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, ClickThatGrowsThePanel,
+                         ::testing::Values(GrowCase{"StartWindow", 640, 480, false},
+                                           GrowCase{"StartWindowKeysOpen", 640, 480, true},
+                                           GrowCase{"SmallWindow", 400, 300, false},
+                                           GrowCase{"SmallWindowKeysOpen", 400, 300, true}),
+                         [](const ::testing::TestParamInfo<GrowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TimeSeries, KeepsTheLastValuesOldestFirstFromItsOffset) {
     TimeSeries series;

@@ -535,6 +535,30 @@ TEST_F(ScenelabE2E, InASmallWindowThePanelScrollsToQuit) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// "Profile" in the start window's "Draw" group, on its label. Switching it on adds plots below the
+// buttons; the panel must stay put, or the second click lands on the control that moved under the
+// pointer ("Quit", or "Restart" with "Keys" open).
+constexpr int k_profileX = 490;
+constexpr int k_profileY = 360;
+
+TEST_F(ScenelabE2E, ProfileClickedTwiceIsOffAgainAndTheProgramRuns) {
+    const auto panel = [this] { return scenelab.Capture(); };
+    scenelab.MoveTo(k_profileX, k_profileY);
+    std::this_thread::sleep_for(200ms);
+    const Picture off = panel();
+    scenelab.Press(1);
+    scenelab.Release(1);
+    std::this_thread::sleep_for(300ms);
+    const Picture on = panel();
+    EXPECT_GT(on.Differences(off, k_areaWidth, 0, 640, k_height), 0) << "Profile did not tick";
+    scenelab.Press(1);
+    scenelab.Release(1);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(scenelab.Alive()) << "the second click quit the program";
+    EXPECT_EQ(panel().Differences(off, k_areaWidth, 0, 640, k_height), 0)
+        << "Profile is not off again, or the panel moved";
+}
+
 TEST_F(ScenelabE2E, PauseButtonIsLitWhilePaused) {
     // A pixel of the button's face, left of its label.
     const auto face = [this] {
