@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/ControlPanel.h"
 #include "app/GlProjection.h"
 #include "app/InputRecorder.h"
@@ -19,6 +21,11 @@
 #include "app/TestEntries.h"
 #include "app/WorldDocument.h"
 #include "physics/physics.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -134,6 +141,21 @@ void PassiveMotion(int x, int y) {
     panelInput.PassiveMotion(x, y);
 }
 
+// Tells the window manager (and anyone who looks, such as the tests) which process owns the
+// window, by the _NET_WM_PID property; freeglut leaves it unset. The window is the current GL
+// context's drawable.
+void NameTheWindowsProcess() {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) {
+        return;
+    }
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XFlush(display);
+}
+
 void StartPanel() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -194,6 +216,7 @@ int main(int argc, char** argv) {
     std::snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", version.major, version.minor,
                   version.revision);
     mainWindow = glutCreateWindow(title);
+    NameTheWindowsProcess();
 
     glutDisplayFunc(SimulationLoop);
     glutReshapeFunc(Resize);

@@ -18,6 +18,7 @@
 #include "physics/physics.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -74,7 +75,7 @@ struct Picture {
     }
 };
 
-// The program running in its own process, with its top-level window found by its title.
+// The program running in its own process, with its window found by the process.
 class Scenelab {
 public:
     // Starts the program with `args` after its name.
@@ -272,32 +273,52 @@ private:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    Window FindWindow() const {
+    // The program's own window: the viewable one whose _NET_WM_PID names its process, searched
+    // through the whole tree, since a window manager puts it into a frame of its own. Another
+    // Scenelab on the same display has the same title and is never taken for it.
+    Window FindWindow() const { return FindWindowBelow(DefaultRootWindow(m_display)); }
+
+    Window FindWindowBelow(Window parentWindow) const {
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        Window found = 0;
-        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children,
-                        &count)) {
+        if (!XQueryTree(m_display, parentWindow, &root, &parent, &children, &count)) {
             return 0;
         }
+        Window found = 0;
         for (unsigned int i = 0; i < count && found == 0; ++i) {
             XWindowAttributes attributes;
-            char* name = nullptr;
-            if (XGetWindowAttributes(m_display, children[i], &attributes) &&
-                attributes.map_state == IsViewable && XFetchName(m_display, children[i], &name) &&
-                name != nullptr) {
-                if (std::string(name).rfind("Box2D Version ", 0) == 0) {
-                    found = children[i];
-                }
-                XFree(name);
+            if (!XGetWindowAttributes(m_display, children[i], &attributes) ||
+                attributes.map_state != IsViewable) {
+                continue;
             }
+            found = OwnerPid(children[i]) == m_pid ? children[i] : FindWindowBelow(children[i]);
         }
         if (children != nullptr) {
             XFree(children);
         }
         return found;
+    }
+
+    // The process a window's _NET_WM_PID names, or -1.
+    pid_t OwnerPid(Window window) const {
+        const Atom property = XInternAtom(m_display, "_NET_WM_PID", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = -1;
+        if (XGetWindowProperty(m_display, window, property, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &remaining, &data) == Success &&
+            data != nullptr) {
+            if (type == XA_CARDINAL && format == 32 && items == 1) {
+                pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+            }
+            XFree(data);
+        }
+        return pid;
     }
 
     Display* m_display = nullptr;
@@ -557,6 +578,26 @@ TEST_F(ScenelabE2E, ProfileClickedTwiceIsOffAgainAndTheProgramRuns) {
     ASSERT_TRUE(scenelab.Alive()) << "the second click quit the program";
     EXPECT_EQ(panel().Differences(off, k_areaWidth, 0, 640, k_height), 0)
         << "Profile is not off again, or the panel moved";
+}
+
+// Another Scenelab already open on the display, as the user's own may be, is left alone.
+TEST(ScenelabBesideAnother, TestsActOnTheirOwnWindowOnly) {
+    Scenelab users;
+    ASSERT_TRUE(users.Started()) << "the first program's window never appeared";
+    Scenelab tests;
+    ASSERT_TRUE(tests.Started()) << "the second program's window never appeared";
+    tests.Resize(400, 300);
+    std::this_thread::sleep_for(300ms);
+    int width = 0;
+    int height = 0;
+    tests.Size(&width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    users.Size(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_TRUE(users.Alive());
+    EXPECT_TRUE(tests.Alive());
 }
 
 TEST_F(ScenelabE2E, PauseButtonIsLitWhilePaused) {
