@@ -6,10 +6,12 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "app/ControlPanel.h"
@@ -37,10 +39,7 @@ public:
 
     int Modifiers() override { return glutGetModifiers(); }
 
-    void Quit(int code) override {
-        glutLeaveMainLoop();
-        std::exit(code);
-    }
+    void Quit(int code) override;
 };
 
 constexpr int k_frameMilliseconds = 16;
@@ -51,6 +50,39 @@ Shell* shell = nullptr;
 PanelInput panelInput;
 int mainWindow = 0;
 InputRecorder* recorder = nullptr;  // with --record: every input of the run goes to a script
+
+// SIGINT or SIGTERM, once received: the next timer tick ends the program the way "Quit" does,
+// so that a recording gets its end, and then the signal ends the process as it would have.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    if (stopSignal != 0) {
+        // A second one: the program did not get round to the first (a scene stuck in its
+        // step, say), so this one ends it at once.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void GlutWindow::Quit(int code) {
+    glutLeaveMainLoop();
+    if (stopSignal != 0) {
+        std::signal(stopSignal, SIG_DFL);
+        std::raise(stopSignal);
+    }
+    std::exit(code);
+}
 
 void DrawPanel() {
     ImGui_ImplOpenGL2_NewFrame();
@@ -87,6 +119,10 @@ void SimulationLoop() {
 }
 
 void Timer(int) {
+    if (stopSignal != 0) {
+        shell->Exit(128 + stopSignal);  // the status a shell reports for a signal, should the
+                                        // signal itself not end the process
+    }
     glutSetWindow(mainWindow);
     glutPostRedisplay();
     glutTimerFunc(k_frameMilliseconds, Timer, 0);
@@ -156,6 +192,11 @@ void NameTheWindowsProcess() {
     XFlush(display);
 }
 
+// The window manager's close button ends the program through the same path as "Quit".
+void CloseButton() {
+    shell->Exit(0);
+}
+
 void StartPanel() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -208,6 +249,7 @@ int main(int argc, char** argv) {
         shell->inputLog = recorder;
     }
 
+    CatchStopSignals();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(shell->width, shell->height);
@@ -229,6 +271,9 @@ int main(int argc, char** argv) {
     // Only the panel sees these: hovering and leaving its controls.
     glutSpecialUpFunc(KeyboardSpecialUp);
     glutPassiveMotionFunc(PassiveMotion);
+    glutCloseFunc(CloseButton);
+    // Should the close callback ever return, freeglut must not end the process behind its back.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 
     StartPanel();
     glutTimerFunc(k_frameMilliseconds, Timer, 0);

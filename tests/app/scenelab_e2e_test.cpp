@@ -221,6 +221,22 @@ public:
         Run("windowsize " + Id() + " " + Coords(width, height));
     }
 
+    // What a window manager sends when its close button is clicked: WM_DELETE_WINDOW.
+    void CloseButton() const {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, m_window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    void Signal(int signal) const { kill(m_pid, signal); }
+
     bool Running() const { return m_pid > 0 && !m_exited; }
 
     // False once the program has ended, e.g. by a crash or a sanitizer report.
@@ -730,6 +746,34 @@ int LastFrame(const std::string& script) {
     return last;
 }
 
+// The runner plays the recorded script to its Escape; its world after the last frame stepped
+// must be the one the program left in SCRIPT.end.json.
+void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::string& script) {
+    const std::string recorded = ReadWhole(script);
+    const int last = LastFrame(recorded);
+    ASSERT_GT(last, 10) << recorded;
+    EXPECT_NE(
+        recorded.find(" key escape\n# the run ended after frame " + std::to_string(last - 1) + ";"),
+        std::string::npos)
+        << "no end line:\n"
+        << recorded;
+    const std::string replayed = directory + "/replayed.json";
+    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + script +
+                                " --frames " + std::to_string(last) + " --dump " +
+                                std::to_string(last - 1) + ":" + replayed + " > " + directory +
+                                "/out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
+    const std::string output = ReadWhole(directory + "/out.txt");
+    EXPECT_NE(output.find("scene: Sticky projectiles (row 0)"), std::string::npos) << output;
+    EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
+              std::string::npos)
+        << output;
+    const std::string programWorld = ReadWhole(script + ".end.json");
+    ASSERT_FALSE(programWorld.empty()) << "no end world";
+    ASSERT_TRUE(programWorld == ReadWhole(replayed))
+        << "the replay reached another world: see " << directory;
+}
+
 TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
     char pattern[] = "/tmp/scenelab_record_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -773,27 +817,51 @@ TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
           " key right\n", " key space\n", " key escape\n"}) {
         EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
     }
-    const int last = LastFrame(recorded);
-    ASSERT_GT(last, 10) << recorded;
-
-    // The runner plays the script to the Escape; its world after the last frame stepped is
-    // the one the program left.
-    const std::string replayed = directory + "/replayed.json";
-    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + script +
-                                " --frames " + std::to_string(last) + " --dump " +
-                                std::to_string(last - 1) + ":" + replayed + " > " + directory +
-                                "/out.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
-    const std::string output = ReadWhole(directory + "/out.txt");
-    EXPECT_NE(output.find("scene: Sticky projectiles (row 0)"), std::string::npos) << output;
-    EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
-              std::string::npos)
-        << output;
-    const std::string programWorld = ReadWhole(script + ".end.json");
-    ASSERT_FALSE(programWorld.empty());
-    ASSERT_TRUE(programWorld == ReadWhole(replayed))
-        << "the replay reached another world: see " << directory;
+    ExpectTheReplayReachesTheEndWorld(directory, script);
     ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
 }
+
+// Every way out of the program that it can see finishes a recording as "Quit" does.
+struct EndOfRun {
+    const char* name;
+    void (*end)(Scenelab&);
+    bool (*endedAsExpected)(int status);
+};
+
+class RecordingEndedBy : public ::testing::TestWithParam<EndOfRun> {};
+
+TEST_P(RecordingEndedBy, HasItsEndLineAndEndWorldAndReplaysToIt) {
+    char pattern[] = "/tmp/scenelab_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        Scenelab scenelab({"--record", script});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        DragPlankOut(scenelab);
+        scenelab.Release(1);
+        scenelab.Key("q");  // an arrow in flight
+        std::this_thread::sleep_for(150ms);
+        GetParam().end(scenelab);
+        int status = -1;
+        ASSERT_TRUE(scenelab.WaitForExit(5s, &status)) << "the program did not end";
+        EXPECT_TRUE(GetParam().endedAsExpected(status)) << "status " << status;
+    }
+    ExpectTheReplayReachesTheEndWorld(directory, script);
+    if (!HasFailure()) {
+        ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, RecordingEndedBy,
+    ::testing::Values(
+        EndOfRun{"CloseButton", [](Scenelab& s) { s.CloseButton(); },
+                 [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }},
+        EndOfRun{"Sigint", [](Scenelab& s) { s.Signal(SIGINT); },
+                 [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGINT; }},
+        EndOfRun{"Sigterm", [](Scenelab& s) { s.Signal(SIGTERM); },
+                 [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM; }}),
+    [](const ::testing::TestParamInfo<EndOfRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
