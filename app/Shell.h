@@ -40,7 +40,7 @@ public:
     virtual void MouseMove(const b2Vec2& p) = 0;
     virtual void MouseUp(const b2Vec2& p) = 0;
     virtual void Restart() = 0;  // the "Restart" button
-    virtual void Quit() = 0;     // Escape or "Quit": the run ends
+    virtual void Quit() = 0;     // Escape, "Quit", the close button or a stop signal: the end
 };
 
 // Freeglut's codes, repeated here so that the shell needs no window headers.

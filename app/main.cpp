@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "app/InputRecorder.h"
 #include "app/PanelInput.h"
 #include "app/ProgramOptions.h"
+#include "app/RememberedState.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
 #include "app/WorldDocument.h"
@@ -75,7 +77,59 @@ void CatchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// What the program remembers between runs, and where; the path is empty when there is no
+// configuration directory. Read at start, brought up to date and written at the end.
+RememberedState remembered;
+std::string rememberedPath;
+
+void RememberTheRun() {
+    if (rememberedPath.empty()) {
+        return;
+    }
+    if (shell->width > 0 && shell->height > 0) {
+        remembered.width = std::min(shell->width, k_maxWindowSide);
+        remembered.height = std::min(shell->height, k_maxWindowSide);
+    }
+    // Where the window's frame is, which is where the next start asks to put it; freeglut
+    // reports the inside's corner. (Without a window manager both are the same.)
+    remembered.x = std::max(glutGet(GLUT_WINDOW_X) - glutGet(GLUT_WINDOW_BORDER_WIDTH), 0);
+    remembered.y = std::max(glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT), 0);
+    remembered.hasPosition = true;
+    if (shell->testIndex < CountTestEntries(g_testEntries)) {  // not a --world document
+        remembered.scene = shell->entry->name;
+    }
+    remembered.TakeSwitches(shell->settings);
+    std::string error;
+    if (!SaveRememberedState(rememberedPath, remembered, &error)) {
+        std::fprintf(stderr, "scenelab: the window and scene are not remembered: %s\n",
+                     error.c_str());
+    }
+}
+
+// Reads what the last run left, unless the user asked for a fresh start. A file that cannot be
+// taken whole is ignored, with one line on stderr.
+void RecallTheLastRun(const ProgramOptions& options) {
+    rememberedPath = RememberedStatePath();
+    if (options.fresh || rememberedPath.empty()) {
+        return;
+    }
+    RememberedState loaded;
+    std::string error;
+    if (LoadRememberedState(rememberedPath, &loaded, &error)) {
+        if (loaded.scene.empty() || FindTestEntry(g_testEntries, loaded.scene.c_str()) >= 0) {
+            remembered = loaded;
+            return;
+        }
+        error = "no scene is called \"" + loaded.scene + "\"";
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "scenelab: ignoring %s, which is damaged: %s\n",
+                     rememberedPath.c_str(), error.c_str());
+    }
+}
+
 void GlutWindow::Quit(int code) {
+    RememberTheRun();
     glutLeaveMainLoop();
     if (stopSignal != 0) {
         std::signal(stopSignal, SIG_DFL);
@@ -201,7 +255,7 @@ void StartPanel() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // no state is kept between runs
+    io.IniFilename = nullptr;  // the panel keeps no state of its own between runs
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     StyleControlPanel();
@@ -217,12 +271,19 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!TakeProgramOptions(&argc, argv, &options, &error)) {
-        std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+        std::fprintf(stderr, "scenelab: %s (scenelab --help lists the options)\n", error.c_str());
         return 1;
     }
-    // A world document runs in a row of its own after the catalogue's, and first.
+    if (options.help) {
+        std::fputs(ProgramUsage().c_str(), stdout);
+        return 0;
+    }
+    RecallTheLastRun(options);
+    // A world document runs in a row of its own after the catalogue's, and first; otherwise
+    // the scene that ran last.
     const TestEntry* entries = g_testEntries;
-    int startRow = 0;
+    int startRow =
+        remembered.scene.empty() ? 0 : FindTestEntry(g_testEntries, remembered.scene.c_str());
     static WorldDocumentCatalogue worldCatalogue;
     if (!options.worldPath.empty()) {
         if (!worldCatalogue.Open(g_testEntries, options.worldPath, &error)) {
@@ -235,6 +296,15 @@ int main(int argc, char** argv) {
 
     shell = new Shell(entries, &glutWindow, k_panelWidth);
     shell->testIndex = startRow;
+    remembered.ApplySwitches(&shell->settings);
+    if (options.width > 0) {
+        shell->width = options.width;
+        shell->height = options.height;
+    } else if (remembered.width > 0) {
+        shell->width = remembered.width;
+        shell->height = remembered.height;
+    }
+    shell->area = ComputeDrawingArea(shell->width, shell->height, k_panelWidth);
     if (!shell->Start()) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
@@ -250,9 +320,13 @@ int main(int argc, char** argv) {
     }
 
     CatchStopSignals();
+    // Before glutInit, so that the toolkit's own -geometry still has the last word.
+    glutInitWindowSize(shell->width, shell->height);
+    if (remembered.hasPosition) {
+        glutInitWindowPosition(remembered.x, remembered.y);
+    }
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    glutInitWindowSize(shell->width, shell->height);
     const b2Version version = physics::LibraryVersion();
     char title[64];
     std::snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", version.major, version.minor,

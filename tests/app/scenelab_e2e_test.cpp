@@ -1,5 +1,6 @@
 // End-to-end: the real program on the X display, driven with synthetic X input (xdotool) and
 // read back through its window's title, size, pixels and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "physics/physics.h"
@@ -78,8 +80,20 @@ struct Picture {
 // The program running in its own process, with its window found by the process.
 class Scenelab {
 public:
-    // Starts the program with `args` after its name.
-    explicit Scenelab(std::vector<std::string> args = {}) {
+    // Starts the program with `args` after its name. Its settings file lives under
+    // `configHome` (XDG_CONFIG_HOME), by default a directory of its own that goes with it, so
+    // that no run sees what another left, nor the user's own; its stderr goes to `errPath`
+    // when given.
+    explicit Scenelab(std::vector<std::string> args = {}, std::string configHome = "",
+                      std::string errPath = "")
+        : m_configHome(std::move(configHome)) {
+        if (m_configHome.empty()) {
+            char pattern[] = "/tmp/scenelab_config_XXXXXX";
+            if (mkdtemp(pattern) == nullptr) {
+                return;
+            }
+            m_configHome = m_ownConfigHome = pattern;
+        }
         // The X server resets itself when its last client leaves, as when the previous test's
         // program has gone, and refuses connections meanwhile. Held open from here on, this
         // connection also keeps it from resetting under the program.
@@ -98,12 +112,22 @@ public:
         }
         argv.push_back(nullptr);
         std::vector<std::string> environment = ProgramEnvironment();
+        environment.push_back("XDG_CONFIG_HOME=" + m_configHome);
         std::vector<char*> envp;
         for (std::string& variable : environment) {
             envp.push_back(variable.data());
         }
         envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, program, nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errPath.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        const int spawned =
+            posix_spawn(&m_pid, program, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
             m_pid = -1;
             return;
         }
@@ -128,7 +152,13 @@ public:
         if (m_display != nullptr) {
             XCloseDisplay(m_display);
         }
+        if (!m_ownConfigHome.empty()) {
+            std::system(("rm -rf '" + m_ownConfigHome + "'").c_str());
+        }
     }
+
+    // The settings file the program reads at start and writes at its end.
+    std::string SettingsFile() const { return m_configHome + "/scenelab/settings"; }
 
     bool Started() const { return m_display != nullptr && m_pid > 0 && m_window != 0; }
 
@@ -337,6 +367,8 @@ private:
         return pid;
     }
 
+    std::string m_configHome;
+    std::string m_ownConfigHome;  // made for this run, removed with it
     Display* m_display = nullptr;
     pid_t m_pid = -1;
     bool m_exited = false;
@@ -714,6 +746,64 @@ TEST(ScenelabWorldE2E, FileWithoutAWorldEndsWithStatusOneAndTheReason) {
     EXPECT_EQ(err, "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
 }
 
+// The program's output and exit status for a command line, run without a display, where a
+// window would fail to open.
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunWithoutWindow(const std::string& arguments) {
+    char pattern[] = "/tmp/scenelab_err_XXXXXX";
+    const int fd = mkstemp(pattern);
+    close(fd);
+    const std::string command =
+        "env -u DISPLAY " + std::string(SCENELAB_PATH) + " " + arguments + " 2>" + pattern;
+    Outcome outcome;
+    FILE* program = popen(command.c_str(), "r");
+    if (program == nullptr) {
+        return outcome;
+    }
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, program) != nullptr) {
+        outcome.out += buffer;
+    }
+    outcome.status = pclose(program);
+    FILE* err = std::fopen(pattern, "r");
+    while (err != nullptr && std::fgets(buffer, sizeof buffer, err) != nullptr) {
+        outcome.err += buffer;
+    }
+    if (err != nullptr) {
+        std::fclose(err);
+    }
+    std::remove(pattern);
+    return outcome;
+}
+
+TEST(ScenelabCommandLine, HelpPrintsTheUsageAndExitsZeroWithoutAWindow) {
+    for (const Outcome& o : {RunWithoutWindow("--help"), RunWithoutWindow("-iconic -h")}) {
+        ASSERT_TRUE(WIFEXITED(o.status));
+        EXPECT_EQ(WEXITSTATUS(o.status), 0) << o.err;
+        EXPECT_EQ(o.out.rfind("usage: scenelab [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << o.out;
+        for (const char* text : {"--world FILE", "--record FILE", "--size WxH", "--fresh",
+                                 "Every other argument goes unchanged to the window toolkit"}) {
+            EXPECT_NE(o.out.find(text), std::string::npos) << text << " in\n" << o.out;
+        }
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+TEST(ScenelabCommandLine, ABadOptionEndsWithStatusOneAndTheReason) {
+    const Outcome outcome = RunWithoutWindow("--size 900");
+    ASSERT_TRUE(WIFEXITED(outcome.status));
+    EXPECT_EQ(WEXITSTATUS(outcome.status), 1);
+    EXPECT_EQ(outcome.err,
+              "scenelab: --size takes WIDTHxHEIGHT in pixels, each from 1 to 16384 (as "
+              "900x600), not \"900\" (scenelab --help lists the options)\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
 // --- Recording a run and playing it again -------------------------------------------------
 
 std::string ReadWhole(const std::string& path) {
@@ -863,5 +953,120 @@ INSTANTIATE_TEST_SUITE_P(
         EndOfRun{"Sigterm", [](Scenelab& s) { s.Signal(SIGTERM); },
                  [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM; }}),
     [](const ::testing::TestParamInfo<EndOfRun>& info) { return std::string(info.param.name); });
+
+// --- The window's size, and what is remembered from one run to the next ---------------
+
+void QuitByEscape(Scenelab& scenelab) {
+    scenelab.Key("Escape");
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+void ExpectSize(const Scenelab& scenelab, int width, int height) {
+    int w = 0;
+    int h = 0;
+    scenelab.Size(&w, &h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+}
+
+TEST(ScenelabSizeE2E, SizeOptionOpensTheWindowAtThatSizeWithThePanelAtItsRightEdge) {
+    Scenelab scenelab({"--size", "900x600"});
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    ExpectSize(scenelab, 900, 600);
+    // "Quit", where the start window has it but 260 pixels further right.
+    scenelab.Click(545 + 260, 435);
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status)) << "no Quit button there";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A configuration directory of a test's own, for runs that share one settings file.
+class ConfigHome {
+public:
+    ConfigHome() {
+        char pattern[] = "/tmp/scenelab_config_XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            m_path = pattern;
+        }
+    }
+    ~ConfigHome() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(ScenelabSettingsE2E, TheNextStartHasTheSizeSceneAndSwitchesAndFreshHasNone) {
+    ConfigHome config;
+    ASSERT_FALSE(config.Path().empty());
+    {
+        Scenelab first({"--size", "700x500"}, config.Path());
+        ASSERT_TRUE(first.Started()) << "the program's window never appeared";
+        first.Key("bracketright");  // "Trajectories"
+        // The "AABBs" check box, third in the "Draw" group, at the panel's left.
+        first.Click(700 - 190 + 16, 216);
+        std::this_thread::sleep_for(300ms);
+        QuitByEscape(first);
+        const std::string saved = ReadWhole(first.SettingsFile());
+        for (const char* line : {"\nsize 700 500\n", "\nscene Trajectories\n", "\ndrawAABBs 1\n",
+                                 "\ndrawShapes 1\n"}) {
+            EXPECT_TRUE(Contains(saved, line)) << line << " in\n" << saved;
+        }
+    }
+    // What the next run starts with, as its recording's head shows it.
+    const std::string script = config.Path() + "/run.txt";
+    {
+        Scenelab second({"--record", script}, config.Path());
+        ASSERT_TRUE(second.Started()) << "the program's window never appeared";
+        ExpectSize(second, 700, 500);
+        QuitByEscape(second);
+        const std::string head = ReadWhole(script);
+        EXPECT_TRUE(Contains(head, "\n0 scene Trajectories\n")) << head;
+        EXPECT_TRUE(Contains(head, "\n0 set drawAABBs 1\n")) << head;
+    }
+    {
+        Scenelab fresh({"--fresh", "--record", script}, config.Path());
+        ASSERT_TRUE(fresh.Started()) << "the program's window never appeared";
+        ExpectSize(fresh, 640, 480);
+        QuitByEscape(fresh);
+        const std::string head = ReadWhole(script);
+        EXPECT_TRUE(Contains(head, "\n0 scene Sticky projectiles\n")) << head;
+        EXPECT_TRUE(Contains(head, "\n0 set drawAABBs 0\n")) << head;
+    }
+}
+
+TEST(ScenelabSettingsE2E, ADamagedFileIsIgnoredWithOneLineOnStderrAndWrittenAnewAtTheEnd) {
+    ConfigHome config;
+    ASSERT_FALSE(config.Path().empty());
+    ASSERT_EQ(std::system(("mkdir -p '" + config.Path() + "/scenelab'").c_str()), 0);
+    const std::string file = config.Path() + "/scenelab/settings";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const char garbage[] = "size 700 500\n\x01\xff\x1b[2J garbage\0 more\n";
+        std::fwrite(garbage, 1, sizeof garbage - 1, out);
+        std::fclose(out);
+    }
+    const std::string errors = config.Path() + "/stderr.txt";
+    {
+        Scenelab scenelab({}, config.Path(), errors);
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ExpectSize(scenelab, 640, 480);  // nothing of the damaged file was taken
+        QuitByEscape(scenelab);
+    }
+    const std::string err = ReadWhole(errors);
+    EXPECT_EQ(err.rfind("scenelab: ignoring " + file + ", which is damaged: line 2: ", 0), 0u)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "the file's bytes reached the terminal";
+    EXPECT_TRUE(Contains(ReadWhole(file), "\nsize 640 480\n")) << ReadWhole(file);
+}
 
 }  // namespace
