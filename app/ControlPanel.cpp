@@ -125,6 +125,12 @@ void DrawGroup(Shell& shell) {
     ImGui::Dummy(ImVec2(0.0f, style.FramePadding.y));
     ImGui::BeginGroup();
     ImGui::TextUnformatted("Draw");
+    // What the view shows belongs with what is drawn; on the caption's row the button takes
+    // no room of its own.
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Show All")) {
+        shell.KeyboardSpecial(shellcodes::k_keyEnd);  // as the End key, recorded as it
+    }
     SettingControls(PanelPlace::Draw, shell);
     ImGui::EndGroup();
     ImGui::Unindent(style.FramePadding.x);

@@ -52,6 +52,7 @@ constexpr int k_keyUp = 101;
 constexpr int k_keyRight = 102;
 constexpr int k_keyDown = 103;
 constexpr int k_keyHome = 106;
+constexpr int k_keyEnd = 107;
 constexpr int k_leftButton = 0;
 constexpr int k_rightButton = 2;
 constexpr int k_buttonPressed = 0;
@@ -107,6 +108,7 @@ struct Shell {
     void PanUp();
     void PanDown();
     void ResetView();
+    void FitView();  // the view shows every fixture of the world; nothing without one
 
     // --- Input ---
     void Keyboard(unsigned char key);
@@ -176,4 +178,5 @@ inline constexpr ShellKey k_shellSpecialKeys[] = {
     {shellcodes::k_keyUp, "Up", "pan up", &Shell::PanUp},
     {shellcodes::k_keyDown, "Down", "pan down", &Shell::PanDown},
     {shellcodes::k_keyHome, "Home", "reset the view", &Shell::ResetView},
+    {shellcodes::k_keyEnd, "End", "show every body", &Shell::FitView},
 };

@@ -251,6 +251,20 @@ TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {
     EXPECT_EQ(window.quitCodes, std::vector<int>{0});
 }
 
+TEST_F(ControlPanelTest, ShowAllFitsTheViewAsTheEndKeyDoesAndMovesNoControl) {
+    const ImVec2 pause = FindControl("Pause");
+    const b2BodyDef staticDef;
+    b2Body* body = shell.test->m_world->CreateBody(&staticDef);
+    b2PolygonShape box;
+    box.SetAsBox(0.1f, 0.1f, b2Vec2(24.0f, -60.0f), 0.0f);
+    physics::CreateFixture(body, &box, 0.0f);
+    Click(FindControl("Show All"));
+    EXPECT_NEAR(shell.settings.viewCenter.x, 24.0f, 1e-4f);
+    EXPECT_NEAR(shell.settings.viewCenter.y, -60.0f, 1e-4f);
+    EXPECT_EQ(shell.viewZoom, k_minViewZoom);  // a small box: as close as the keys go
+    EXPECT_EQ(FindControl("Pause").y, pause.y);
+}
+
 TEST_F(ControlPanelTest, ListShowsEveryRowAndPickingOneSelectsIt) {
     Click(FindControl("##Tests"));
     Frames(2);  // a new popup sizes itself to its rows first

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1068,5 +1070,54 @@ TEST(ScenelabSettingsE2E, ADamagedFileIsIgnoredWithOneLineOnStderrAndWrittenAnew
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << "the file's bytes reached the terminal";
     EXPECT_TRUE(Contains(ReadWhole(file), "\nsize 640 480\n")) << ReadWhole(file);
 }
+
+// --- Showing everything -------------------------------------------------------------------
+
+// Starts the program on `scene`, as a settings file left by an earlier run has it.
+struct StartedOn {
+    explicit StartedOn(const char* scene) {
+        std::system(("mkdir -p '" + config.Path() + "/scenelab'").c_str());
+        std::ofstream(config.Path() + "/scenelab/settings") << "scene " << scene << "\n";
+        scenelab = std::make_unique<Scenelab>(std::vector<std::string>{}, config.Path());
+    }
+    ConfigHome config;
+    std::unique_ptr<Scenelab> scenelab;
+};
+
+// Drawn pixels of the drawing area below its status lines.
+int SceneForeground(const Scenelab& scenelab) {
+    return scenelab.Capture().ForegroundPixels(0, 100, k_areaWidth, k_height);
+}
+
+struct ShowAllBy {
+    const char* name;
+    void (*press)(Scenelab&);
+};
+
+class TimeOfImpactShownBy : public ::testing::TestWithParam<ShowAllBy> {};
+
+// Time of Impact draws its boxes around (24, -60) and (54, -51), far below the start view.
+TEST_P(TimeOfImpactShownBy, BringsItsBoxesIntoView) {
+    StartedOn started("Time of Impact");
+    Scenelab& scenelab = *started.scenelab;
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    EXPECT_LT(SceneForeground(scenelab), 50) << "the boxes are in the start view already";
+    GetParam().press(scenelab);
+    std::this_thread::sleep_for(300ms);
+    // Four box outlines, the fixed one 50 x 10 units: some 1100 pixels in all.
+    EXPECT_GT(SceneForeground(scenelab), 500);
+    // Home still returns to the start view.
+    scenelab.Key("Home");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(SceneForeground(scenelab), 50);
+    EXPECT_TRUE(scenelab.Alive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyAndButton, TimeOfImpactShownBy,
+    ::testing::Values(ShowAllBy{"EndKey", [](Scenelab& s) { s.Key("End"); }},
+                      // "Show All", on the "Draw" caption's row.
+                      ShowAllBy{"ShowAllButton", [](Scenelab& s) { s.Click(527, 164); }}),
+    [](const ::testing::TestParamInfo<ShowAllBy>& info) { return std::string(info.param.name); });
 
 }  // namespace
