@@ -5,6 +5,8 @@
 
 #include <box2d/b2_math.h>
 
+#include <string>
+
 #include "app/FrameTimes.h"
 #include "app/TestEntries.h"
 #include "app/View.h"
@@ -129,6 +131,7 @@ struct Shell {
     Settings settings;
     float settingsHz = settings.hz;  // the "Hertz" control; copied into settings.hz every frame
     int testSelection = 0;           // the row the list box shows
+    std::string sceneFilter;         // the list shows only the rows whose names hold this
     int testIndex = 0;               // the row that runs
     int testCount = 0;
     const TestEntry* entry = nullptr;

@@ -60,7 +60,7 @@ public:
     void StartTyping(int field, const char* text) {
         Frames(2);
         ClickBesideTheCaption();
-        for (int tab = 0; tab < field; ++tab) {
+        for (int tab = 0; tab <= field; ++tab) {  // the scene filter's field comes first
             ui.Tap('\t');
             Frames(3);
         }
@@ -81,7 +81,7 @@ public:
         Frames(2);
     }
 
-    // Into the panel's empty top right corner, beside the "Tests" caption.
+    // Into the panel's empty top right corner, above the "Tests" caption and the filter.
     void ClickBesideTheCaption() { Click(ImVec2(float(shell.width - 20), 5.0f)); }
 
     // A key typed with the pointer over the drawing area, routed as the program routes it.
@@ -282,6 +282,82 @@ TEST_F(ControlPanelTest, ListShowsEveryRowAndPickingOneSelectsIt) {
     Click(lastRow);
     EXPECT_EQ(shell.testSelection, 2);
     EXPECT_EQ(shell.testIndex, 0);  // replaced at the end of the frame
+}
+
+TEST(SceneFilter, MatchesNamesHoldingTheTextInAnyCase) {
+    const struct {
+        const char* name;
+        const char* filter;
+        bool shown;
+    } cases[] = {
+        {"Time of Impact", "", true},
+        {"Time of Impact", "impact", true},
+        {"Time of Impact", "IMPACT", true},
+        {"Time of Impact", "e of i", true},
+        {"Tiles", "tim", false},
+        {"Theo Jansen's Walker", "n's w", true},
+        {"Ray-Cast", "ray cast", false},
+        {"Tumbler", "Tumbler and more", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SceneNameMatches(c.name, c.filter), c.shown) << c.name << " / " << c.filter;
+    }
+}
+
+class SceneFilterTest : public ControlPanelTest {
+protected:
+    void TypeFilter(const char* text) {
+        Click(FindControl(k_sceneFilterId));
+        ui.Type(text);
+        Frames(2);
+    }
+    // The open list's rows, top to bottom, found by hovering each; ImGui's first popup.
+    ImGuiWindow* OpenList() {
+        ui.Tap('\t');  // out of the field, which keeps its text
+        Frames(2);
+        Click(FindControl("##Tests"));
+        Frames(2);
+        return ImGui::FindWindowByName("##Combo_00");
+    }
+};
+
+TEST_F(SceneFilterTest, NarrowsTheListKeepingEachRowsOwnNumber) {
+    TypeFilter("2");
+    EXPECT_EQ(shell.sceneFilter, "2");
+    EXPECT_EQ(shell.testSelection, 0) << "typing picked a scene";
+    ImGuiWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Active);
+    // One row: "Probe 2", which picks row 2.
+    EXPECT_FLOAT_EQ(list->ContentSize.y, ImGui::GetTextLineHeight());
+    Click(ImVec2(list->Pos.x + 20.0f,
+                 list->Pos.y + list->WindowPadding.y + 0.5f * ImGui::GetTextLineHeight()));
+    EXPECT_EQ(shell.testSelection, 2);
+}
+
+TEST_F(SceneFilterTest, AnyCaseMatchesAndATextNothingHoldsShowsNoRow) {
+    TypeFilter("PROBE");
+    ImGuiWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_FLOAT_EQ(list->ContentSize.y, rowHeight * 3 - ImGui::GetStyle().ItemSpacing.y);
+    ClickBesideTheCaption();  // closes the list
+
+    shell.sceneFilter = "zzz";
+    list = OpenList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FLOAT_EQ(list->ContentSize.y, ImGui::GetTextLineHeight());  // "no scene matches"
+    Click(ImVec2(list->Pos.x + 20.0f,
+                 list->Pos.y + list->WindowPadding.y + 0.5f * ImGui::GetTextLineHeight()));
+    EXPECT_EQ(shell.testSelection, 0);
+}
+
+TEST_F(SceneFilterTest, EnterPicksTheFirstSceneTheListShows) {
+    TypeFilter("be 1");
+    ui.Tap('\r');
+    Frames(2);
+    EXPECT_EQ(shell.testSelection, 1);
+    EXPECT_EQ(shell.sceneFilter, "be 1");
 }
 
 TEST_F(ControlPanelTest, StaysFullHeightAtTheRightEdgeWhenTheWindowResizes) {

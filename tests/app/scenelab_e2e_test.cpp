@@ -1120,4 +1120,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowAllBy{"ShowAllButton", [](Scenelab& s) { s.Click(527, 164); }}),
     [](const ::testing::TestParamInfo<ShowAllBy>& info) { return std::string(info.param.name); });
 
+// --- The scene filter ----------------------------------------------------------------------
+
+// In the start window: the filter field beside the "Tests" caption, the list below it, and the
+// first row of the list when it is open.
+constexpr int k_filterX = 560;
+constexpr int k_filterY = 15;
+constexpr int k_listX = 545;
+constexpr int k_listY = 33;
+constexpr int k_firstListRowY = 56;
+
+TEST(ScenelabFilterE2E, TheListShowsOnlyTheScenesWhoseNamesHoldTheTypedText) {
+    Scenelab scenelab;
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    scenelab.Click(k_filterX, k_filterY);
+    std::this_thread::sleep_for(100ms);
+    scenelab.KeyHere("--delay 50 i m p a c t");  // over the panel, into the field
+    std::this_thread::sleep_for(100ms);
+    scenelab.Click(k_listX, k_listY);
+    std::this_thread::sleep_for(300ms);
+    // Unfiltered, the list's first row is "Sticky projectiles"; now it is "Time of Impact".
+    scenelab.Click(k_listX, k_firstListRowY);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(scenelab.Alive());
+    QuitByEscape(scenelab);
+    const std::string saved = ReadWhole(scenelab.SettingsFile());
+    EXPECT_TRUE(Contains(saved, "\nscene Time of Impact\n")) << saved;
+}
+
 }  // namespace
