@@ -255,6 +255,9 @@ void KeysSection() {
 
 bool SceneNameMatches(const char* name, const std::string& filter) {
     const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+    if (filter.empty()) {
+        return true;
+    }
     const std::string text(name);
     return std::search(text.begin(), text.end(), filter.begin(), filter.end(),
                        [&](char a, char b) { return lower(a) == lower(b); }) != text.end();

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Far enough off any screen for a window that was dragged away.
-constexpr long long k_maxPosition = 100000;
-
 // The file is a dozen short lines; anything much longer is not one.
 constexpr std::streamsize k_maxFileSize = 64 * 1024;
 
@@ -146,7 +143,7 @@ bool ParseRememberedState(const std::string& text, RememberedState* state, std::
         if (name == "size") {
             valid = ParsePair(value, 1, k_maxWindowSide, &parsed.width, &parsed.height);
         } else if (name == "position") {
-            valid = ParsePair(value, 0, k_maxPosition, &parsed.x, &parsed.y);
+            valid = ParsePair(value, 0, k_maxWindowPosition, &parsed.x, &parsed.y);
             parsed.hasPosition = valid;
         } else if (name == "scene") {
             parsed.scene = value;

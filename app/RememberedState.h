@@ -16,6 +16,10 @@
 
 #include "framework/Settings.h"
 
+// The farthest a remembered window may lie from the screen's top left corner: far enough off
+// any screen for a window that was dragged away.
+constexpr int k_maxWindowPosition = 100000;
+
 struct RememberedState {
     int width = 0;  // 0: not known
     int height = 0;

@@ -92,8 +92,9 @@ void RememberTheRun() {
     }
     // Where the window's frame is, which is where the next start asks to put it; freeglut
     // reports the inside's corner. (Without a window manager both are the same.)
-    remembered.x = std::max(glutGet(GLUT_WINDOW_X) - glutGet(GLUT_WINDOW_BORDER_WIDTH), 0);
-    remembered.y = std::max(glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT), 0);
+    const auto onScreen = [](int at) { return std::min(std::max(at, 0), k_maxWindowPosition); };
+    remembered.x = onScreen(glutGet(GLUT_WINDOW_X) - glutGet(GLUT_WINDOW_BORDER_WIDTH));
+    remembered.y = onScreen(glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT));
     remembered.hasPosition = true;
     if (shell->testIndex < CountTestEntries(g_testEntries)) {  // not a --world document
         remembered.scene = shell->entry->name;
