@@ -124,7 +124,7 @@ void RecallTheLastRun(const ProgramOptions& options) {
         error = "no scene is called \"" + loaded.scene + "\"";
     }
     if (!error.empty()) {
-        std::fprintf(stderr, "scenelab: ignoring %s, which is damaged: %s\n",
+        std::fprintf(stderr, "scenelab: ignoring the settings file %s: %s\n",
                      rememberedPath.c_str(), error.c_str());
     }
 }

@@ -1064,7 +1064,7 @@ TEST(ScenelabSettingsE2E, ADamagedFileIsIgnoredWithOneLineOnStderrAndWrittenAnew
         QuitByEscape(scenelab);
     }
     const std::string err = ReadWhole(errors);
-    EXPECT_EQ(err.rfind("scenelab: ignoring " + file + ", which is damaged: line 2: ", 0), 0u)
+    EXPECT_EQ(err.rfind("scenelab: ignoring the settings file " + file + ": line 2: ", 0), 0u)
         << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << "the file's bytes reached the terminal";
