@@ -129,7 +129,15 @@ void RecallTheLastRun(const ProgramOptions& options) {
     }
 }
 
+// Set once the program has begun to end. freeglut's own exit handler destroys the window,
+// which calls the close callback once more, after the program's statics are gone.
+bool leaving = false;
+
 void GlutWindow::Quit(int code) {
+    if (leaving) {
+        return;
+    }
+    leaving = true;
     RememberTheRun();
     glutLeaveMainLoop();
     if (stopSignal != 0) {
@@ -249,7 +257,9 @@ void NameTheWindowsProcess() {
 
 // The window manager's close button ends the program through the same path as "Quit".
 void CloseButton() {
-    shell->Exit(0);
+    if (!leaving) {
+        shell->Exit(0);
+    }
 }
 
 void StartPanel() {

@@ -849,6 +849,8 @@ void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::
         std::string::npos)
         << "no end line:\n"
         << recorded;
+    // One end, however the program left: its exit tears down the window once more.
+    EXPECT_EQ(recorded.find("# the run ended"), recorded.rfind("# the run ended")) << recorded;
     const std::string replayed = directory + "/replayed.json";
     const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + script +
                                 " --frames " + std::to_string(last) + " --dump " +
