@@ -36,8 +36,8 @@ struct NamedSpecialKey {
 };
 
 const NamedSpecialKey k_specialKeys[] = {
-    {"f1", 1}, {"left", 100}, {"up", 101}, {"right", 102}, {"down", 103}, {"home", 106},
-    {"end", 107},
+    {"f1", 1},     {"left", 100}, {"up", 101},  {"right", 102},
+    {"down", 103}, {"home", 106}, {"end", 107},
 };
 
 std::vector<std::string> SplitWords(const std::string& line) {
