@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite, under a virtual
-# X display when there is none.
+# Installs what is missing, builds everything and runs the whole test suite on a private
+# virtual X display of its own.
 #   ./test.sh             the suite
 #   ./test.sh --sanitize  the suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh --fuzz      a short fuzz run of the JSON reader (clang, sanitizers)
+#   --display             (with any of the above) the window tests run on $DISPLAY instead,
+#                         where they take over the pointer and the keyboard focus
 set -euo pipefail
 cd "$(dirname "$0")"
+
+mode=""
+own_display=false
+for argument in "$@"; do
+    case "$argument" in
+        --display) own_display=true ;;
+        *)
+            if [ -n "$mode" ]; then
+                echo "usage: $0 [--sanitize | --fuzz] [--display]" >&2
+                exit 2
+            fi
+            mode="$argument"
+            ;;
+    esac
+done
+
 tools/setup.sh
 
-mode="${1:-}"
 jobs="$(nproc)"
 targets=()
 case "$mode" in
@@ -45,19 +62,24 @@ case "$mode" in
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         ;;
     *)
-        echo "usage: $0 [--sanitize | --fuzz]" >&2
+        echo "usage: $0 [--sanitize | --fuzz] [--display]" >&2
         exit 2
         ;;
 esac
 
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
-# Tests that open windows need an X display: start a virtual one when there is none. By
-# default Xvfb resets whenever its last client leaves, and a test connecting during the reset
-# fails to open the display (about one connection in 1500 with three at a time); -noreset
-# keeps the server up between tests.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-        ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" "${labels[@]}"
+# The window tests drive the pointer and the keyboard and resize windows, so by default they
+# get a display of their own, whatever DISPLAY holds: the user's own windows stay out of their
+# way. By default Xvfb resets whenever its last client leaves, and a test connecting during the
+# reset fails to open the display (about one connection in 1500 with three at a time);
+# -noreset keeps the server up between tests.
+run_tests=(ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" "${labels[@]}")
+if [ "$own_display" = true ]; then
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "$0: --display needs DISPLAY set" >&2
+        exit 2
+    fi
+    exec "${run_tests[@]}"
 fi
-ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" "${labels[@]}"
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${run_tests[@]}"

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -97,12 +98,41 @@ void SettingControls(PanelPlace place, Shell& shell) {
     }
 }
 
+// The "Tests" caption with the filter field beside it, on one row. Enter in the field picks
+// the first scene the list shows.
+void TestFilter(Shell& shell) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Tests");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    char text[k_sceneFilterSize];
+    std::snprintf(text, sizeof text, "%s", shell.sceneFilter.c_str());
+    const bool entered = ImGui::InputTextWithHint(k_sceneFilterId, "filter", text, sizeof text,
+                                                  ImGuiInputTextFlags_EnterReturnsTrue);
+    shell.sceneFilter = text;
+    if (entered) {
+        for (int row = 0; row < shell.testCount; ++row) {
+            if (SceneNameMatches(shell.entries[row].name, shell.sceneFilter)) {
+                shell.testSelection = row;
+                break;
+            }
+        }
+    }
+}
+
+// The catalogue's rows whose names hold the filter's text, in the catalogue's order; each
+// picks its own row.
 void TestList(Shell& shell) {
     const bool valid = shell.testSelection >= 0 && shell.testSelection < shell.testCount;
     const char* shown = valid ? shell.entries[shell.testSelection].name : "";
     ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::BeginCombo("##Tests", shown, ImGuiComboFlags_HeightLarge)) {
+        bool any = false;
         for (int row = 0; row < shell.testCount; ++row) {
+            if (!SceneNameMatches(shell.entries[row].name, shell.sceneFilter)) {
+                continue;
+            }
+            any = true;
             const bool selected = row == shell.testSelection;
             ImGui::PushID(row);
             if (ImGui::Selectable(shell.entries[row].name, selected)) {
@@ -112,6 +142,9 @@ void TestList(Shell& shell) {
                 ImGui::SetItemDefaultFocus();
             }
             ImGui::PopID();
+        }
+        if (!any) {
+            ImGui::TextDisabled("no scene matches");
         }
         ImGui::EndCombo();
     }
@@ -125,6 +158,12 @@ void DrawGroup(Shell& shell) {
     ImGui::Dummy(ImVec2(0.0f, style.FramePadding.y));
     ImGui::BeginGroup();
     ImGui::TextUnformatted("Draw");
+    // What the view shows belongs with what is drawn; on the caption's row the button takes
+    // no room of its own.
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Show All")) {
+        shell.KeyboardSpecial(shellcodes::k_keyEnd);  // as the End key, recorded as it
+    }
     SettingControls(PanelPlace::Draw, shell);
     ImGui::EndGroup();
     ImGui::Unindent(style.FramePadding.x);
@@ -162,20 +201,14 @@ void TimePlot(const char* id, const char* name, const TimeSeries& series) {
                      ImVec2(ImGui::GetContentRegionAvail().x, 40.0f));
 }
 
-// Below the buttons, so that those keep their place; the panel scrolls the plots into view
-// when "Profile" is switched on.
+// Below the buttons, so that those keep their place. Nothing scrolls to them: a click must
+// never move the panel under a still pointer, or the next click would land on another control
+// (Quit, say); the user scrolls down to the plots.
 void ProfilePlots(Shell& shell) {
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID shownKey = ImGui::GetCurrentWindow()->GetIDNoKeepAlive("##profileShown");
-    const bool shown = shell.settings.drawProfile != 0;
-    if (shown) {
+    if (shell.settings.drawProfile != 0) {
         TimePlot("##stepTimes", "step", shell.frameTimes.step);
         TimePlot("##frameTimes", "frame", shell.frameTimes.frame);
-        if (!storage->GetBool(shownKey)) {
-            ImGui::SetScrollHereY(1.0f);
-        }
     }
-    storage->SetBool(shownKey, shown);
 }
 
 // What the mouse does; the keys come from the shell's own tables.
@@ -220,6 +253,16 @@ void KeysSection() {
 
 }  // namespace
 
+bool SceneNameMatches(const char* name, const std::string& filter) {
+    const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+    if (filter.empty()) {
+        return true;
+    }
+    const std::string text(name);
+    return std::search(text.begin(), text.end(), filter.begin(), filter.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
 void StyleControlPanel() {
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 0.0f;
@@ -245,7 +288,7 @@ void DrawControlPanel(Shell& shell) {
                                    ImGuiWindowFlags_HorizontalScrollbar |
                                    ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(k_panelWindowName, nullptr, flags);
-    ImGui::TextUnformatted("Tests");
+    TestFilter(shell);
     TestList(shell);
     ImGui::Separator();
 

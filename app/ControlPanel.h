@@ -4,6 +4,8 @@
 // order and limits come from framework/SettingsTable.h.
 #pragma once
 
+#include <string>
+
 struct Shell;
 
 // Width of the panel in pixels; the scene is drawn in the rest of the window.
@@ -11,6 +13,14 @@ constexpr int k_panelWidth = 190;
 
 // The window name ImGui knows the panel by.
 constexpr const char* k_panelWindowName = "Controls";
+
+// The scene filter's text field, as ImGui knows it, and the longest text it holds (less one).
+constexpr const char* k_sceneFilterId = "##filter";
+constexpr int k_sceneFilterSize = 64;
+
+// Whether the scene list shows `name` for the filter's text: the name holds the text, in any
+// case; an empty filter shows every name.
+bool SceneNameMatches(const char* name, const std::string& filter);
 
 // Sets the panel's compact look on the current ImGui context. Call once.
 void StyleControlPanel();

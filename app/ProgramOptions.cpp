@@ -2,39 +2,96 @@
 
 #include <cstring>
 
+#include "session/Numbers.h"
+
 namespace {
+
+// Parses the value of an option into `options`; false with `error` when it cannot take it.
+using TakeValue = bool (*)(const std::string& value, ProgramOptions* options, std::string* error);
 
 struct Option {
     const char* name;
-    std::string ProgramOptions::*value;
+    TakeValue take;  // null: a switch without a value
+    bool ProgramOptions::*flag;
 };
 
+bool TakeWorld(const std::string& value, ProgramOptions* options, std::string*) {
+    options->worldPath = value;
+    return true;
+}
+
+bool TakeRecord(const std::string& value, ProgramOptions* options, std::string*) {
+    options->recordPath = value;
+    return true;
+}
+
+bool TakeSize(const std::string& value, ProgramOptions* options, std::string* error) {
+    const size_t x = value.find('x');
+    long long width = 0;
+    long long height = 0;
+    if (x == std::string::npos ||
+        !runner::ParseInt(value.substr(0, x), 1, k_maxWindowSide, &width) ||
+        !runner::ParseInt(value.substr(x + 1), 1, k_maxWindowSide, &height)) {
+        *error = "--size takes WIDTHxHEIGHT in pixels, each from 1 to " +
+                 std::to_string(k_maxWindowSide) + " (as 900x600), not \"" + value + "\"";
+        return false;
+    }
+    options->width = int(width);
+    options->height = int(height);
+    return true;
+}
+
 constexpr Option k_options[] = {
-    {"--world", &ProgramOptions::worldPath},
-    {"--record", &ProgramOptions::recordPath},
+    {"--world", TakeWorld, nullptr},
+    {"--record", TakeRecord, nullptr},
+    {"--size", TakeSize, nullptr},
+    {"--fresh", nullptr, &ProgramOptions::fresh},
 };
+constexpr size_t k_optionCount = sizeof k_options / sizeof k_options[0];
+
+// What an option's value is called in the message for a missing one.
+const char* ValueName(const Option& option) {
+    return option.take == TakeSize ? "a size" : "a file name";
+}
+
+bool IsHelp(const char* argument) {
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
 
 }  // namespace
 
 bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::string* error) {
+    for (int i = 1; i < *argc; ++i) {
+        if (IsHelp(argv[i])) {
+            *options = ProgramOptions();
+            options->help = true;
+            return true;
+        }
+    }
     ProgramOptions taken;
-    bool given[sizeof k_options / sizeof k_options[0]] = {};
+    bool given[k_optionCount] = {};
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
         const char* argument = argv[i];
         bool matched = false;
-        for (size_t o = 0; o < sizeof k_options / sizeof k_options[0] && !matched; ++o) {
+        for (size_t o = 0; o < k_optionCount && !matched; ++o) {
             const Option& option = k_options[o];
             const size_t length = std::strlen(option.name);
             std::string value;
             if (std::strcmp(argument, option.name) == 0) {
-                if (i + 1 >= *argc) {
-                    *error = std::string(option.name) + " needs a file name";
-                    return false;
+                if (option.take != nullptr) {
+                    if (i + 1 >= *argc) {
+                        *error = std::string(option.name) + " needs " + ValueName(option);
+                        return false;
+                    }
+                    value = argv[++i];
                 }
-                value = argv[++i];
             } else if (std::strncmp(argument, option.name, length) == 0 &&
                        argument[length] == '=') {
+                if (option.take == nullptr) {
+                    *error = std::string(option.name) + " takes no value";
+                    return false;
+                }
                 value = argument + length + 1;
             } else {
                 continue;
@@ -44,12 +101,18 @@ bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::st
                 *error = std::string(option.name) + " is given more than once";
                 return false;
             }
+            given[o] = true;
+            if (option.take == nullptr) {
+                taken.*option.flag = true;
+                continue;
+            }
             if (value.empty()) {
-                *error = std::string(option.name) + " needs a file name";
+                *error = std::string(option.name) + " needs " + ValueName(option);
                 return false;
             }
-            given[o] = true;
-            taken.*option.value = value;
+            if (!option.take(value, &taken, error)) {
+                return false;
+            }
         }
         if (!matched) {
             argv[kept++] = argv[i];
@@ -59,4 +122,23 @@ bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::st
     *argc = kept;
     *options = taken;
     return true;
+}
+
+std::string ProgramUsage() {
+    return "usage: scenelab [OPTION]... [TOOLKIT OPTION]...\n"
+           "The Box2D scenes in a window, with their controls on the right.\n"
+           "\n"
+           "  --world FILE   run the JSON world document FILE as a scene of its own, first\n"
+           "  --record FILE  write every input of the run to FILE as a scene_runner script,\n"
+           "                 and the world at its end to FILE.end.json\n"
+           "  --size WxH     open the window W by H pixels (as 900x600); otherwise it opens at\n"
+           "                 the size it had when the program last ended, or 640x480\n"
+           "  --fresh        start as the first time: the size, place, scene and drawing\n"
+           "                 switches the last run left in the settings file are ignored\n"
+           "  -h, --help     print this and exit\n"
+           "\n"
+           "The settings file is $XDG_CONFIG_HOME/scenelab/settings (~/.config/scenelab/settings\n"
+           "when XDG_CONFIG_HOME is unset); it is written when the program ends.\n"
+           "Every other argument goes unchanged to the window toolkit, freeglut: for example\n"
+           "-display DISPLAY, -geometry +X+Y, -iconic, -sync.\n";
 }

@@ -166,6 +166,17 @@ void Shell::ResetView() {
     settings.viewCenter = k_startViewCenter;
 }
 
+void Shell::FitView() {
+    if (test == nullptr || area.IsEmpty()) {
+        return;
+    }
+    b2AABB bounds;
+    if (!test->ShownBounds(&bounds)) {
+        return;
+    }
+    FitViewToBox(bounds, area, &settings.viewCenter, &viewZoom);
+}
+
 namespace {
 
 template <size_t N>

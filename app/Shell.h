@@ -5,6 +5,8 @@
 
 #include <box2d/b2_math.h>
 
+#include <string>
+
 #include "app/FrameTimes.h"
 #include "app/TestEntries.h"
 #include "app/View.h"
@@ -40,7 +42,7 @@ public:
     virtual void MouseMove(const b2Vec2& p) = 0;
     virtual void MouseUp(const b2Vec2& p) = 0;
     virtual void Restart() = 0;  // the "Restart" button
-    virtual void Quit() = 0;     // Escape or "Quit": the run ends
+    virtual void Quit() = 0;     // Escape, "Quit", the close button or a stop signal: the end
 };
 
 // Freeglut's codes, repeated here so that the shell needs no window headers.
@@ -52,6 +54,7 @@ constexpr int k_keyUp = 101;
 constexpr int k_keyRight = 102;
 constexpr int k_keyDown = 103;
 constexpr int k_keyHome = 106;
+constexpr int k_keyEnd = 107;
 constexpr int k_leftButton = 0;
 constexpr int k_rightButton = 2;
 constexpr int k_buttonPressed = 0;
@@ -107,6 +110,7 @@ struct Shell {
     void PanUp();
     void PanDown();
     void ResetView();
+    void FitView();  // the view shows every fixture of the world; nothing without one
 
     // --- Input ---
     void Keyboard(unsigned char key);
@@ -127,6 +131,7 @@ struct Shell {
     Settings settings;
     float settingsHz = settings.hz;  // the "Hertz" control; copied into settings.hz every frame
     int testSelection = 0;           // the row the list box shows
+    std::string sceneFilter;         // the list shows only the rows whose names hold this
     int testIndex = 0;               // the row that runs
     int testCount = 0;
     const TestEntry* entry = nullptr;
@@ -176,4 +181,5 @@ inline constexpr ShellKey k_shellSpecialKeys[] = {
     {shellcodes::k_keyUp, "Up", "pan up", &Shell::PanUp},
     {shellcodes::k_keyDown, "Down", "pan down", &Shell::PanDown},
     {shellcodes::k_keyHome, "Home", "reset the view", &Shell::ResetView},
+    {shellcodes::k_keyEnd, "End", "show every body", &Shell::FitView},
 };

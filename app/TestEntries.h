@@ -16,3 +16,6 @@ extern TestEntry g_testEntries[];
 
 // Number of rows before the first one without a create function (0 if row 0 has none).
 int CountTestEntries(const TestEntry* entries);
+
+// The first of those rows called `name` (exactly), or -1.
+int FindTestEntry(const TestEntry* entries, const char* name);

@@ -40,6 +40,16 @@ float ZoomByWheel(float zoom, int direction) {
     return direction > 0 ? zoom / 1.1f : zoom * 1.1f;
 }
 
+void FitViewToBox(const b2AABB& box, const DrawingArea& area, b2Vec2* center, float* zoom) {
+    constexpr float k_margin = 1.1f;
+    const float ratio = float(area.width) / float(area.height);
+    const b2Vec2 halfSize = 0.5f * (box.upperBound - box.lowerBound);
+    *center = 0.5f * (box.lowerBound + box.upperBound);
+    const float fitHeight = halfSize.y / k_halfViewHeight;
+    const float fitWidth = halfSize.x / (k_halfViewHeight * ratio);
+    *zoom = std::max(k_margin * std::max(fitHeight, fitWidth), k_minViewZoom);
+}
+
 int NextRow(int row, int count) {
     ++row;
     return row >= count ? 0 : row;

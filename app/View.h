@@ -3,6 +3,7 @@
 // Pure arithmetic: nothing here touches the window system or OpenGL.
 #pragma once
 
+#include <box2d/b2_collision.h>
 #include <box2d/b2_math.h>
 
 // The part of the main window the scene is drawn in (pixels; x, y from the lower-left corner).
@@ -43,6 +44,11 @@ constexpr float k_minViewZoom = 0.02f;
 float ZoomOutByKey(float zoom);                // "z": 1.1 x zoom, at most k_maxViewZoom
 float ZoomInByKey(float zoom);                 // "x": 0.9 x zoom, at least k_minViewZoom
 float ZoomByWheel(float zoom, int direction);  // direction > 0 zooms in (zoom / 1.1)
+
+// The view (centre and zoom) that shows all of `box` in the drawing area, with a margin of
+// a twentieth of the box's size on every side, and never closer than the "x" key's limit.
+// Only meaningful for a non-empty area and a box with finite corners.
+void FitViewToBox(const b2AABB& box, const DrawingArea& area, b2Vec2* center, float* zoom);
 
 // Catalogue row after / before `row` in a catalogue of `count` rows, wrapping around.
 int NextRow(int row, int count);

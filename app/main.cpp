@@ -5,20 +5,31 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "app/ControlPanel.h"
 #include "app/GlProjection.h"
 #include "app/InputRecorder.h"
 #include "app/PanelInput.h"
 #include "app/ProgramOptions.h"
+#include "app/RememberedState.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
 #include "app/WorldDocument.h"
 #include "physics/physics.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -30,10 +41,7 @@ public:
 
     int Modifiers() override { return glutGetModifiers(); }
 
-    void Quit(int code) override {
-        glutLeaveMainLoop();
-        std::exit(code);
-    }
+    void Quit(int code) override;
 };
 
 constexpr int k_frameMilliseconds = 16;
@@ -44,6 +52,100 @@ Shell* shell = nullptr;
 PanelInput panelInput;
 int mainWindow = 0;
 InputRecorder* recorder = nullptr;  // with --record: every input of the run goes to a script
+
+// SIGINT or SIGTERM, once received: the next timer tick ends the program the way "Quit" does,
+// so that a recording gets its end, and then the signal ends the process as it would have.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    if (stopSignal != 0) {
+        // A second one: the program did not get round to the first (a scene stuck in its
+        // step, say), so this one ends it at once.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// What the program remembers between runs, and where; the path is empty when there is no
+// configuration directory. Read at start, brought up to date and written at the end.
+RememberedState remembered;
+std::string rememberedPath;
+
+void RememberTheRun() {
+    if (rememberedPath.empty()) {
+        return;
+    }
+    if (shell->width > 0 && shell->height > 0) {
+        remembered.width = std::min(shell->width, k_maxWindowSide);
+        remembered.height = std::min(shell->height, k_maxWindowSide);
+    }
+    // Where the window's frame is, which is where the next start asks to put it; freeglut
+    // reports the inside's corner. (Without a window manager both are the same.)
+    const auto onScreen = [](int at) { return std::min(std::max(at, 0), k_maxWindowPosition); };
+    remembered.x = onScreen(glutGet(GLUT_WINDOW_X) - glutGet(GLUT_WINDOW_BORDER_WIDTH));
+    remembered.y = onScreen(glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT));
+    remembered.hasPosition = true;
+    if (shell->testIndex < CountTestEntries(g_testEntries)) {  // not a --world document
+        remembered.scene = shell->entry->name;
+    }
+    remembered.TakeSwitches(shell->settings);
+    std::string error;
+    if (!SaveRememberedState(rememberedPath, remembered, &error)) {
+        std::fprintf(stderr, "scenelab: the window and scene are not remembered: %s\n",
+                     error.c_str());
+    }
+}
+
+// Reads what the last run left, unless the user asked for a fresh start. A file that cannot be
+// taken whole is ignored, with one line on stderr.
+void RecallTheLastRun(const ProgramOptions& options) {
+    rememberedPath = RememberedStatePath();
+    if (options.fresh || rememberedPath.empty()) {
+        return;
+    }
+    RememberedState loaded;
+    std::string error;
+    if (LoadRememberedState(rememberedPath, &loaded, &error)) {
+        if (loaded.scene.empty() || FindTestEntry(g_testEntries, loaded.scene.c_str()) >= 0) {
+            remembered = loaded;
+            return;
+        }
+        error = "no scene is called \"" + loaded.scene + "\"";
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "scenelab: ignoring the settings file %s: %s\n",
+                     rememberedPath.c_str(), error.c_str());
+    }
+}
+
+// Set once the program has begun to end. freeglut's own exit handler destroys the window,
+// which calls the close callback once more, after the program's statics are gone.
+bool leaving = false;
+
+void GlutWindow::Quit(int code) {
+    if (leaving) {
+        return;
+    }
+    leaving = true;
+    RememberTheRun();
+    glutLeaveMainLoop();
+    if (stopSignal != 0) {
+        std::signal(stopSignal, SIG_DFL);
+        std::raise(stopSignal);
+    }
+    std::exit(code);
+}
 
 void DrawPanel() {
     ImGui_ImplOpenGL2_NewFrame();
@@ -80,6 +182,10 @@ void SimulationLoop() {
 }
 
 void Timer(int) {
+    if (stopSignal != 0) {
+        shell->Exit(128 + stopSignal);  // the status a shell reports for a signal, should the
+                                        // signal itself not end the process
+    }
     glutSetWindow(mainWindow);
     glutPostRedisplay();
     glutTimerFunc(k_frameMilliseconds, Timer, 0);
@@ -134,11 +240,33 @@ void PassiveMotion(int x, int y) {
     panelInput.PassiveMotion(x, y);
 }
 
+// Tells the window manager (and anyone who looks, such as the tests) which process owns the
+// window, by the _NET_WM_PID property; freeglut leaves it unset. The window is the current GL
+// context's drawable.
+void NameTheWindowsProcess() {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) {
+        return;
+    }
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XFlush(display);
+}
+
+// The window manager's close button ends the program through the same path as "Quit".
+void CloseButton() {
+    if (!leaving) {
+        shell->Exit(0);
+    }
+}
+
 void StartPanel() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // no state is kept between runs
+    io.IniFilename = nullptr;  // the panel keeps no state of its own between runs
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     StyleControlPanel();
@@ -154,12 +282,19 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!TakeProgramOptions(&argc, argv, &options, &error)) {
-        std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+        std::fprintf(stderr, "scenelab: %s (scenelab --help lists the options)\n", error.c_str());
         return 1;
     }
-    // A world document runs in a row of its own after the catalogue's, and first.
+    if (options.help) {
+        std::fputs(ProgramUsage().c_str(), stdout);
+        return 0;
+    }
+    RecallTheLastRun(options);
+    // A world document runs in a row of its own after the catalogue's, and first; otherwise
+    // the scene that ran last.
     const TestEntry* entries = g_testEntries;
-    int startRow = 0;
+    int startRow =
+        remembered.scene.empty() ? 0 : FindTestEntry(g_testEntries, remembered.scene.c_str());
     static WorldDocumentCatalogue worldCatalogue;
     if (!options.worldPath.empty()) {
         if (!worldCatalogue.Open(g_testEntries, options.worldPath, &error)) {
@@ -172,6 +307,15 @@ int main(int argc, char** argv) {
 
     shell = new Shell(entries, &glutWindow, k_panelWidth);
     shell->testIndex = startRow;
+    remembered.ApplySwitches(&shell->settings);
+    if (options.width > 0) {
+        shell->width = options.width;
+        shell->height = options.height;
+    } else if (remembered.width > 0) {
+        shell->width = remembered.width;
+        shell->height = remembered.height;
+    }
+    shell->area = ComputeDrawingArea(shell->width, shell->height, k_panelWidth);
     if (!shell->Start()) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
@@ -186,14 +330,20 @@ int main(int argc, char** argv) {
         shell->inputLog = recorder;
     }
 
+    CatchStopSignals();
+    // Before glutInit, so that the toolkit's own -geometry still has the last word.
+    glutInitWindowSize(shell->width, shell->height);
+    if (remembered.hasPosition) {
+        glutInitWindowPosition(remembered.x, remembered.y);
+    }
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    glutInitWindowSize(shell->width, shell->height);
     const b2Version version = physics::LibraryVersion();
     char title[64];
     std::snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", version.major, version.minor,
                   version.revision);
     mainWindow = glutCreateWindow(title);
+    NameTheWindowsProcess();
 
     glutDisplayFunc(SimulationLoop);
     glutReshapeFunc(Resize);
@@ -206,6 +356,9 @@ int main(int argc, char** argv) {
     // Only the panel sees these: hovering and leaving its controls.
     glutSpecialUpFunc(KeyboardSpecialUp);
     glutPassiveMotionFunc(PassiveMotion);
+    glutCloseFunc(CloseButton);
+    // Should the close callback ever return, freeglut must not end the process behind its back.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 
     StartPanel();
     glutTimerFunc(k_frameMilliseconds, Timer, 0);

@@ -340,6 +340,32 @@ void Test::KeyboardUp(unsigned char) {}
 
 void Test::JointDestroyed(b2Joint*) {}
 
+void IncludeInBounds(const b2AABB& box, b2AABB* bounds, bool* found) {
+    if (*found) {
+        bounds->Combine(box);
+    } else {
+        *bounds = box;
+        *found = true;
+    }
+}
+
+bool Test::ShownBounds(b2AABB* bounds) const {
+    bool found = false;
+    for (const b2Body* body = m_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (const b2Fixture* fixture : physics::Fixtures(body)) {
+            const b2Shape* shape = fixture->GetShape();
+            for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+                b2AABB box;
+                shape->ComputeAABB(&box, body->GetTransform(), child);
+                if (physics::IsFinite(box.lowerBound) && physics::IsFinite(box.upperBound)) {
+                    IncludeInBounds(box, bounds, &found);
+                }
+            }
+        }
+    }
+    return found;
+}
+
 void Test::MouseDown(const b2Vec2& p) {
     m_mouseWorld = p;
 

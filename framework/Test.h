@@ -42,6 +42,9 @@ float RandomFloat(float lo, float hi);  // in [lo, hi]
 // Draw flags selected by the settings' drawing switches.
 uint32 DrawFlagsFromSettings(const Settings& settings);
 
+// Grows `bounds` to hold `box`; the first box (`*found` false) becomes the bounds.
+void IncludeInBounds(const b2AABB& box, b2AABB* bounds, bool* found);
+
 class Test {
 public:
     Test();
@@ -69,6 +72,11 @@ public:
 
     // Called for every joint the world destroys implicitly, except the mouse joint.
     virtual void JointDestroyed(b2Joint* joint);
+
+    // The world box around what the scene shows, for a view that shows all of it: every
+    // fixture of the world as placed now; scenes that draw shapes of their own outside the
+    // world add those. False when there is nothing to show.
+    virtual bool ShownBounds(b2AABB* bounds) const;
 
     // The title at pixel (x, y); it ends the frame's text, which is all drawn then.
     void DrawTitle(int x, int y, const char* text);

@@ -13,11 +13,11 @@
 
 #include "app/TestEntries.h"
 #include "app/WorldDocument.h"
+#include "session/Script.h"
 #include "tools/runner/AllScenes.h"
 #include "tools/runner/CommandLine.h"
 #include "tools/runner/SceneLookup.h"
 #include "tools/runner/SceneRun.h"
-#include "tools/runner/Script.h"
 #include "tools/runner/Soak.h"
 #include "tools/runner/Table.h"
 

@@ -61,3 +61,11 @@ void ConvexHull::Step(Settings* settings) {
         GeneratePoints();
     }
 }
+
+bool ConvexHull::ShownBounds(b2AABB* bounds) const {
+    bool found = Test::ShownBounds(bounds);
+    for (const b2Vec2& point : m_hullPoints) {
+        IncludeInBounds(b2AABB{point, point}, bounds, &found);
+    }
+    return found;
+}

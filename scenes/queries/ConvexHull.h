@@ -13,6 +13,7 @@ public:
 
     void Step(Settings* settings) override;
     void Keyboard(unsigned char key) override;
+    bool ShownBounds(b2AABB* bounds) const override;  // the points, drawn outside the world
 
     // New random points, clamped to the square [-8, 8] x [-8, 8].
     void GeneratePoints();

@@ -64,3 +64,26 @@ void TimeOfImpact::Step(Settings* settings) {
                   b2Color(0.5f, 0.7f, 0.9f));
     DrawPolygonAt(m_debugDraw, m_movingPolygon, k_sweepB.c, k_sweepB.a, b2Color(0.9f, 0.5f, 0.5f));
 }
+
+bool TimeOfImpact::ShownBounds(b2AABB* bounds) const {
+    // The fixed box, and the moving one at both ends of its sweep; the pose at the impact lies
+    // between those.
+    const struct {
+        const b2PolygonShape& polygon;
+        b2Vec2 position;
+        float angle;
+    } shown[] = {
+        {m_fixedPolygon, k_sweepA.c0, k_sweepA.a0},
+        {m_movingPolygon, k_sweepB.c0, k_sweepB.a0},
+        {m_movingPolygon, k_sweepB.c, k_sweepB.a},
+    };
+    bool found = Test::ShownBounds(bounds);
+    for (const auto& each : shown) {
+        b2Transform transform;
+        transform.Set(each.position, each.angle);
+        b2AABB box;
+        each.polygon.ComputeAABB(&box, transform, 0);
+        IncludeInBounds(box, bounds, &found);
+    }
+    return found;
+}

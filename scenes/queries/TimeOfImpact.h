@@ -10,6 +10,7 @@ public:
     static Test* Create();
 
     void Step(Settings* settings) override;
+    bool ShownBounds(b2AABB* bounds) const override;  // the boxes, drawn outside the world
 
     b2PolygonShape m_fixedPolygon;
     b2PolygonShape m_movingPolygon;

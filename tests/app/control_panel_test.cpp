@@ -60,7 +60,7 @@ public:
     void StartTyping(int field, const char* text) {
         Frames(2);
         ClickBesideTheCaption();
-        for (int tab = 0; tab < field; ++tab) {
+        for (int tab = 0; tab <= field; ++tab) {  // the scene filter's field comes first
             ui.Tap('\t');
             Frames(3);
         }
@@ -81,7 +81,7 @@ public:
         Frames(2);
     }
 
-    // Into the panel's empty top right corner, beside the "Tests" caption.
+    // Into the panel's empty top right corner, above the "Tests" caption and the filter.
     void ClickBesideTheCaption() { Click(ImVec2(float(shell.width - 20), 5.0f)); }
 
     // A key typed with the pointer over the drawing area, routed as the program routes it.
@@ -251,6 +251,20 @@ TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {
     EXPECT_EQ(window.quitCodes, std::vector<int>{0});
 }
 
+TEST_F(ControlPanelTest, ShowAllFitsTheViewAsTheEndKeyDoesAndMovesNoControl) {
+    const ImVec2 pause = FindControl("Pause");
+    const b2BodyDef staticDef;
+    b2Body* body = shell.test->m_world->CreateBody(&staticDef);
+    b2PolygonShape box;
+    box.SetAsBox(0.1f, 0.1f, b2Vec2(24.0f, -60.0f), 0.0f);
+    physics::CreateFixture(body, &box, 0.0f);
+    Click(FindControl("Show All"));
+    EXPECT_NEAR(shell.settings.viewCenter.x, 24.0f, 1e-4f);
+    EXPECT_NEAR(shell.settings.viewCenter.y, -60.0f, 1e-4f);
+    EXPECT_EQ(shell.viewZoom, k_minViewZoom);  // a small box: as close as the keys go
+    EXPECT_EQ(FindControl("Pause").y, pause.y);
+}
+
 TEST_F(ControlPanelTest, ListShowsEveryRowAndPickingOneSelectsIt) {
     Click(FindControl("##Tests"));
     Frames(2);  // a new popup sizes itself to its rows first
@@ -268,6 +282,82 @@ TEST_F(ControlPanelTest, ListShowsEveryRowAndPickingOneSelectsIt) {
     Click(lastRow);
     EXPECT_EQ(shell.testSelection, 2);
     EXPECT_EQ(shell.testIndex, 0);  // replaced at the end of the frame
+}
+
+TEST(SceneFilter, MatchesNamesHoldingTheTextInAnyCase) {
+    const struct {
+        const char* name;
+        const char* filter;
+        bool shown;
+    } cases[] = {
+        {"Time of Impact", "", true},
+        {"Time of Impact", "impact", true},
+        {"Time of Impact", "IMPACT", true},
+        {"Time of Impact", "e of i", true},
+        {"Tiles", "tim", false},
+        {"Theo Jansen's Walker", "n's w", true},
+        {"Ray-Cast", "ray cast", false},
+        {"Tumbler", "Tumbler and more", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SceneNameMatches(c.name, c.filter), c.shown) << c.name << " / " << c.filter;
+    }
+}
+
+class SceneFilterTest : public ControlPanelTest {
+protected:
+    void TypeFilter(const char* text) {
+        Click(FindControl(k_sceneFilterId));
+        ui.Type(text);
+        Frames(2);
+    }
+    // The open list's rows, top to bottom, found by hovering each; ImGui's first popup.
+    ImGuiWindow* OpenList() {
+        ui.Tap('\t');  // out of the field, which keeps its text
+        Frames(2);
+        Click(FindControl("##Tests"));
+        Frames(2);
+        return ImGui::FindWindowByName("##Combo_00");
+    }
+};
+
+TEST_F(SceneFilterTest, NarrowsTheListKeepingEachRowsOwnNumber) {
+    TypeFilter("2");
+    EXPECT_EQ(shell.sceneFilter, "2");
+    EXPECT_EQ(shell.testSelection, 0) << "typing picked a scene";
+    ImGuiWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Active);
+    // One row: "Probe 2", which picks row 2.
+    EXPECT_FLOAT_EQ(list->ContentSize.y, ImGui::GetTextLineHeight());
+    Click(ImVec2(list->Pos.x + 20.0f,
+                 list->Pos.y + list->WindowPadding.y + 0.5f * ImGui::GetTextLineHeight()));
+    EXPECT_EQ(shell.testSelection, 2);
+}
+
+TEST_F(SceneFilterTest, AnyCaseMatchesAndATextNothingHoldsShowsNoRow) {
+    TypeFilter("PROBE");
+    ImGuiWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_FLOAT_EQ(list->ContentSize.y, rowHeight * 3 - ImGui::GetStyle().ItemSpacing.y);
+    ClickBesideTheCaption();  // closes the list
+
+    shell.sceneFilter = "zzz";
+    list = OpenList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FLOAT_EQ(list->ContentSize.y, ImGui::GetTextLineHeight());  // "no scene matches"
+    Click(ImVec2(list->Pos.x + 20.0f,
+                 list->Pos.y + list->WindowPadding.y + 0.5f * ImGui::GetTextLineHeight()));
+    EXPECT_EQ(shell.testSelection, 0);
+}
+
+TEST_F(SceneFilterTest, EnterPicksTheFirstSceneTheListShows) {
+    TypeFilter("be 1");
+    ui.Tap('\r');
+    Frames(2);
+    EXPECT_EQ(shell.testSelection, 1);
+    EXPECT_EQ(shell.sceneFilter, "be 1");
 }
 
 TEST_F(ControlPanelTest, StaysFullHeightAtTheRightEdgeWhenTheWindowResizes) {
@@ -407,11 +497,14 @@ int PanelVertices() {
 
 // (ImGui's plots take no hover, so they are seen by the room they take and what they draw.)
 TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfileIsOn) {
+    // Tall enough for the plots, so that ImGui draws them without scrolling.
+    shell.Resize(640, 700);
+    ImGui::GetIO().DisplaySize = ImVec2(640.0f, 700.0f);
     Frames(2);
     ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
     const float withoutPlots = panel->ContentSize.y;
     const ImVec2 pause = FindControl("Pause");
-    const ImVec2 keys = FindControl("Keys");
+    const float keysBefore = FindControl("Keys").y;
     const int verticesWithoutPlots = PanelVertices();
     for (int frame = 0; frame < 10; ++frame) {
         shell.frameTimes.step.Add(0.5f);
@@ -420,19 +513,65 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     Click(FindControl("Profile"));
     ASSERT_EQ(shell.settings.drawProfile, 1);
     Frames(2);
-    // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
-    EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
-    // Two plots of 40 pixels between Quit and the "Keys" header, scrolled into view.
+    // Two plots of 40 pixels between Quit and the "Keys" header; the panel stays where it was.
     const float plots = panel->ContentSize.y - withoutPlots;
     EXPECT_GT(plots, 80.0f);
-    EXPECT_GT(panel->Scroll.y, 0.0f);
-    EXPECT_FLOAT_EQ(FindControl("Pause").y + panel->Scroll.y, pause.y);
-    EXPECT_NEAR(FindControl("Keys").y + panel->Scroll.y, keys.y + plots, 3.0f);
+    EXPECT_EQ(panel->Scroll.y, 0.0f);
+    EXPECT_FLOAT_EQ(FindControl("Pause").y, pause.y);
+    EXPECT_NEAR(FindControl("Keys").y, keysBefore + plots, 3.0f);
+    // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
+    EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
 
     shell.settings.drawProfile = 0;
     Frames(2);
     EXPECT_EQ(panel->ContentSize.y, withoutPlots);
 }
+
+// Whatever a click on a control adds to the panel, the panel does not move: a second click at
+// the same place hits the same control, in the start window and in a smaller one that scrolls.
+struct GrowCase {
+    const char* name;
+    int width;
+    int height;
+    bool keysOpen;  // the "Keys" section unfolded first
+};
+
+class ClickThatGrowsThePanel : public SmallWindow,
+                               public ::testing::WithParamInterface<GrowCase> {};
+
+TEST_P(ClickThatGrowsThePanel, LeavesTheNextClickOnTheSameControl) {
+    ResizeTo(GetParam().width, GetParam().height);
+    // Where the panel scrolls, down to its foot first, as a user reaching for Profile would.
+    const auto scrollToTheFoot = [this] {
+        for (int step = 0; step < 20; ++step) {
+            ui.input.MouseWheel(-1, GetParam().width - 50, 100, shell.area);
+            Frame();
+        }
+    };
+    scrollToTheFoot();
+    if (GetParam().keysOpen) {
+        Click(FindControl("Keys"));  // it opens below, out of sight in the small window
+    }
+    const ImVec2 profile = FindControl("Profile");
+    const float scrollBefore = Panel()->Scroll.y;
+    Click(profile);
+    ASSERT_EQ(shell.settings.drawProfile, 1);
+    Frames(2);
+    EXPECT_EQ(Panel()->Scroll.y, scrollBefore);
+    Click(profile);
+    EXPECT_EQ(shell.settings.drawProfile, 0);
+    EXPECT_TRUE(window.quitCodes.empty()) << "the second click quit";
+    EXPECT_EQ(g_probeLog.created, 1) << "the second click restarted the scene";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, ClickThatGrowsThePanel,
+                         ::testing::Values(GrowCase{"StartWindow", 640, 480, false},
+                                           GrowCase{"StartWindowKeysOpen", 640, 480, true},
+                                           GrowCase{"SmallWindow", 400, 300, false},
+                                           GrowCase{"SmallWindowKeysOpen", 400, 300, true}),
+                         [](const ::testing::TestParamInfo<GrowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TimeSeries, KeepsTheLastValuesOldestFirstFromItsOffset) {
     TimeSeries series;

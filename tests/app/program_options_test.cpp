@@ -48,6 +48,37 @@ TEST(ProgramOptions, WorldAndRecordComeOffAndEverythingElseStaysInOrder) {
     EXPECT_EQ(none.left, (std::vector<std::string>{"scenelab", "--worldly", "-iconic"}));
 }
 
+TEST(ProgramOptions, SizeAndFreshComeOff) {
+    const Taken taken = Take({"scenelab", "--size", "900x600", "-iconic", "--fresh"});
+    ASSERT_TRUE(taken.ok) << taken.error;
+    EXPECT_EQ(taken.options.width, 900);
+    EXPECT_EQ(taken.options.height, 600);
+    EXPECT_TRUE(taken.options.fresh);
+    EXPECT_EQ(taken.left, (std::vector<std::string>{"scenelab", "-iconic"}));
+
+    const Taken limits = Take({"scenelab", "--size=1x16384"});
+    ASSERT_TRUE(limits.ok) << limits.error;
+    EXPECT_EQ(limits.options.width, 1);
+    EXPECT_EQ(limits.options.height, 16384);
+    EXPECT_FALSE(limits.options.fresh);
+}
+
+TEST(ProgramOptions, HelpAnywhereWinsOverEverythingElse) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scenelab", "--help"},
+          std::vector<std::string>{"scenelab", "-display", ":1", "-h"},
+          std::vector<std::string>{"scenelab", "--world", "--size=0x0", "--help"}}) {
+        const Taken taken = Take(args);
+        EXPECT_TRUE(taken.ok) << taken.error;
+        EXPECT_TRUE(taken.options.help);
+    }
+    const std::string usage = ProgramUsage();
+    for (const char* option : {"--world FILE", "--record FILE", "--size WxH", "--fresh", "--help",
+                               "freeglut", "$XDG_CONFIG_HOME/scenelab/settings"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
 TEST(ProgramOptions, AnOptionWithoutItsFileOrGivenTwiceIsRefused) {
     const struct {
         std::vector<std::string> args;
@@ -57,11 +88,26 @@ TEST(ProgramOptions, AnOptionWithoutItsFileOrGivenTwiceIsRefused) {
         {{"scenelab", "--world="}, "--world needs a file name"},
         {{"scenelab", "--record", ""}, "--record needs a file name"},
         {{"scenelab", "--world", "a.json", "--world=b.json"}, "--world is given more than once"},
+        {{"scenelab", "--size"}, "--size needs a size"},
+        {{"scenelab", "--fresh", "--fresh"}, "--fresh is given more than once"},
+        {{"scenelab", "--fresh=yes"}, "--fresh takes no value"},
     };
     for (const auto& c : cases) {
         const Taken taken = Take(c.args);
         EXPECT_FALSE(taken.ok) << c.error;
         EXPECT_EQ(taken.error, c.error);
+    }
+}
+
+TEST(ProgramOptions, ASizeOutsideOneTo16384OrNotWxHIsRefused) {
+    for (const char* size : {"0x600", "900x0", "900", "900x", "x600", "900x600x2", "-900x600",
+                             "900X600", "16385x600", "900x 600", "9e2x600"}) {
+        const Taken taken = Take({"scenelab", "--size", size});
+        EXPECT_FALSE(taken.ok) << size;
+        EXPECT_EQ(taken.error,
+                  "--size takes WIDTHxHEIGHT in pixels, each from 1 to 16384 "
+                  "(as 900x600), not \"" +
+                      std::string(size) + "\"");
     }
 }
 

@@ -1,5 +1,6 @@
 // End-to-end: the real program on the X display, driven with synthetic X input (xdotool) and
 // read back through its window's title, size, pixels and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,13 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "physics/physics.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -74,11 +79,23 @@ struct Picture {
     }
 };
 
-// The program running in its own process, with its top-level window found by its title.
+// The program running in its own process, with its window found by the process.
 class Scenelab {
 public:
-    // Starts the program with `args` after its name.
-    explicit Scenelab(std::vector<std::string> args = {}) {
+    // Starts the program with `args` after its name. Its settings file lives under
+    // `configHome` (XDG_CONFIG_HOME), by default a directory of its own that goes with it, so
+    // that no run sees what another left, nor the user's own; its stderr goes to `errPath`
+    // when given.
+    explicit Scenelab(std::vector<std::string> args = {}, std::string configHome = "",
+                      std::string errPath = "")
+        : m_configHome(std::move(configHome)) {
+        if (m_configHome.empty()) {
+            char pattern[] = "/tmp/scenelab_config_XXXXXX";
+            if (mkdtemp(pattern) == nullptr) {
+                return;
+            }
+            m_configHome = m_ownConfigHome = pattern;
+        }
         // The X server resets itself when its last client leaves, as when the previous test's
         // program has gone, and refuses connections meanwhile. Held open from here on, this
         // connection also keeps it from resetting under the program.
@@ -97,12 +114,22 @@ public:
         }
         argv.push_back(nullptr);
         std::vector<std::string> environment = ProgramEnvironment();
+        environment.push_back("XDG_CONFIG_HOME=" + m_configHome);
         std::vector<char*> envp;
         for (std::string& variable : environment) {
             envp.push_back(variable.data());
         }
         envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, program, nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errPath.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        const int spawned =
+            posix_spawn(&m_pid, program, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
             m_pid = -1;
             return;
         }
@@ -127,7 +154,13 @@ public:
         if (m_display != nullptr) {
             XCloseDisplay(m_display);
         }
+        if (!m_ownConfigHome.empty()) {
+            std::system(("rm -rf '" + m_ownConfigHome + "'").c_str());
+        }
     }
+
+    // The settings file the program reads at start and writes at its end.
+    std::string SettingsFile() const { return m_configHome + "/scenelab/settings"; }
 
     bool Started() const { return m_display != nullptr && m_pid > 0 && m_window != 0; }
 
@@ -220,6 +253,22 @@ public:
         Run("windowsize " + Id() + " " + Coords(width, height));
     }
 
+    // What a window manager sends when its close button is clicked: WM_DELETE_WINDOW.
+    void CloseButton() const {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, m_window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    void Signal(int signal) const { kill(m_pid, signal); }
+
     bool Running() const { return m_pid > 0 && !m_exited; }
 
     // False once the program has ended, e.g. by a crash or a sanitizer report.
@@ -272,27 +321,27 @@ private:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    Window FindWindow() const {
+    // The program's own window: the viewable one whose _NET_WM_PID names its process, searched
+    // through the whole tree, since a window manager puts it into a frame of its own. Another
+    // Scenelab on the same display has the same title and is never taken for it.
+    Window FindWindow() const { return FindWindowBelow(DefaultRootWindow(m_display)); }
+
+    Window FindWindowBelow(Window parentWindow) const {
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        Window found = 0;
-        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children,
-                        &count)) {
+        if (!XQueryTree(m_display, parentWindow, &root, &parent, &children, &count)) {
             return 0;
         }
+        Window found = 0;
         for (unsigned int i = 0; i < count && found == 0; ++i) {
             XWindowAttributes attributes;
-            char* name = nullptr;
-            if (XGetWindowAttributes(m_display, children[i], &attributes) &&
-                attributes.map_state == IsViewable && XFetchName(m_display, children[i], &name) &&
-                name != nullptr) {
-                if (std::string(name).rfind("Box2D Version ", 0) == 0) {
-                    found = children[i];
-                }
-                XFree(name);
+            if (!XGetWindowAttributes(m_display, children[i], &attributes) ||
+                attributes.map_state != IsViewable) {
+                continue;
             }
+            found = OwnerPid(children[i]) == m_pid ? children[i] : FindWindowBelow(children[i]);
         }
         if (children != nullptr) {
             XFree(children);
@@ -300,6 +349,28 @@ private:
         return found;
     }
 
+    // The process a window's _NET_WM_PID names, or -1.
+    pid_t OwnerPid(Window window) const {
+        const Atom property = XInternAtom(m_display, "_NET_WM_PID", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = -1;
+        if (XGetWindowProperty(m_display, window, property, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &remaining, &data) == Success &&
+            data != nullptr) {
+            if (type == XA_CARDINAL && format == 32 && items == 1) {
+                pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+            }
+            XFree(data);
+        }
+        return pid;
+    }
+
+    std::string m_configHome;
+    std::string m_ownConfigHome;  // made for this run, removed with it
     Display* m_display = nullptr;
     pid_t m_pid = -1;
     bool m_exited = false;
@@ -535,6 +606,50 @@ TEST_F(ScenelabE2E, InASmallWindowThePanelScrollsToQuit) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// "Profile" in the start window's "Draw" group, on its label. Switching it on adds plots below the
+// buttons; the panel must stay put, or the second click lands on the control that moved under the
+// pointer ("Quit", or "Restart" with "Keys" open).
+constexpr int k_profileX = 490;
+constexpr int k_profileY = 360;
+
+TEST_F(ScenelabE2E, ProfileClickedTwiceIsOffAgainAndTheProgramRuns) {
+    const auto panel = [this] { return scenelab.Capture(); };
+    scenelab.MoveTo(k_profileX, k_profileY);
+    std::this_thread::sleep_for(200ms);
+    const Picture off = panel();
+    scenelab.Press(1);
+    scenelab.Release(1);
+    std::this_thread::sleep_for(300ms);
+    const Picture on = panel();
+    EXPECT_GT(on.Differences(off, k_areaWidth, 0, 640, k_height), 0) << "Profile did not tick";
+    scenelab.Press(1);
+    scenelab.Release(1);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(scenelab.Alive()) << "the second click quit the program";
+    EXPECT_EQ(panel().Differences(off, k_areaWidth, 0, 640, k_height), 0)
+        << "Profile is not off again, or the panel moved";
+}
+
+// Another Scenelab already open on the display, as the user's own may be, is left alone.
+TEST(ScenelabBesideAnother, TestsActOnTheirOwnWindowOnly) {
+    Scenelab users;
+    ASSERT_TRUE(users.Started()) << "the first program's window never appeared";
+    Scenelab tests;
+    ASSERT_TRUE(tests.Started()) << "the second program's window never appeared";
+    tests.Resize(400, 300);
+    std::this_thread::sleep_for(300ms);
+    int width = 0;
+    int height = 0;
+    tests.Size(&width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    users.Size(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_TRUE(users.Alive());
+    EXPECT_TRUE(tests.Alive());
+}
+
 TEST_F(ScenelabE2E, PauseButtonIsLitWhilePaused) {
     // A pixel of the button's face, left of its label.
     const auto face = [this] {
@@ -633,6 +748,64 @@ TEST(ScenelabWorldE2E, FileWithoutAWorldEndsWithStatusOneAndTheReason) {
     EXPECT_EQ(err, "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
 }
 
+// The program's output and exit status for a command line, run without a display, where a
+// window would fail to open.
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunWithoutWindow(const std::string& arguments) {
+    char pattern[] = "/tmp/scenelab_err_XXXXXX";
+    const int fd = mkstemp(pattern);
+    close(fd);
+    const std::string command =
+        "env -u DISPLAY " + std::string(SCENELAB_PATH) + " " + arguments + " 2>" + pattern;
+    Outcome outcome;
+    FILE* program = popen(command.c_str(), "r");
+    if (program == nullptr) {
+        return outcome;
+    }
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, program) != nullptr) {
+        outcome.out += buffer;
+    }
+    outcome.status = pclose(program);
+    FILE* err = std::fopen(pattern, "r");
+    while (err != nullptr && std::fgets(buffer, sizeof buffer, err) != nullptr) {
+        outcome.err += buffer;
+    }
+    if (err != nullptr) {
+        std::fclose(err);
+    }
+    std::remove(pattern);
+    return outcome;
+}
+
+TEST(ScenelabCommandLine, HelpPrintsTheUsageAndExitsZeroWithoutAWindow) {
+    for (const Outcome& o : {RunWithoutWindow("--help"), RunWithoutWindow("-iconic -h")}) {
+        ASSERT_TRUE(WIFEXITED(o.status));
+        EXPECT_EQ(WEXITSTATUS(o.status), 0) << o.err;
+        EXPECT_EQ(o.out.rfind("usage: scenelab [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << o.out;
+        for (const char* text : {"--world FILE", "--record FILE", "--size WxH", "--fresh",
+                                 "Every other argument goes unchanged to the window toolkit"}) {
+            EXPECT_NE(o.out.find(text), std::string::npos) << text << " in\n" << o.out;
+        }
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+TEST(ScenelabCommandLine, ABadOptionEndsWithStatusOneAndTheReason) {
+    const Outcome outcome = RunWithoutWindow("--size 900");
+    ASSERT_TRUE(WIFEXITED(outcome.status));
+    EXPECT_EQ(WEXITSTATUS(outcome.status), 1);
+    EXPECT_EQ(outcome.err,
+              "scenelab: --size takes WIDTHxHEIGHT in pixels, each from 1 to 16384 (as "
+              "900x600), not \"900\" (scenelab --help lists the options)\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
 // --- Recording a run and playing it again -------------------------------------------------
 
 std::string ReadWhole(const std::string& path) {
@@ -663,6 +836,36 @@ int LastFrame(const std::string& script) {
         at = end == std::string::npos ? script.size() : end + 1;
     }
     return last;
+}
+
+// The runner plays the recorded script to its Escape; its world after the last frame stepped
+// must be the one the program left in SCRIPT.end.json.
+void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::string& script) {
+    const std::string recorded = ReadWhole(script);
+    const int last = LastFrame(recorded);
+    ASSERT_GT(last, 10) << recorded;
+    EXPECT_NE(
+        recorded.find(" key escape\n# the run ended after frame " + std::to_string(last - 1) + ";"),
+        std::string::npos)
+        << "no end line:\n"
+        << recorded;
+    // One end, however the program left: its exit tears down the window once more.
+    EXPECT_EQ(recorded.find("# the run ended"), recorded.rfind("# the run ended")) << recorded;
+    const std::string replayed = directory + "/replayed.json";
+    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + script +
+                                " --frames " + std::to_string(last) + " --dump " +
+                                std::to_string(last - 1) + ":" + replayed + " > " + directory +
+                                "/out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
+    const std::string output = ReadWhole(directory + "/out.txt");
+    EXPECT_NE(output.find("scene: Sticky projectiles (row 0)"), std::string::npos) << output;
+    EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
+              std::string::npos)
+        << output;
+    const std::string programWorld = ReadWhole(script + ".end.json");
+    ASSERT_FALSE(programWorld.empty()) << "no end world";
+    ASSERT_TRUE(programWorld == ReadWhole(replayed))
+        << "the replay reached another world: see " << directory;
 }
 
 TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
@@ -708,27 +911,243 @@ TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
           " key right\n", " key space\n", " key escape\n"}) {
         EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
     }
-    const int last = LastFrame(recorded);
-    ASSERT_GT(last, 10) << recorded;
-
-    // The runner plays the script to the Escape; its world after the last frame stepped is
-    // the one the program left.
-    const std::string replayed = directory + "/replayed.json";
-    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + script +
-                                " --frames " + std::to_string(last) + " --dump " +
-                                std::to_string(last - 1) + ":" + replayed + " > " + directory +
-                                "/out.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
-    const std::string output = ReadWhole(directory + "/out.txt");
-    EXPECT_NE(output.find("scene: Sticky projectiles (row 0)"), std::string::npos) << output;
-    EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
-              std::string::npos)
-        << output;
-    const std::string programWorld = ReadWhole(script + ".end.json");
-    ASSERT_FALSE(programWorld.empty());
-    ASSERT_TRUE(programWorld == ReadWhole(replayed))
-        << "the replay reached another world: see " << directory;
+    ExpectTheReplayReachesTheEndWorld(directory, script);
     ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
+// Every way out of the program that it can see finishes a recording as "Quit" does.
+struct EndOfRun {
+    const char* name;
+    void (*end)(Scenelab&);
+    bool (*endedAsExpected)(int status);
+};
+
+class RecordingEndedBy : public ::testing::TestWithParam<EndOfRun> {};
+
+TEST_P(RecordingEndedBy, HasItsEndLineAndEndWorldAndReplaysToIt) {
+    char pattern[] = "/tmp/scenelab_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        Scenelab scenelab({"--record", script});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        DragPlankOut(scenelab);
+        scenelab.Release(1);
+        scenelab.Key("q");  // an arrow in flight
+        std::this_thread::sleep_for(150ms);
+        GetParam().end(scenelab);
+        int status = -1;
+        ASSERT_TRUE(scenelab.WaitForExit(5s, &status)) << "the program did not end";
+        EXPECT_TRUE(GetParam().endedAsExpected(status)) << "status " << status;
+    }
+    ExpectTheReplayReachesTheEndWorld(directory, script);
+    if (!HasFailure()) {
+        ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, RecordingEndedBy,
+    ::testing::Values(
+        EndOfRun{"CloseButton", [](Scenelab& s) { s.CloseButton(); },
+                 [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }},
+        EndOfRun{"Sigint", [](Scenelab& s) { s.Signal(SIGINT); },
+                 [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGINT; }},
+        EndOfRun{"Sigterm", [](Scenelab& s) { s.Signal(SIGTERM); },
+                 [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM; }}),
+    [](const ::testing::TestParamInfo<EndOfRun>& info) { return std::string(info.param.name); });
+
+// --- The window's size, and what is remembered from one run to the next ---------------
+
+void QuitByEscape(Scenelab& scenelab) {
+    scenelab.Key("Escape");
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+void ExpectSize(const Scenelab& scenelab, int width, int height) {
+    int w = 0;
+    int h = 0;
+    scenelab.Size(&w, &h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+}
+
+TEST(ScenelabSizeE2E, SizeOptionOpensTheWindowAtThatSizeWithThePanelAtItsRightEdge) {
+    Scenelab scenelab({"--size", "900x600"});
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    ExpectSize(scenelab, 900, 600);
+    // "Quit", where the start window has it but 260 pixels further right.
+    scenelab.Click(545 + 260, 435);
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status)) << "no Quit button there";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A configuration directory of a test's own, for runs that share one settings file.
+class ConfigHome {
+public:
+    ConfigHome() {
+        char pattern[] = "/tmp/scenelab_config_XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            m_path = pattern;
+        }
+    }
+    ~ConfigHome() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(ScenelabSettingsE2E, TheNextStartHasTheSizeSceneAndSwitchesAndFreshHasNone) {
+    ConfigHome config;
+    ASSERT_FALSE(config.Path().empty());
+    {
+        Scenelab first({"--size", "700x500"}, config.Path());
+        ASSERT_TRUE(first.Started()) << "the program's window never appeared";
+        first.Key("bracketright");  // "Trajectories"
+        // The "AABBs" check box, third in the "Draw" group, at the panel's left.
+        first.Click(700 - 190 + 16, 216);
+        std::this_thread::sleep_for(300ms);
+        QuitByEscape(first);
+        const std::string saved = ReadWhole(first.SettingsFile());
+        for (const char* line : {"\nsize 700 500\n", "\nscene Trajectories\n", "\ndrawAABBs 1\n",
+                                 "\ndrawShapes 1\n"}) {
+            EXPECT_TRUE(Contains(saved, line)) << line << " in\n" << saved;
+        }
+    }
+    // What the next run starts with, as its recording's head shows it.
+    const std::string script = config.Path() + "/run.txt";
+    {
+        Scenelab second({"--record", script}, config.Path());
+        ASSERT_TRUE(second.Started()) << "the program's window never appeared";
+        ExpectSize(second, 700, 500);
+        QuitByEscape(second);
+        const std::string head = ReadWhole(script);
+        EXPECT_TRUE(Contains(head, "\n0 scene Trajectories\n")) << head;
+        EXPECT_TRUE(Contains(head, "\n0 set drawAABBs 1\n")) << head;
+    }
+    {
+        Scenelab fresh({"--fresh", "--record", script}, config.Path());
+        ASSERT_TRUE(fresh.Started()) << "the program's window never appeared";
+        ExpectSize(fresh, 640, 480);
+        QuitByEscape(fresh);
+        const std::string head = ReadWhole(script);
+        EXPECT_TRUE(Contains(head, "\n0 scene Sticky projectiles\n")) << head;
+        EXPECT_TRUE(Contains(head, "\n0 set drawAABBs 0\n")) << head;
+    }
+}
+
+TEST(ScenelabSettingsE2E, ADamagedFileIsIgnoredWithOneLineOnStderrAndWrittenAnewAtTheEnd) {
+    ConfigHome config;
+    ASSERT_FALSE(config.Path().empty());
+    ASSERT_EQ(std::system(("mkdir -p '" + config.Path() + "/scenelab'").c_str()), 0);
+    const std::string file = config.Path() + "/scenelab/settings";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const char garbage[] = "size 700 500\n\x01\xff\x1b[2J garbage\0 more\n";
+        std::fwrite(garbage, 1, sizeof garbage - 1, out);
+        std::fclose(out);
+    }
+    const std::string errors = config.Path() + "/stderr.txt";
+    {
+        Scenelab scenelab({}, config.Path(), errors);
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ExpectSize(scenelab, 640, 480);  // nothing of the damaged file was taken
+        QuitByEscape(scenelab);
+    }
+    const std::string err = ReadWhole(errors);
+    EXPECT_EQ(err.rfind("scenelab: ignoring the settings file " + file + ": line 2: ", 0), 0u)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "the file's bytes reached the terminal";
+    EXPECT_TRUE(Contains(ReadWhole(file), "\nsize 640 480\n")) << ReadWhole(file);
+}
+
+// --- Showing everything -------------------------------------------------------------------
+
+// Starts the program on `scene`, as a settings file left by an earlier run has it.
+struct StartedOn {
+    explicit StartedOn(const char* scene) {
+        std::system(("mkdir -p '" + config.Path() + "/scenelab'").c_str());
+        std::ofstream(config.Path() + "/scenelab/settings") << "scene " << scene << "\n";
+        scenelab = std::make_unique<Scenelab>(std::vector<std::string>{}, config.Path());
+    }
+    ConfigHome config;
+    std::unique_ptr<Scenelab> scenelab;
+};
+
+// Drawn pixels of the drawing area below its status lines.
+int SceneForeground(const Scenelab& scenelab) {
+    return scenelab.Capture().ForegroundPixels(0, 100, k_areaWidth, k_height);
+}
+
+struct ShowAllBy {
+    const char* name;
+    void (*press)(Scenelab&);
+};
+
+class TimeOfImpactShownBy : public ::testing::TestWithParam<ShowAllBy> {};
+
+// Time of Impact draws its boxes around (24, -60) and (54, -51), far below the start view.
+TEST_P(TimeOfImpactShownBy, BringsItsBoxesIntoView) {
+    StartedOn started("Time of Impact");
+    Scenelab& scenelab = *started.scenelab;
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    EXPECT_LT(SceneForeground(scenelab), 50) << "the boxes are in the start view already";
+    GetParam().press(scenelab);
+    std::this_thread::sleep_for(300ms);
+    // Four box outlines, the fixed one 50 x 10 units: some 1100 pixels in all.
+    EXPECT_GT(SceneForeground(scenelab), 500);
+    // Home still returns to the start view.
+    scenelab.Key("Home");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(SceneForeground(scenelab), 50);
+    EXPECT_TRUE(scenelab.Alive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyAndButton, TimeOfImpactShownBy,
+    ::testing::Values(ShowAllBy{"EndKey", [](Scenelab& s) { s.Key("End"); }},
+                      // "Show All", on the "Draw" caption's row.
+                      ShowAllBy{"ShowAllButton", [](Scenelab& s) { s.Click(527, 164); }}),
+    [](const ::testing::TestParamInfo<ShowAllBy>& info) { return std::string(info.param.name); });
+
+// --- The scene filter ----------------------------------------------------------------------
+
+// In the start window: the filter field beside the "Tests" caption, the list below it, and the
+// first row of the list when it is open.
+constexpr int k_filterX = 560;
+constexpr int k_filterY = 15;
+constexpr int k_listX = 545;
+constexpr int k_listY = 33;
+constexpr int k_firstListRowY = 56;
+
+TEST(ScenelabFilterE2E, TheListShowsOnlyTheScenesWhoseNamesHoldTheTypedText) {
+    Scenelab scenelab;
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    scenelab.Click(k_filterX, k_filterY);
+    std::this_thread::sleep_for(100ms);
+    scenelab.KeyHere("--delay 50 i m p a c t");  // over the panel, into the field
+    std::this_thread::sleep_for(100ms);
+    scenelab.Click(k_listX, k_listY);
+    std::this_thread::sleep_for(300ms);
+    // Unfiltered, the list's first row is "Sticky projectiles"; now it is "Time of Impact".
+    scenelab.Click(k_listX, k_firstListRowY);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(scenelab.Alive());
+    QuitByEscape(scenelab);
+    const std::string saved = ReadWhole(scenelab.SettingsFile());
+    EXPECT_TRUE(Contains(saved, "\nscene Time of Impact\n")) << saved;
 }
 
 }  // namespace

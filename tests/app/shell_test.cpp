@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(ArrowsAndF1, SpecialKeys,
                                            SpecialKeyCase{k_keyDown, b2Vec2(0.0f, 19.5f)}));
 
 TEST_F(ShellTest, HomeResetsTheViewAndOtherSpecialKeysAreIgnored) {
-    for (int key : {104 /* Page Up */, 105 /* Page Down */, 107 /* End */, 2 /* F2 */}) {
+    for (int key : {104 /* Page Up */, 105 /* Page Down */, 2 /* F2 */}) {
         shell.KeyboardSpecial(key);
     }
     EXPECT_EQ(window.projections, 0);
@@ -308,6 +308,49 @@ TEST_F(ShellTest, HomeResetsTheViewAndOtherSpecialKeysAreIgnored) {
     EXPECT_EQ(shell.viewZoom, 1.0f);
     EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
     EXPECT_EQ(window.projections, 1);
+}
+
+// End fits the view to everything the scene shows; Home then still returns to the start view.
+TEST_F(ShellTest, EndShowsEveryFixtureAndHomeStillResetsTheView) {
+    // A 640 x 480 window: the drawing area is 450 x 480, 25 x 450/480 units each side at zoom 1.
+    b2World* world = shell.test->m_world;
+    const b2BodyDef staticDef;
+    b2Body* far = world->CreateBody(&staticDef);
+    b2PolygonShape box;
+    box.SetAsBox(2.0f, 1.0f, b2Vec2(24.0f, -60.0f), 0.0f);
+    physics::CreateFixture(far, &box, 0.0f);
+    b2BodyDef movedDef;
+    movedDef.position.Set(-40.0f, 10.0f);
+    b2Body* moved = world->CreateBody(&movedDef);
+    b2CircleShape circle;
+    circle.m_radius = 1.0f;
+    physics::CreateFixture(moved, &circle, 0.0f);
+
+    shell.KeyboardSpecial(shellcodes::k_keyEnd);
+    EXPECT_EQ(window.projections, 1);
+    // The box from x -41 to 26 and y -61 to 11 is in view, with a little room around it ...
+    const ViewBounds& view = window.lastView;
+    EXPECT_LT(view.lower.x, -41.0f);
+    EXPECT_GT(view.upper.x, 26.0f);
+    EXPECT_LT(view.lower.y, -61.0f);
+    EXPECT_GT(view.upper.y, 11.0f);
+    // ... and the tighter side, y (72 high, 67 wide in an area 450/480 as wide as high), spans
+    // a tenth more than the box (and the polygon's skin).
+    EXPECT_NEAR(view.upper.y - view.lower.y, 1.1f * 72.0f, 0.05f);
+    EXPECT_NEAR(shell.settings.viewCenter.x, -7.5f, 0.01f);
+    EXPECT_NEAR(shell.settings.viewCenter.y, -25.0f, 0.01f);
+
+    shell.KeyboardSpecial(shellcodes::k_keyHome);
+    EXPECT_EQ(shell.viewZoom, 1.0f);
+    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+}
+
+TEST_F(ShellTest, EndLeavesTheViewOfASceneWithoutFixturesAlone) {
+    shell.viewZoom = 3.0f;
+    shell.KeyboardSpecial(shellcodes::k_keyEnd);
+    EXPECT_EQ(shell.viewZoom, 3.0f);
+    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_TRUE(g_probeLog.keys.empty());
 }
 
 // --- Mouse ----------------------------------------------------------------------------

@@ -113,4 +113,37 @@ TEST(CatalogueRows, WrapAroundAtBothEnds) {
     EXPECT_EQ(PreviousRow(0, 1), 0);
 }
 
+TEST(FitView, ShowsTheWholeBoxAlongItsTighterSideWithATenthToSpare) {
+    const DrawingArea area = ComputeDrawingArea(640, 480, 190);  // 450 x 480
+    const struct {
+        const char* what;
+        b2AABB box;
+        b2Vec2 center;
+        float zoom;
+    } cases[] = {
+        // 100 high: the height decides, 50 x zoom = 110.
+        {"tall", {b2Vec2(-5.0f, -50.0f), b2Vec2(5.0f, 50.0f)}, b2Vec2(0.0f, 0.0f), 2.2f},
+        // 90 wide in an area 450/480 as wide as high: 50 x 450/480 x zoom = 99.
+        {"wide",
+         {b2Vec2(10.0f, 0.0f), b2Vec2(100.0f, 2.0f)},
+         b2Vec2(55.0f, 1.0f),
+         1.1f * 90.0f / (50.0f * 450.0f / 480.0f)},
+        // A point: no closer than the "x" key goes.
+        {"point", {b2Vec2(3.0f, 4.0f), b2Vec2(3.0f, 4.0f)}, b2Vec2(3.0f, 4.0f), k_minViewZoom},
+    };
+    for (const auto& c : cases) {
+        b2Vec2 center;
+        float zoom = 0.0f;
+        FitViewToBox(c.box, area, &center, &zoom);
+        EXPECT_NEAR(center.x, c.center.x, 1e-4f) << c.what;
+        EXPECT_NEAR(center.y, c.center.y, 1e-4f) << c.what;
+        EXPECT_NEAR(zoom, c.zoom, 1e-4f) << c.what;
+        const ViewBounds view = ComputeViewBounds(center, zoom, area);
+        EXPECT_LE(view.lower.x, c.box.lowerBound.x) << c.what;
+        EXPECT_GE(view.upper.x, c.box.upperBound.x) << c.what;
+        EXPECT_LE(view.lower.y, c.box.lowerBound.y) << c.what;
+        EXPECT_GE(view.upper.y, c.box.upperBound.y) << c.what;
+    }
+}
+
 }  // namespace

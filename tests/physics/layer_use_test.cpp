@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 // The part of the tree the scan covers, and what it leaves out: the layer's own tests probe
 // the library on purpose.
-const char* const k_scannedDirectories[] = {"app",           "framework", "render", "scenes",
-                                            "serialization", "tools",     "tests",  "bench"};
+const char* const k_scannedDirectories[] = {
+    "app", "framework", "render", "scenes", "serialization", "session", "tools", "tests", "bench"};
 const char* const k_exemptDirectories[] = {"tests/physics"};
 const char* const k_sourceExtensions[] = {".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl"};
 

@@ -12,9 +12,10 @@
 #include "framework/SettingsTable.h"
 #include "framework/Test.h"
 #include "serialization/Veldrin.h"
+#include "session/Script.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/SceneRun.h"
-#include "tools/runner/Script.h"
+#include "tools/runner/SettingApply.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/runner/SettingFields.h"
+#include "session/SettingFields.h"
 #include "tools/runner/Table.h"
 
 struct TestEntry;

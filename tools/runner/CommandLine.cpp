@@ -1,6 +1,6 @@
 #include "tools/runner/CommandLine.h"
 
-#include "tools/runner/Numbers.h"
+#include "session/Numbers.h"
 
 namespace runner {
 

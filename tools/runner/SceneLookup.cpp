@@ -1,11 +1,11 @@
 #include "tools/runner/SceneLookup.h"
 
-#include "tools/runner/Quoted.h"
+#include "session/Quoted.h"
 
 #include <cstdio>
 
 #include "app/TestEntries.h"
-#include "tools/runner/Numbers.h"
+#include "session/Numbers.h"
 
 namespace runner {
 

@@ -12,6 +12,7 @@
 #include "physics/physics.h"
 #include "render/GlDriver.h"
 #include "tools/runner/SceneLookup.h"
+#include "tools/runner/SettingApply.h"
 
 namespace runner {
 

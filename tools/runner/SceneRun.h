@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "session/Script.h"
+#include "session/SettingFields.h"
 #include "tools/runner/CommandLine.h"
-#include "tools/runner/Script.h"
-#include "tools/runner/SettingFields.h"
 #include "tools/runner/Timings.h"
 
 struct TestEntry;

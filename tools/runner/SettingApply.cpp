@@ -1,6 +1,6 @@
 // Kept apart from the parsing so that only this file needs the shell.
+#include "tools/runner/SettingApply.h"
 #include "app/Shell.h"
-#include "tools/runner/SettingFields.h"
 
 namespace runner {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/runner/Script.h"
+#include "session/Script.h"
 
 struct TestEntry;
 

@@ -1,4 +1,4 @@
-#include "tools/runner/Numbers.h"
+#include "session/Numbers.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "tools/runner/Script.h"
+#include "session/Script.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tools/runner/Numbers.h"
-#include "tools/runner/Quoted.h"
+#include "session/Numbers.h"
+#include "session/Quoted.h"
 
 namespace runner {
 
@@ -37,7 +37,8 @@ struct NamedSpecialKey {
 };
 
 const NamedSpecialKey k_specialKeys[] = {
-    {"f1", 1}, {"left", 100}, {"up", 101}, {"right", 102}, {"down", 103}, {"home", 106},
+    {"f1", 1},     {"left", 100}, {"up", 101},  {"right", 102},
+    {"down", 103}, {"home", 106}, {"end", 107},
 };
 
 std::vector<std::string> SplitWords(const std::string& line) {

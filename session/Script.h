@@ -3,7 +3,7 @@
 //
 //   FRAME key C         press key C (a single character, or space / escape / tab / enter /
 //                       backspace / delete / hash, or the special keys left / right / up / down /
-//                       home / f1), routed as the program routes it
+//                       home / end / f1), routed as the program routes it
 //   FRAME keyup C       release key C (single character or the names above that have one)
 //   FRAME down X Y      left button pressed at world point (X, Y)
 //   FRAME shiftdown X Y the same with shift held
@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/runner/SettingFields.h"
+#include "session/SettingFields.h"
 
 namespace runner {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/runner/Script.h"
+#include "session/Script.h"
 
 namespace {
 
@@ -183,6 +183,7 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         {EventKind::MouseMove, -0.0f, 999999.9f, 0, ""},
         {EventKind::MouseUp, 1.0f / 3.0f, 2.0f / 3.0f, 0, ""},
         {EventKind::SpecialKey, 0, 0, 102, ""},
+        {EventKind::SpecialKey, 0, 0, 107, ""},  // End, which shows everything
         {EventKind::Bomb, 0, 0, 0, ""},
         {EventKind::Restart, 0, 0, 0, ""},
         {EventKind::Scene, 0, 0, 0, "Theo Jansen's Walker"},

@@ -6,8 +6,6 @@
 
 #include "framework/SettingsTable.h"
 
-struct Shell;
-
 namespace runner {
 
 // A checked value for one field.
@@ -28,9 +26,5 @@ bool ParseSettingAssignment(const std::string& text, SettingChange* change, std:
 
 // Every field with its control's label, the values it takes and its default, one a line.
 std::string SettingsListing();
-
-// Writes the change into the shell's settings; a float goes where its control keeps it, so
-// "hz" sets the "Hertz" value that the frame loop copies into settings.hz.
-void ApplySetting(const SettingChange& change, Shell* shell);
 
 }  // namespace runner

@@ -1,12 +1,12 @@
-#include "tools/runner/SettingFields.h"
+#include "session/SettingFields.h"
 
-#include "tools/runner/Quoted.h"
+#include "session/Quoted.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "tools/runner/Numbers.h"
+#include "session/Numbers.h"
 
 namespace runner {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/runner/SettingFields.h"
+#include "session/SettingFields.h"
 
 namespace {
 
