@@ -716,6 +716,18 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         return nullptr;
     }
 
+    // The library moves a body's velocity with its centre of mass (v += w x shift) as the
+    // fixtures and the mass data move the centre from the body origin; the document holds
+    // the velocity of the centre where it ends. An awake body gets it back afterwards; a
+    // sleeping one cannot be given a velocity without waking it, so it is created with the
+    // velocity that the move of its centre to the document's one turns into the document's.
+    const b2Vec2 documentVelocity = def.linearVelocity;
+    if (!def.awake && def.type == b2_dynamicBody && def.angularVelocity != 0.0f) {
+        const b2Vec2 centre = b2Mul(b2Rot(def.angle), ReadVec(members.massCenter, k_zero));
+        if (physics::IsFinite(centre)) {
+            def.linearVelocity -= b2Cross(def.angularVelocity, centre);
+        }
+    }
     b2Body* body = physics::CreateBody(world, def);
     if (body == nullptr) {
         ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite", "fixture"));
@@ -766,7 +778,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     // Fixtures and mass data moved the centre of mass from the origin, and the library
     // carried the velocity along (v += w x shift); the document holds the centre's velocity.
     if (body->GetType() == b2_dynamicBody && body->IsAwake()) {
-        body->SetLinearVelocity(def.linearVelocity);
+        body->SetLinearVelocity(documentVelocity);
     }
     return body;
 }

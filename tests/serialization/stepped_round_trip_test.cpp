@@ -66,12 +66,26 @@ TEST(SteppedRoundTrip, DocumentsThatLostObjectsComeBackWhole) {
     }
 }
 
-TEST(SteppedRoundTrip, ABodyWhoseMassDataIsRefusedComesBackWithTheSameMass) {
-    // A subnormal mass is refused; without fixtures the body still weighs what any mass data
-    // would give it, so the written document reads back the same.
-    ExpectWholeRoundTrip("refused mass data",
-                         R"({"body": [{"type": 2, "massData-mass": "00000001",
-                                       "massData-I": 0.1666667}]})");
+// Bodies whose state the reader gives in more than one move.
+TEST(SteppedRoundTrip, BodiesBuiltInStepsComeBackTheSame) {
+    const struct {
+        const char* name;
+        const char* document;
+    } cases[] = {
+        // A subnormal mass is refused; without fixtures the body still weighs what any mass
+        // data would give it.
+        {"refused mass data", R"({"body": [{"type": 2, "massData-mass": "00000001",
+                                            "massData-I": 0.1666667}]})"},
+        // Asleep, spinning, with its centre of mass off its origin: the library moves the
+        // velocity with the centre, and a sleeping body cannot be given it back.
+        {"sleeping off-centre spinner", R"({"body": [{"type": 2, "angularVelocity": 0.25,
+            "linearVelocity": {"x": -0.5, "y": 0}, "massData-mass": 1.6,
+            "massData-center": {"x": 0, "y": 0.23}, "massData-I": 0.56,
+            "fixture": [{"density": 1.5, "circle": {"radius": 0.5}}]}]})"},
+    };
+    for (const auto& c : cases) {
+        ExpectWholeRoundTrip(c.name, c.document);
+    }
 }
 
 // A random world of ordinary values: a ground, a few boxes and circles, and joints of every
