@@ -135,17 +135,33 @@ ShapeBatch::Footprint ShapeBatch::Merge(const Footprint& a, const Footprint& b) 
 }
 
 void ShapeBatch::AddTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
+    if (m_segmentRun) {
+        EndShape();
+    }
     m_shapeTriangles.push_back(a);
     m_shapeTriangles.push_back(b);
     m_shapeTriangles.push_back(c);
 }
 
 void ShapeBatch::AddLine(const BatchVertex& a, const BatchVertex& b) {
+    if (m_segmentRun) {
+        EndShape();
+    }
     m_shapeLines.push_back(a);
     m_shapeLines.push_back(b);
 }
 
+void ShapeBatch::AddSegment(const BatchVertex& a, const BatchVertex& b) {
+    if (!m_segmentRun && (!m_shapeTriangles.empty() || !m_shapeLines.empty())) {
+        EndShape();  // a shape left open is a shape of its own
+    }
+    m_shapeLines.push_back(a);
+    m_shapeLines.push_back(b);
+    m_segmentRun = true;
+}
+
 void ShapeBatch::EndShape() {
+    m_segmentRun = false;
     const Footprint none{0, 0, -1, -1};
     Footprint area =
         FootprintOf(m_shapeTriangles.data(), static_cast<int>(m_shapeTriangles.size()), none);
@@ -203,6 +219,9 @@ void Emit(GLenum mode, std::vector<BatchVertex>* vertices) {
 }  // namespace
 
 void ShapeBatch::Flush() {
+    if (m_segmentRun) {
+        EndShape();
+    }
     if (!m_collecting || m_layerCount == 0) {
         return;
     }
