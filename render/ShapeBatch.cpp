@@ -16,6 +16,9 @@ constexpr float k_reach = 0.5f + 1.0f / 16.0f;
 
 constexpr int k_maxLayers = std::numeric_limits<uint16_t>::max() - 1;
 
+// The most pixels the box around a run of segments may cover.
+constexpr long k_maxRunArea = 64 * 64;
+
 }  // namespace
 
 bool ShapeBatch::Begin() {
@@ -152,9 +155,20 @@ void ShapeBatch::AddLine(const BatchVertex& a, const BatchVertex& b) {
 }
 
 void ShapeBatch::AddSegment(const BatchVertex& a, const BatchVertex& b) {
-    if (!m_segmentRun && (!m_shapeTriangles.empty() || !m_shapeLines.empty())) {
+    const BatchVertex ends[2] = {a, b};
+    const Footprint segment = FootprintOf(ends, 2, Footprint{0, 0, -1, -1});
+    if (m_segmentRun) {
+        // A run stays small: a large shape would push every later shape it covers into a
+        // layer above it, and cost a scan of its whole area.
+        const Footprint run = Merge(m_runFootprint, segment);
+        const long area = static_cast<long>(run.right - run.left + 1) * (run.top - run.bottom + 1);
+        if (area > k_maxRunArea) {
+            EndShape();
+        }
+    } else if (!m_shapeTriangles.empty() || !m_shapeLines.empty()) {
         EndShape();  // a shape left open is a shape of its own
     }
+    m_runFootprint = m_segmentRun ? Merge(m_runFootprint, segment) : segment;
     m_shapeLines.push_back(a);
     m_shapeLines.push_back(b);
     m_segmentRun = true;

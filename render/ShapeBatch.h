@@ -44,7 +44,8 @@ public:
     void EndShape();
 
     // A segment that makes one shape with the segments added right before and after it,
-    // until anything else is added or the batch is drawn. Drawn one after another, such a
+    // until anything else is added, the batch is drawn or the run's box would cover more
+    // than 64 x 64 pixels. Drawn one after another, such a
     // run has the pixels of its segments drawn one by one; as one shape, the chain of a
     // joint or a ground's outline is one layer instead of a layer for each segment that
     // touches the one before.
@@ -72,6 +73,7 @@ private:
     std::vector<BatchVertex> m_shapeLines;
     bool m_collecting = false;
     bool m_segmentRun = false;  // the shape being added is a run of segments
+    Footprint m_runFootprint{0, 0, -1, -1};
     // World to viewport pixels: x = [0] x + [1] y + [2], y = [3] x + [4] y + [5].
     float m_toViewport[6] = {};
     int m_viewport[4] = {};       // x, y, width, height
