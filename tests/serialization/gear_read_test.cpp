@@ -141,4 +141,29 @@ TEST(GearsOverReversedHinges, ComeBackWholeAfterStepping) {
     }
 }
 
+// A hinge that must be rebuilt for a gear while another gear couples it is refused with its
+// reason, and the world keeps every joint it had: here the wheel became static after the
+// document's gears were read, and a gear is read into the world on its own.
+TEST(GearsOverReversedHinges, HingeAnotherGearCouplesIsNotRebuilt) {
+    Veldrin veldrin(true);
+    WorldPtr world = test_util::Read(veldrin, StaticHubGears());
+    ASSERT_NE(world, nullptr);
+    b2Joint* wheelHinge = veldrin.getJointByName("wheel hinge");
+    ASSERT_NE(wheelHinge, nullptr);
+    veldrin.getBodyByName("wheel")->SetType(b2_staticBody);
+    ASSERT_TRUE(physics::IsRebuiltForGear(wheelHinge));
+
+    const Json::Value gear = test_util::Parse(
+        R"({"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 2, "joint2": 1, "ratio": 1})");
+    b2Joint* made = nullptr;
+    const std::string output =
+        test_util::CapturedOutput([&] { made = veldrin.j2b2Joint(world.get(), gear); });
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(output,
+              "Skipped joint (gear): the joint that \"joint2\" names must be rebuilt reversed, "
+              "but another gear couples it\n");
+    EXPECT_EQ(world->GetJointCount(), 5);
+    EXPECT_TRUE(IsInWorld(world.get(), wheelHinge));
+}
+
 }  // namespace
