@@ -1,7 +1,9 @@
 #include "app/ProgramOptions.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "framework/SettingsTable.h"
 #include "session/Numbers.h"
 
 namespace {
@@ -41,17 +43,50 @@ bool TakeSize(const std::string& value, ProgramOptions* options, std::string* er
     return true;
 }
 
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+// The settings table holds the budget's limits, so that the program takes what the scene
+// runner's --set stepBudgetMs takes.
+const SettingField& StepBudgetField() {
+    return *FindSettingField("stepBudgetMs");
+}
+
+std::string StepBudgetRange() {
+    return Number(StepBudgetField().min) + " to " + Number(StepBudgetField().max);
+}
+
+bool TakeStepBudget(const std::string& value, ProgramOptions* options, std::string* error) {
+    const SettingField& field = StepBudgetField();
+    double milliseconds = 0.0;
+    if (!runner::ParseFloat(value, &milliseconds) || !(milliseconds >= field.min) ||
+        !(milliseconds <= field.max)) {
+        *error = "--step-budget takes a number of milliseconds from " + StepBudgetRange() +
+                 " (as 250), not \"" + value + "\"";
+        return false;
+    }
+    options->stepBudgetMs = static_cast<float>(milliseconds);
+    return true;
+}
+
 constexpr Option k_options[] = {
     {"--world", TakeWorld, nullptr},
     {"--record", TakeRecord, nullptr},
     {"--size", TakeSize, nullptr},
+    {"--step-budget", TakeStepBudget, nullptr},
     {"--fresh", nullptr, &ProgramOptions::fresh},
 };
 constexpr size_t k_optionCount = sizeof k_options / sizeof k_options[0];
 
 // What an option's value is called in the message for a missing one.
 const char* ValueName(const Option& option) {
-    return option.take == TakeSize ? "a size" : "a file name";
+    if (option.take == TakeSize) {
+        return "a size";
+    }
+    return option.take == TakeStepBudget ? "a number of milliseconds" : "a file name";
 }
 
 bool IsHelp(const char* argument) {
@@ -133,6 +168,12 @@ std::string ProgramUsage() {
            "                 and the world at its end to FILE.end.json\n"
            "  --size WxH     open the window W by H pixels (as 900x600); otherwise it opens at\n"
            "                 the size it had when the program last ended, or 640x480\n"
+           "  --step-budget MS\n"
+           "                 stop stepping the scene, with a status line, when a step takes\n"
+           "                 longer than MS milliseconds (" +
+           StepBudgetRange() + "; " + Number(Settings().stepBudgetMs) +
+           " when not given);\n"
+           "                 kept across restarts and scene switches\n"
            "  --fresh        start as the first time: the size, place, scene and drawing\n"
            "                 switches the last run left in the settings file are ignored\n"
            "  -h, --help     print this and exit\n"

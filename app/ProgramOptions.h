@@ -9,17 +9,19 @@ struct ProgramOptions {
     std::string recordPath;  // --record FILE: write every input of the run to this script
     int width = 0;           // --size WxH: the window's start size; 0 when not given
     int height = 0;
-    bool fresh = false;  // --fresh: ignore what the last run left in the settings file
-    bool help = false;   // --help or -h: print the usage and do nothing else
+    float stepBudgetMs = 0.0f;  // --step-budget MS: the settings' step budget; 0 when not given
+    bool fresh = false;         // --fresh: ignore what the last run left in the settings file
+    bool help = false;          // --help or -h: print the usage and do nothing else
 };
 
 // The largest window side --size takes.
 constexpr int k_maxWindowSide = 16384;
 
-// Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record` and
-// `--size`; `--fresh`, `--help`) off argv, closing the gaps so that argv[0..*argc] is what is
-// left, in its order. Returns false with `error` for an option without its value, with a value
-// it cannot take, or given twice. With --help anywhere it returns true at once with `help` set.
+// Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record`, `--size`
+// and `--step-budget`; `--fresh`, `--help`) off argv, closing the gaps so that argv[0..*argc] is
+// what is left, in its order. Returns false with `error` for an option without its value, with a
+// value it cannot take, or given twice. With --help anywhere it returns true at once with `help`
+// set.
 bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::string* error);
 
 // What --help prints: the program's own options, then where the other arguments go.

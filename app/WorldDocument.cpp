@@ -61,15 +61,14 @@ WorldDocumentRead ReadWorldDocument(const std::string& path) {
     if (!result.error.empty()) {
         return result;
     }
-    // The reader speaks on standard output; its lines are kept for the status text too.
+    // The reader's skip lines become status lines and go to standard error, or its lines are
+    // the reason there is no world; none go to standard output, which belongs to the program
+    // (the runner's report). Its notes on the world's settings ("Note: ...") are dropped: the
+    // panel sets warm starting, time of impact and sub-stepping for every scene anyway.
     std::ostringstream captured;
-    std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
     Veldrin veldrin(true);
+    veldrin.setMessageStream(&captured);
     result.world = veldrin.readFromFile(path.c_str());
-    std::cout.rdbuf(standardOutput);
-    if (result.world != nullptr) {
-        std::cout << captured.str() << std::flush;  // without a world, the caller reports why
-    }
 
     std::istringstream output(captured.str());
     std::string line;

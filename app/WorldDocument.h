@@ -16,7 +16,8 @@ struct WorldDocumentRead {
     std::string error;               // when there is no world: the reason, one or more lines
 };
 
-// Reads the document at `path`. The reader's messages still go to standard output.
+// Reads the document at `path`. The reader's skip lines go to standard error when there is a
+// world; nothing goes to standard output.
 WorldDocumentRead ReadWorldDocument(const std::string& path);
 
 class WorldDocumentScene : public Test {

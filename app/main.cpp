@@ -308,6 +308,9 @@ int main(int argc, char** argv) {
     shell = new Shell(entries, &glutWindow, k_panelWidth);
     shell->testIndex = startRow;
     remembered.ApplySwitches(&shell->settings);
+    if (options.stepBudgetMs > 0.0f) {
+        shell->settings.stepBudgetMs = options.stepBudgetMs;  // the shell keeps it from here on
+    }
     if (options.width > 0) {
         shell->width = options.width;
         shell->height = options.height;

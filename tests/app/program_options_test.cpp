@@ -63,6 +63,37 @@ TEST(ProgramOptions, SizeAndFreshComeOff) {
     EXPECT_FALSE(limits.options.fresh);
 }
 
+TEST(ProgramOptions, StepBudgetComesOffAsMilliseconds) {
+    const struct {
+        std::vector<std::string> args;
+        float milliseconds;
+    } cases[] = {
+        {{"scenelab", "--step-budget", "250", "-iconic"}, 250.0f},
+        {{"scenelab", "--step-budget=2.5"}, 2.5f},
+        {{"scenelab", "--step-budget", "1"}, 1.0f},              // the table's limits
+        {{"scenelab", "--step-budget", "3600000"}, 3600000.0f},  // are taken
+        {{"scenelab", "-iconic"}, 0.0f},                         // not given: 0
+    };
+    for (const auto& c : cases) {
+        const Taken taken = Take(c.args);
+        ASSERT_TRUE(taken.ok) << c.args[1] << ": " << taken.error;
+        EXPECT_EQ(taken.options.stepBudgetMs, c.milliseconds) << c.args[1];
+        EXPECT_EQ(taken.left.size(), c.args.back() == "-iconic" ? 2u : 1u) << c.args[1];
+    }
+}
+
+TEST(ProgramOptions, AStepBudgetThatIsNotAPositiveFiniteNumberInRangeIsRefused) {
+    for (const char* budget : {"0", "-5", "0.5", "3600001", "1e30", "inf", "nan", "-nan", "abc",
+                               "250ms", " 250", "1,5"}) {
+        const Taken taken = Take({"scenelab", "--step-budget", budget});
+        EXPECT_FALSE(taken.ok) << budget;
+        EXPECT_EQ(taken.error,
+                  "--step-budget takes a number of milliseconds from 1 to 3600000 (as 250), "
+                  "not \"" +
+                      std::string(budget) + "\"");
+    }
+}
+
 TEST(ProgramOptions, HelpAnywhereWinsOverEverythingElse) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"scenelab", "--help"},
@@ -73,8 +104,9 @@ TEST(ProgramOptions, HelpAnywhereWinsOverEverythingElse) {
         EXPECT_TRUE(taken.options.help);
     }
     const std::string usage = ProgramUsage();
-    for (const char* option : {"--world FILE", "--record FILE", "--size WxH", "--fresh", "--help",
-                               "freeglut", "$XDG_CONFIG_HOME/scenelab/settings"}) {
+    for (const char* option : {"--world FILE", "--record FILE", "--size WxH", "--step-budget MS",
+                               "1 to 3600000; 1000 when not given", "--fresh", "--help", "freeglut",
+                               "$XDG_CONFIG_HOME/scenelab/settings"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -89,6 +121,10 @@ TEST(ProgramOptions, AnOptionWithoutItsFileOrGivenTwiceIsRefused) {
         {{"scenelab", "--record", ""}, "--record needs a file name"},
         {{"scenelab", "--world", "a.json", "--world=b.json"}, "--world is given more than once"},
         {{"scenelab", "--size"}, "--size needs a size"},
+        {{"scenelab", "--step-budget"}, "--step-budget needs a number of milliseconds"},
+        {{"scenelab", "--step-budget="}, "--step-budget needs a number of milliseconds"},
+        {{"scenelab", "--step-budget", "5", "--step-budget=6"},
+         "--step-budget is given more than once"},
         {{"scenelab", "--fresh", "--fresh"}, "--fresh is given more than once"},
         {{"scenelab", "--fresh=yes"}, "--fresh takes no value"},
     };

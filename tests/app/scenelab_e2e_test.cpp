@@ -915,6 +915,37 @@ TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
     ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
 }
 
+// The recording's head holds the settings the run starts with, and a change to one of them
+// later on is a "set" line of its own: --step-budget is the budget from the first frame to the
+// last, through a restart and two scene switches.
+TEST(ScenelabRecordE2E, StepBudgetOptionHoldsFromTheStartThroughRestartsAndSwitches) {
+    char pattern[] = "/tmp/scenelab_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        Scenelab scenelab({"--step-budget", "250", "--record", script});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        scenelab.Key("r");
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("bracketright");
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("bracketleft");
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("Escape");
+        int status = -1;
+        ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const std::string recorded = ReadWhole(script);
+    EXPECT_NE(recorded.find("0 set stepBudgetMs 250\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("set stepBudgetMs"), recorded.rfind("set stepBudgetMs")) << recorded;
+    for (const char* line : {" key r\n", " key ]\n", " key [\n", " key escape\n"}) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    }
+    ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
 // Every way out of the program that it can see finishes a recording as "Quit" does.
 struct EndOfRun {
     const char* name;

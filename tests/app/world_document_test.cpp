@@ -193,6 +193,44 @@ TEST_F(WorldDocument, ManySkippedObjectsShowAFewLinesAndAllGoToStandardError) {
     }
 }
 
+// Standard output belongs to the program (the runner's report goes there): the reader's notes,
+// skip lines and failures never reach it, whichever read the scene does.
+TEST_F(WorldDocument, ReadsWriteNothingToStandardOutput) {
+    // A world with warm starting on, which the reader notes, and a body it skips.
+    std::string document = BoxOnGroundDocument();
+    const size_t bodies = document.find("\"body\"");
+    ASSERT_NE(bodies, std::string::npos);
+    document.insert(document.find('[', bodies) + 1, R"({"type": 7}, )");
+    const std::string path = Write("noted.json", document);
+    const std::string broken = Write("broken.json", "{ \"body\": [ ");
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    WorldDocumentCatalogue worldCatalogue;
+    std::string error;
+    const bool opened = worldCatalogue.Open(k_noRows, path, &error);
+    std::unique_ptr<::Test> first(opened ? WorldDocumentScene::Create() : nullptr);
+    std::unique_ptr<::Test> restarted(opened ? WorldDocumentScene::Create() : nullptr);
+    WorldDocumentCatalogue brokenCatalogue;
+    std::string brokenError;
+    const bool brokenOpened = brokenCatalogue.Open(k_noRows, broken, &brokenError);
+    const std::string standardError = testing::internal::GetCapturedStderr();
+    const std::string standardOutput = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(opened) << error;
+    EXPECT_FALSE(brokenOpened);
+    EXPECT_EQ(standardOutput, "");
+    // The skipped body is still on standard error, once a read, and the scene's first line.
+    const std::string skipped = "Skipped body 0: \"type\" is not 0, 1 or 2";
+    EXPECT_EQ(standardError, skipped + "\n" + skipped + "\n");
+    for (::Test* scene : {first.get(), restarted.get()}) {
+        const std::vector<std::string> lines = Frame(scene);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], skipped);
+    }
+    EXPECT_EQ(brokenError.rfind("Failed to parse " + broken, 0), 0u) << brokenError;
+}
+
 TEST_F(WorldDocument, FileWithoutAWorldIsRefusedWithItsReason) {
     const struct {
         std::string path;

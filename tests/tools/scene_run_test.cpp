@@ -1,10 +1,14 @@
 // The run itself, in the test process's own GL context: what scripted inputs do to a scene,
 // which text a frame collects, what the dumps and the report hold.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "framework/Test.h"
 #include "serialization/Veldrin.h"
 #include "session/Script.h"
+#include "tests/support/bodies.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/SettingApply.h"
@@ -287,6 +292,85 @@ TEST_F(SceneRunDumps, UnwritablePathFailsTheRunAndSaysWhy) {
     EXPECT_FALSE(runner::CanWrite(directory, &error));
     EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
     EXPECT_TRUE(runner::CanWrite(Path("new.json"), &error)) << error;
+}
+
+// Lowers the limit on the size of files this process writes, as a full disk stops a write part
+// of the way; SIGXFSZ is ignored so that the write fails instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved;
+    void (*m_savedHandler)(int);
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Entries(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* listing = opendir(directory.c_str());
+    while (listing != nullptr) {
+        const dirent* entry = readdir(listing);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    if (listing != nullptr) {
+        closedir(listing);
+    }
+    return names;
+}
+
+TEST_F(SceneRunDumps, AFailedDumpSaysWhyAndLeavesTheFileThatWasThere) {
+    b2World world(b2Vec2(0.0f, -10.0f));
+    for (int i = 0; i < 100; ++i) {  // a document of several buffers' worth
+        b2Body* box = testsupport::AddBody(&world, b2_dynamicBody, b2Vec2(float(i), 1.0f));
+        testsupport::AddBoxFixture(box, 0.5f, 0.5f);
+    }
+    const std::string kept = Path("kept.json");
+    std::ofstream(kept, std::ios::binary) << "the world dumped before";
+    std::string error;
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(runner::DumpWorld(&world, kept, &error));
+    }
+    EXPECT_EQ(error, "cannot write " + kept + ": File too large");
+    EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
+    EXPECT_EQ(Entries(directory), std::vector<std::string>{"kept.json"}) << "a temporary is left";
+
+    // A directory gone since the run began.
+    const std::string lost = directory + "/gone/world.json";
+    EXPECT_FALSE(runner::DumpWorld(&world, lost, &error));
+    EXPECT_EQ(error, "cannot write " + lost + ": No such file or directory");
+
+    // Without the limit the dump replaces the file whole.
+    ASSERT_TRUE(runner::DumpWorld(&world, kept, &error)) << error;
+    Veldrin reader;
+    reader.setMessageStream(nullptr);
+    b2World* read = reader.readFromFile(kept.c_str());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetBodyCount(), 100);
+    delete read;
 }
 
 TEST_F(SceneRunDumps, ADumpAfterAnEarlyQuitIsAFailure) {

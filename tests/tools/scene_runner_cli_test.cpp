@@ -2,6 +2,8 @@
 // status and its messages. Needs an X display (the test script provides a virtual one).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,8 +55,11 @@ protected:
         return Path(name);
     }
 
-    // Runs the program with `args`; without a display when `withDisplay` is false.
-    Result Run(const std::vector<std::string>& args, bool withDisplay = true) const {
+    // Runs the program with `args`; without a display when `withDisplay` is false. A
+    // `fileSizeLimit` stops its writes past that many bytes, as a full disk would (with SIGXFSZ
+    // ignored, the write fails instead of ending the program).
+    Result Run(const std::vector<std::string>& args, bool withDisplay = true,
+               rlim_t fileSizeLimit = RLIM_INFINITY) const {
         const std::string outPath = Path("stdout.txt");
         const std::string errPath = Path("stderr.txt");
         const pid_t pid = fork();
@@ -66,6 +71,15 @@ protected:
             }
             if (!withDisplay) {
                 unsetenv("DISPLAY");
+            }
+            if (fileSizeLimit != RLIM_INFINITY) {
+                signal(SIGXFSZ, SIG_IGN);  // stays ignored through exec
+                rlimit limit;
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = fileSizeLimit;
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                    _exit(127);
+                }
             }
             // In a sanitized build the leak check at the program's exit can crash inside the
             // sanitizer while it scans the GL driver's thread-local storage (a fault of the
@@ -308,6 +322,17 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
         EXPECT_NE(noDisplay.err.find("no X display"), std::string::npos) << noDisplay.err;
         EXPECT_EQ(noDisplay.out, "") << args[0];
     }
+}
+
+TEST_F(SceneRunnerCli, ADumpThatCannotBeWrittenWholeFailsTheRunAndKeepsTheFileThatWasThere) {
+    const std::string kept = WriteFile("kept.json", "the world dumped before");
+    // Sticky projectiles' world is some 7 kB, the report and the message far less.
+    const Result result =
+        Run({"--scene", "Sticky projectiles", "--frames", "2", "--dump", "0:" + kept}, true, 4096);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_EQ(result.err, "scene_runner: cannot write " + kept + ": File too large\n");
+    EXPECT_EQ(result.out.find("wrote "), std::string::npos) << result.out;
+    EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
 }
 
 TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {

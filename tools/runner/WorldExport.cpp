@@ -1,14 +1,14 @@
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <ostream>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "physics/physics.h"
+#include "serialization/FileOutput.h"
 #include "serialization/Veldrin.h"
 #include "tools/runner/SceneRun.h"
 
@@ -80,16 +80,12 @@ bool DumpWorld(b2World* world, const std::string& path, std::string* error) {
         *error = "cannot write " + path + ": the world could not be written as a document";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const size_t written = std::fwrite(document.data(), 1, document.size(), file);
-    const int writeError = written != document.size() ? errno : 0;
-    if (std::fclose(file) != 0 || writeError != 0) {
-        const int code = writeError != 0 ? writeError : errno;
-        *error = "cannot write " + path + ": " + std::strerror(code);
+    // Written whole beside the target and renamed over it, so that a failed dump leaves a file
+    // that was there as it was.
+    const file_output::Result written = file_output::WriteWhole(
+        path.c_str(), [&document](std::ostream& file) { file << document; });
+    if (written.outcome != file_output::Outcome::Written) {
+        *error = "cannot write " + path + ": " + std::strerror(written.error);
         return false;
     }
     return true;
