@@ -61,14 +61,16 @@ WorldDocumentRead ReadWorldDocument(const std::string& path) {
     if (!result.error.empty()) {
         return result;
     }
-    // The reader's skip lines become status lines and go to standard error, or its lines are
-    // the reason there is no world; none go to standard output, which belongs to the program
-    // (the runner's report). Its notes on the world's settings ("Note: ...") are dropped: the
-    // panel sets warm starting, time of impact and sub-stepping for every scene anyway.
+    // The reader's lines are kept for the status text (skip lines, also on standard error) or
+    // as the reason there is no world. With a world, they go to standard output as well, where
+    // the serializer's messages belong; without one, the caller reports why.
     std::ostringstream captured;
     Veldrin veldrin(true);
     veldrin.setMessageStream(&captured);
     result.world = veldrin.readFromFile(path.c_str());
+    if (result.world != nullptr) {
+        std::cout << captured.str() << std::flush;
+    }
 
     std::istringstream output(captured.str());
     std::string line;
