@@ -115,6 +115,7 @@ void Deliver(const ScriptEvent& event, Shell& shell) {
             shell.Restart();
             break;
         case EventKind::World:
+        case EventKind::Seed:
             break;  // a script's head, taken before the run
     }
 }
@@ -156,6 +157,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     RunnerWindow window;
     Shell shell(request.entries, &window, k_panelWidth);
     shell.testIndex = request.row;
+    SetSceneSeed(request.randomSeed);
     if (!shell.Start()) {
         *error = "the scene catalogue is empty";
         return false;
