@@ -337,8 +337,7 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
         return;
     }
     if (m_batch.IsCollecting()) {
-        BatchLine(&m_batch, p1, p2, color);
-        m_batch.EndShape();
+        m_batch.AddSegment(Vertex(p1, color, 1.0f), Vertex(p2, color, 1.0f));
         return;
     }
     DrawPendingText();
@@ -359,8 +358,7 @@ void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, cons
         return;
     }
     if (m_batch.IsCollecting()) {
-        m_batch.AddLine(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
-        m_batch.EndShape();
+        m_batch.AddSegment(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
         return;
     }
     DrawPendingText();

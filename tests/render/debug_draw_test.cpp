@@ -693,7 +693,27 @@ void ShapesAcrossTheEdges(DebugDraw& draw) {
     draw.DrawSolidPolygon(away, 4, k_red);
 }
 
+void SegmentRunsAmongFills(DebugDraw& draw) {
+    // Runs of segments, as a chain or a joint draws them, crossing themselves, each other in
+    // other colours and the fills before and after them: where they cross, the later wins.
+    const b2Vec2 square[4] = {{-4, -4}, {0, -4}, {0, 0}, {-4, 0}};
+    draw.DrawSolidPolygon(square, 4, k_red);
+    b2Vec2 previous(-9.0f, -3.0f);
+    for (int i = 1; i <= 40; ++i) {
+        const b2Vec2 next(-9.0f + 0.45f * i, -3.0f + 3.0f * std::sin(0.9f * i));
+        draw.DrawSegment(previous, next, i % 7 < 4 ? k_blue : k_green);
+        previous = next;
+    }
+    draw.DrawShadedSegment(b2Vec2(-8, 2), k_red, b2Vec2(8, -2), k_green);
+    draw.DrawSegment(b2Vec2(-8, -2), b2Vec2(8, 2), k_blue);
+    draw.DrawSegment(b2Vec2(8, 2), b2Vec2(-8, -2.5f), k_red);  // back over the one before
+    const b2Vec2 over[4] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+    draw.DrawSolidPolygon(over, 4, k_green);
+    draw.DrawSegment(b2Vec2(-3, -3), b2Vec2(3, 3), k_red);
+}
+
 const BatchCase k_batchCases[] = {
+    {"SegmentRunsAmongFills", SegmentRunsAmongFills, false},
     {"OverlappingSquares", OverlappingSquares, false},
     {"TouchingRowsAndCircles", TouchingRowsAndCircles, false},
     {"PointsAndTextBetweenShapes", PointsAndTextBetweenShapes, false},
