@@ -36,14 +36,28 @@ void Shell::StepScene() {
     if (test == nullptr) {
         return;
     }
-    test->m_textLine = 30;
     settings.hz = settingsHz;
     const b2Vec2 oldCenter = settings.viewCenter;
-    test->Step(&settings);
+    test->StepFrame(&settings);
     frameTimes.step.Add(test->m_world->GetProfile().step);
     if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y) {
         ApplyProjection();
     }
+}
+
+void Shell::Frame(FrameStages* stages) {
+    FrameStages none;
+    if (stages == nullptr) {
+        stages = &none;
+    }
+    window->ClearFrame();
+    StepScene();
+    stages->SceneStepped();
+    DrawTitle();
+    stages->BeforeShow();
+    window->ShowFrame();
+    stages->Shown();
+    SwitchToSelection();
 }
 
 void Shell::DrawTitle() {

@@ -42,6 +42,14 @@ public:
     int Modifiers() override { return glutGetModifiers(); }
 
     void Quit(int code) override;
+
+    void ClearFrame() override {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    void ShowFrame() override { glutSwapBuffers(); }
 };
 
 constexpr int k_frameMilliseconds = 16;
@@ -157,28 +165,36 @@ void DrawPanel() {
     panelInput.FrameDone();
 }
 
+// The program's part of a frame: the recorder counts it and watches the panel, which is
+// drawn over the scene; the whole frame is timed.
+class ProgramFrame : public FrameStages {
+public:
+    void SceneStepped() override {
+        if (recorder != nullptr) {
+            recorder->FrameStepped();
+        }
+    }
+    void BeforeShow() override {
+        if (recorder != nullptr) {
+            recorder->BeforePanel();
+        }
+        DrawPanel();
+        if (recorder != nullptr) {
+            recorder->AfterPanel();
+        }
+    }
+    void Shown() override {
+        const std::chrono::duration<float, std::milli> frameTime =
+            std::chrono::steady_clock::now() - start;
+        shell->frameTimes.frame.Add(frameTime.count());
+    }
+
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
 void SimulationLoop() {
-    const auto start = std::chrono::steady_clock::now();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    shell->StepScene();
-    if (recorder != nullptr) {
-        recorder->FrameStepped();
-    }
-    shell->DrawTitle();
-    if (recorder != nullptr) {
-        recorder->BeforePanel();
-    }
-    DrawPanel();
-    if (recorder != nullptr) {
-        recorder->AfterPanel();
-    }
-    glutSwapBuffers();
-    const std::chrono::duration<float, std::milli> frameTime =
-        std::chrono::steady_clock::now() - start;
-    shell->frameTimes.frame.Add(frameTime.count());
-    shell->SwitchToSelection();
+    ProgramFrame frame;
+    shell->Frame(&frame);
 }
 
 void Timer(int) {

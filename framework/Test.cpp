@@ -75,16 +75,6 @@ void DestructionListener::SayGoodbye(b2Fixture* fixture) {
     }
 }
 
-float RandomFloat() {
-    float r = static_cast<float>(std::rand() & 32767) / 32767.0f;
-    return 2.0f * r - 1.0f;
-}
-
-float RandomFloat(float lo, float hi) {
-    float r = static_cast<float>(std::rand() & 32767) / 32767.0f;
-    return (hi - lo) * r + lo;
-}
-
 uint32 DrawFlagsFromSettings(const Settings& settings) {
     uint32 flags = 0;
     flags += settings.drawShapes * b2Draw::e_shapeBit;
@@ -96,11 +86,14 @@ uint32 DrawFlagsFromSettings(const Settings& settings) {
 }
 
 Test::Test() {
+    // Before the scene's own constructor draws anything.
+    SeedRandom(SceneSeed());
+
     const b2Vec2 gravity(0.0f, -10.0f);
     m_world = new b2World(gravity);
 
     m_bomb = nullptr;
-    m_textLine = 30;
+    m_textLine = k_firstTextLine;
     m_mouseJoint = nullptr;
     m_pointCount = 0;
     m_destructionListener.owner = this;
@@ -132,6 +125,7 @@ void Test::AdoptWorld(b2World* world, b2Body* ground) {
 }
 
 void Test::SetWorldDraw(DebugDraw* draw) {
+    draw->SetDiscarding(m_debugDraw.Discarding());
     m_worldDraw = draw;
     m_world->SetDebugDraw(draw);
 }
@@ -198,7 +192,19 @@ void Test::PostSolve(b2Contact*, const b2ContactImpulse*) {}
 void Test::DrawTitle(int x, int y, const char* text) {
     m_debugDraw.DrawString(x, y, "%s", text);
     // The title is the frame's last text: all of it is drawn now, before the panel and swap.
-    DebugDraw::FlushText();
+    if (!m_debugDraw.Discarding()) {
+        DebugDraw::FlushText();
+    }
+}
+
+void Test::DiscardDrawing(bool discard) {
+    m_debugDraw.SetDiscarding(discard);
+    m_worldDraw->SetDiscarding(discard);
+}
+
+void Test::StepFrame(Settings* settings) {
+    m_textLine = k_firstTextLine;
+    Step(settings);
 }
 
 void Test::DrawStatusLine(const char* format, ...) {
@@ -261,9 +267,12 @@ void Test::Step(Settings* settings) {
 
     // The world's shapes, joints and boxes go to the drawer in one batch, which is what makes
     // scenes of hundreds of bodies cheap to draw.
-    m_worldDraw->BeginBatch();
-    physics::DrawDebugData(m_world);
-    m_worldDraw->EndBatch();
+    // Drawing discarded, the picture is not even put together.
+    if (!m_worldDraw->Discarding()) {
+        m_worldDraw->BeginBatch();
+        physics::DrawDebugData(m_world);
+        m_worldDraw->EndBatch();
+    }
 
     if (timeStep > 0.0f && m_stepStoppedAt == 0) {
         ++m_stepCount;

@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "framework/Random.h"
 #include "framework/Settings.h"
 #include "physics/physics.h"
 #include "render/DebugDraw.h"
 
 class Test;
+
+// The pixel line of a frame's first status line, below the title.
+constexpr int32 k_firstTextLine = 30;
 
 // Capacity of the per-step contact-point buffer.
 constexpr int32 k_maxContactPoints = 2048;
@@ -35,10 +39,6 @@ public:
     Test* owner = nullptr;
 };
 
-// Random numbers on the process-wide rand() generator, which is never seeded here.
-float RandomFloat();                    // in [-1, 1]
-float RandomFloat(float lo, float hi);  // in [lo, hi]
-
 // Draw flags selected by the settings' drawing switches.
 uint32 DrawFlagsFromSettings(const Settings& settings);
 
@@ -63,6 +63,10 @@ public:
     // One frame: apply the settings, advance the world by 1/hz (none while paused), draw it,
     // print the pause, statistics and profile lines, draw the overlays.
     virtual void Step(Settings* settings);
+
+    // The scene's part of a frame, as every frame loop and test runs it: the status text from
+    // its first line again, then Step.
+    void StepFrame(Settings* settings);
     virtual void Keyboard(unsigned char key);
     virtual void KeyboardUp(unsigned char key);
 
@@ -84,6 +88,11 @@ public:
     // The drawer the world's picture goes through: m_debugDraw unless the scene set its own.
     DebugDraw* WorldDraw() const { return m_worldDraw; }
 
+    // With `discard`, every drawing of the frames that follow (the scene's, the world's
+    // picture, the status text) goes into the drawers' discarding mode, so that a scene can be
+    // advanced without being shown; its steps are those of a drawn frame.
+    void DiscardDrawing(bool discard);
+
     // One status line: the formatted text at the left margin on line m_textLine, which then
     // moves down to the next line.
     void DrawStatusLine(const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(2, 3);
@@ -98,8 +107,8 @@ public:
     Test(const Test&) = delete;
     Test& operator=(const Test&) = delete;
 
-    // The members are open to the shell (which resets m_textLine before every step), to the
-    // scenes and to tests that inspect a scene's state.
+    // The members are open to the shell, to the scenes and to tests that inspect a scene's
+    // state.
     b2Body* m_groundBody;
     ContactPoint m_points[k_maxContactPoints];
     int32 m_pointCount;

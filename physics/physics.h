@@ -229,9 +229,6 @@ public:
     bool Begin(const b2Contact* contact);
     bool End(const b2Contact* contact);
 
-    // Visible pairs now touching.
-    int32 TouchingCount() const { return static_cast<int32>(m_touching.size()); }
-
 private:
     struct Side {
         const b2Fixture* fixture;

@@ -195,8 +195,25 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         }
         return true;
     }
+    if (what == "seed") {
+        if (frame != 0) {
+            *why = "the seed is where a run's random numbers start: give it at frame 0";
+            return false;
+        }
+        if (!ExpectArguments(words, 1, "seed N", why)) {
+            return false;
+        }
+        long long seed = 0;
+        if (!ParseInt(words[2], 0, 4294967295LL, &seed)) {
+            *why = Quoted(words[2]) + " is not a seed (0 to 4294967295)";
+            return false;
+        }
+        event->kind = EventKind::Seed;
+        event->seed = static_cast<uint32_t>(seed);
+        return true;
+    }
     if (frame == 0 && what != "set") {
-        *why = "frame 0 is before the run: only scene, world and set go there";
+        *why = "frame 0 is before the run: only scene, world, seed and set go there";
         return false;
     }
     if (what == "restart") {
@@ -243,8 +260,9 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event->kind = EventKind::Set;
         return ParseSetting(words[2], words[3], &event->setting, why);
     }
-    *why = "unknown event " + Quoted(what) +
-           " (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world)";
+    *why =
+        "unknown event " + Quoted(what) +
+        " (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world, seed)";
     return false;
 }
 
@@ -315,6 +333,8 @@ std::string FormatScriptEvent(const ScriptEvent& event) {
             return line + "world " + event.name;
         case EventKind::Restart:
             return line + "restart";
+        case EventKind::Seed:
+            return line + "seed " + std::to_string(event.seed);
     }
     return line;
 }

@@ -16,11 +16,14 @@
 //
 // A script's head, frame 0, is what holds before the first frame: "0 scene NAME" or
 // "0 world FILE" names the scene to run when the command line names none, and "0 set FIELD V"
-// sets a field first. A key without a name may be given by its code, "0x1B".
+// sets a field first; "0 seed N" is the seed every scene of the run starts its random numbers
+// from (the scene seed when the head names none). A key without a name may be given by its code,
+// "0x1B".
 //
 // "#" starts a comment that runs to the end of the line; blank lines are ignored.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,7 @@ enum class EventKind {
     Scene,    // at frame 0 the scene to run; later a switch to it
     World,    // frame 0 only: the scene to run is this world document
     Restart,  // the "Restart" button
+    Seed,     // frame 0 only: the scenes' random seed
 };
 
 struct ScriptEvent {
@@ -53,6 +57,7 @@ struct ScriptEvent {
     float y = 0.0f;
     SettingChange setting;  // Set
     std::string name;       // Scene: the scene's name; World: the document's path
+    uint32_t seed = 0;      // Seed
 };
 
 // Parses a whole script. On a malformed line returns false with `error` naming the line

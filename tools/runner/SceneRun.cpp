@@ -32,6 +32,18 @@ public:
 
     void Quit(int /*code*/) override { quitRequested = true; }
 
+    void ClearFrame() override {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    // Finished, so that the frame's time holds all of its drawing.
+    void ShowFrame() override {
+        glutSwapBuffers();
+        glFinish();
+    }
+
     bool quitRequested = false;
 };
 
@@ -115,6 +127,7 @@ void Deliver(const ScriptEvent& event, Shell& shell) {
             shell.Restart();
             break;
         case EventKind::World:
+        case EventKind::Seed:
             break;  // a script's head, taken before the run
     }
 }
@@ -156,6 +169,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     RunnerWindow window;
     Shell shell(request.entries, &window, k_panelWidth);
     shell.testIndex = request.row;
+    SetSceneSeed(request.randomSeed);
     if (!shell.Start()) {
         *error = "the scene catalogue is empty";
         return false;
@@ -191,23 +205,32 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         }
         // A key may have replaced the scene ("r"), so the sink is set on the one that runs.
         shell.test->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
+        shell.test->DiscardDrawing(request.discardDrawing);
 
-        const auto start = std::chrono::steady_clock::now();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        shell.StepScene();
-        shell.DrawTitle();
-        shell.test->m_debugDraw.SetTextSink(nullptr);
-        glutSwapBuffers();
-        glFinish();
-        frameTimes.push_back(MillisecondsSince(start));
-        stepTimes.push_back(shell.test->m_world->GetProfile().step);
+        // The runner's part of a frame: the text sink closed after the title, the frame, its
+        // step and an empty frame timed.
+        class RunnerFrame : public FrameStages {
+        public:
+            explicit RunnerFrame(Shell& shell) : m_shell(shell) {}
+            void BeforeShow() override { m_shell.test->m_debugDraw.SetTextSink(nullptr); }
+            void Shown() override {
+                frameTime = MillisecondsSince(start);
+                stepTime = m_shell.test->m_world->GetProfile().step;
+                // Measured beside each frame, so that both see the same load on the machine.
+                emptyFrameTime = TimeEmptyFrame(m_shell);
+            }
+            const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            double frameTime = 0.0;
+            double stepTime = 0.0;
+            double emptyFrameTime = 0.0;
 
-        // Measured beside each frame, so that both see the same load on the machine.
-        emptyFrameTimes.push_back(TimeEmptyFrame(shell));
-
-        shell.SwitchToSelection();
+        private:
+            Shell& m_shell;
+        } stages(shell);
+        shell.Frame(&stages);
+        frameTimes.push_back(stages.frameTime);
+        stepTimes.push_back(stages.stepTime);
+        emptyFrameTimes.push_back(stages.emptyFrameTime);
         glutMainLoopEvent();  // lets the window system's events through, as the main loop does
 
         for (const DumpRequest& dump : request.dumps) {
