@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "app/ControlPanel.h"
+#include "app/EventDelivery.h"
 #include "app/GlProjection.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
+#include "app/TimeControls.h"
 #include "physics/physics.h"
 #include "render/GlDriver.h"
 #include "tools/runner/SceneLookup.h"
@@ -58,67 +60,6 @@ double TimeEmptyFrame(Shell& shell) {
     return MillisecondsSince(start);
 }
 
-void Deliver(const ScriptEvent& event, Shell& shell) {
-    Test* test = shell.test;
-    const b2Vec2 p(event.x, event.y);
-    switch (event.kind) {
-        case EventKind::Key:
-            shell.Keyboard(event.key);
-            break;
-        case EventKind::SpecialKey:
-            shell.KeyboardSpecial(event.specialKey);
-            break;
-        case EventKind::KeyUp:
-            shell.KeyboardUp(event.key);
-            break;
-        case EventKind::MouseDown:
-            if (test != nullptr) {
-                test->MouseDown(p);
-            }
-            break;
-        case EventKind::ShiftMouseDown:
-            if (test != nullptr) {
-                test->ShiftMouseDown(p);
-            }
-            break;
-        case EventKind::MouseMove:
-            if (test != nullptr) {
-                test->MouseMove(p);
-            }
-            break;
-        case EventKind::MouseUp:
-            if (test != nullptr) {
-                test->MouseUp(p);
-            }
-            break;
-        case EventKind::Bomb:
-            if (test != nullptr) {
-                test->LaunchBomb();
-            }
-            break;
-        case EventKind::Set:
-            ApplySetting(event.setting, &shell);
-            shell.ApplyProjection();  // viewCenter may have moved
-            break;
-        case EventKind::Scene:
-            // As a pick in the list box during the frame before, whose end makes the switch.
-            {
-                std::string unknown;  // names were checked before the run
-                const int row = FindScene(shell.entries, event.name, &unknown);
-                if (row >= 0) {
-                    shell.testSelection = row;
-                }
-            }
-            shell.SwitchToSelection();
-            break;
-        case EventKind::Restart:
-            shell.Restart();
-            break;
-        case EventKind::World:
-            break;  // a script's head, taken before the run
-    }
-}
-
 }  // namespace
 
 bool OpenWindow(std::string* error) {
@@ -164,6 +105,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         ApplySetting(change, &shell);
     }
     shell.Resize(640, 480);
+    TimeControls time(&shell);
 
     for (const DumpRequest& dump : request.dumps) {
         if (dump.frame == 0 && !DumpWorld(shell.test->m_world, dump.path, error)) {
@@ -183,7 +125,14 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     for (; frame <= request.frames; ++frame) {
         while (nextEvent < request.events.size() && request.events[nextEvent].frame == frame &&
                !window.quitRequested) {
-            Deliver(request.events[nextEvent], shell);
+            const ScriptEvent& event = request.events[nextEvent];
+            if (event.kind == EventKind::Back || event.kind == EventKind::Timeline ||
+                event.kind == EventKind::Speed) {
+                time.Apply(event);
+            } else {
+                time.Record(event);
+                DeliverScriptEvent(event, shell);
+            }
             ++nextEvent;
         }
         if (window.quitRequested) {
@@ -196,13 +145,21 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        shell.StepScene();
+        // Slow motion steps on some frames only, fast motion several times; a run held at
+        // an earlier frame shows it without stepping.
+        const int steps = time.StepsThisFrame();
+        for (int step = 0; step < steps; ++step) {
+            shell.StepScene();
+            time.Stepped();
+        }
         shell.DrawTitle();
         shell.test->m_debugDraw.SetTextSink(nullptr);
         glutSwapBuffers();
         glFinish();
         frameTimes.push_back(MillisecondsSince(start));
-        stepTimes.push_back(shell.test->m_world->GetProfile().step);
+        if (steps > 0) {
+            stepTimes.push_back(shell.test->m_world->GetProfile().step);
+        }
 
         // Measured beside each frame, so that both see the same load on the machine.
         emptyFrameTimes.push_back(TimeEmptyFrame(shell));
