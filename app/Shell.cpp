@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/TimeControls.h"
 #include "physics/physics.h"
 
 Shell::Shell(const TestEntry* entries, ShellWindow* window, int panelWidth)
@@ -175,6 +176,12 @@ void Shell::FitView() {
         return;
     }
     FitViewToBox(bounds, area, &settings.viewCenter, &viewZoom);
+}
+
+void Shell::StepBack() {
+    if (timeControls != nullptr) {
+        timeControls->RequestStepBack();
+    }
 }
 
 namespace {

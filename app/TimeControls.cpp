@@ -1,5 +1,6 @@
 #include "app/TimeControls.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/EventDelivery.h"
@@ -8,13 +9,21 @@
 
 namespace {
 
-const SettingField* PauseField() {
+const SettingField* FieldCalled(const char* name) {
     for (const SettingField& field : SettingsTable()) {
-        if (std::strcmp(field.name, "pause") == 0) {
+        if (std::strcmp(field.name, name) == 0) {
             return &field;
         }
     }
     return nullptr;
+}
+
+runner::ScriptEvent SetEvent(const char* field, int value) {
+    runner::ScriptEvent set;
+    set.kind = runner::EventKind::Set;
+    set.setting.field = FieldCalled(field);
+    set.setting.number = value;
+    return set;
 }
 
 }  // namespace
@@ -29,7 +38,10 @@ bool ActsOnTheRun(const runner::ScriptEvent& event) {
         case EventKind::World:
             return false;
         case EventKind::Key:
-            // The zoom keys move the view; Backspace steps back; Escape ends the run.
+        case EventKind::KeyUp:
+            // The zoom keys move the view, Backspace steps back and Escape ends the run. Their
+            // releases go on to the scene as every release does, but no scene acts on them: a
+            // release of Backspace must not end the hold that the press began.
             return event.key != 'z' && event.key != 'x' && event.key != 8 && event.key != 27;
         default:
             return true;
@@ -50,14 +62,15 @@ void TimeControls::Record(const runner::ScriptEvent& event) {
     if (!ActsOnTheRun(event)) {
         return;
     }
-    if (m_timeline.Held() && m_pausedByMove) {
-        runner::ScriptEvent pause;
-        pause.kind = runner::EventKind::Set;
-        pause.setting.field = PauseField();
-        pause.setting.number = 1;
-        m_timeline.Record(pause);
+    if (m_timeline.Held()) {
+        // The run goes on from the held frame: paused, as the move left it.
+        if (m_replayedPause == 0) {
+            m_timeline.Record(SetEvent("pause", 1));
+        }
+        if (m_replayedSingleStep != 0) {
+            m_timeline.Record(SetEvent("singleStep", 0));
+        }
     }
-    m_pausedByMove = false;
     m_timeline.Record(event);
 }
 
@@ -67,7 +80,14 @@ bool TimeControls::Replay(int frame) {
     const float viewZoom = m_shell->viewZoom;
     ShellInputLog* log = m_shell->inputLog;
     m_shell->inputLog = nullptr;  // replayed inputs are not new ones
-    const bool reached = m_timeline.GoTo(frame, *this, keepGoing);
+    bool reached = false;
+    if (m_timeline.Held() && frame > m_timeline.Current()) {
+        m_shell->settings.pause = m_replayedPause;
+        m_shell->settings.singleStep = m_replayedSingleStep;
+        reached = m_timeline.GoOnTo(frame, *this, keepGoing);
+    } else {
+        reached = m_timeline.GoTo(frame, *this, keepGoing);
+    }
     m_shell->inputLog = log;
     if (discardDrawing) {
         discardDrawing(false);
@@ -75,7 +95,19 @@ bool TimeControls::Replay(int frame) {
     m_shell->settings.viewCenter = viewCenter;
     m_shell->viewZoom = viewZoom;
     m_shell->ApplyProjection();
-    m_pausedByMove = m_shell->settings.pause == 0;
+    if (m_timeline.Current() == 0) {
+        // Nothing was stepped, so nothing drawn: the world as built.
+        if (beforeReplayDrawn) {
+            beforeReplayDrawn();
+        }
+        DrawWorldOnly();
+        m_shell->DrawTitle();
+        if (replayDrawn) {
+            replayDrawn();
+        }
+    }
+    m_replayedPause = m_shell->settings.pause;
+    m_replayedSingleStep = m_shell->settings.singleStep;
     m_shell->settings.pause = 1;
     m_shell->settings.singleStep = 0;
     return reached;
@@ -105,6 +137,58 @@ void TimeControls::Apply(const runner::ScriptEvent& event) {
     }
 }
 
+void TimeControls::RequestStepBack() {
+    const int from = HasRequest() ? m_requested : m_timeline.Current();
+    m_requested = std::max(from - 1, 0);
+    if (moveRequested) {
+        runner::ScriptEvent back;
+        back.kind = runner::EventKind::Back;
+        back.amount = 1;
+        moveRequested(back);
+    }
+}
+
+void TimeControls::RequestGoTo(int frame) {
+    m_requested = std::max(0, std::min(frame, m_timeline.Newest()));
+    if (moveRequested) {
+        runner::ScriptEvent go;
+        go.kind = runner::EventKind::Timeline;
+        go.amount = m_requested;
+        moveRequested(go);
+    }
+}
+
+void TimeControls::RequestSpeed(float speed) {
+    SetSpeed(speed);
+    if (moveRequested) {
+        runner::ScriptEvent change;
+        change.kind = runner::EventKind::Speed;
+        change.speed = speed;
+        moveRequested(change);
+    }
+}
+
+bool TimeControls::PerformRequest() {
+    if (!HasRequest()) {
+        return false;
+    }
+    const int frame = m_requested;
+    m_requested = -1;
+    return GoTo(frame);
+}
+
+void TimeControls::DrawWorldOnly() {
+    Test* test = m_shell->test;
+    if (test == nullptr) {
+        return;
+    }
+    DebugDraw* draw = test->WorldDraw();
+    draw->SetFlags(DrawFlagsFromSettings(m_shell->settings));
+    draw->BeginBatch();
+    physics::DrawDebugData(test->m_world);
+    draw->EndBatch();
+}
+
 void TimeControls::RebuildStart() {
     m_shell->settings = m_startSettings;
     m_shell->settingsHz = m_startHz;
@@ -118,6 +202,9 @@ void TimeControls::DeliverEvent(const runner::ScriptEvent& event) {
 }
 
 void TimeControls::StepFrame(bool draw) {
+    if (draw && beforeReplayDrawn) {
+        beforeReplayDrawn();
+    }
     if (discardDrawing) {
         discardDrawing(!draw);
     }

@@ -1,6 +1,6 @@
 // Going back in time in a running scene, moving along its time line, and slow motion: the
 // shell's run kept as a time line of the inputs that acted on it, replayed to any earlier
-// frame. Used by the program's frame loop and keys and by the runner's script.
+// frame. Used by the program's frame loop, keys and panel and by the runner's script.
 #pragma once
 
 #include <functional>
@@ -31,22 +31,37 @@ public:
     bool GoTo(int frame);
     void SetSpeed(float speed) { m_pacer.SetSpeed(speed); }
     float Speed() const { return m_pacer.Speed(); }
-
     // Acts on a script's time event (back, timeline, speed).
     void Apply(const runner::ScriptEvent& event);
+
+    // --- The user's moves: the keys and the panel ask, the frame loop acts before its steps,
+    // so that the panel never sees the settings a replay leaves as its own changes ---
+    void RequestStepBack();  // one frame further back than the last request, if any
+    void RequestGoTo(int frame);
+    void RequestSpeed(float speed);  // at once
+    // Does what was asked since the last frame; returns whether a frame was reached.
+    bool PerformRequest();
+    bool HasRequest() const { return m_requested >= 0; }
 
     int CurrentFrame() const { return m_timeline.Current(); }
     int NewestFrame() const { return m_timeline.Newest(); }
     bool Held() const { return m_timeline.Held(); }
-    const runner::Timeline& Line() const { return m_timeline; }
+
+    // Draws the world as it stands without stepping the scene (the scene's own drawing and
+    // text are not in it), for a held frame with no picture.
+    void DrawWorldOnly();
 
     // Asked during a replay, after each step, with the frames done and to do: returning false
     // stops it. Also where the program shows progress.
     std::function<bool(int done, int total)> keepGoing;
-    // Set: each replayed step that is not drawn has its drawing discarded; otherwise drawn.
+    // When set: each replayed step that is not drawn has its drawing discarded.
     std::function<void(bool discard)> discardDrawing;
-    // Called after the replay's last step, drawn: where the program keeps its picture.
+    // Before the drawing of a replay's last frame, and after it: where the program clears
+    // the picture and keeps it.
+    std::function<void()> beforeReplayDrawn;
     std::function<void()> replayDrawn;
+    // Told of every move the user asks for, as a script event: what a recording writes.
+    std::function<void(const runner::ScriptEvent&)> moveRequested;
 
     // runner::TimelineHost
     void RebuildStart() override;
@@ -63,9 +78,11 @@ private:
     Settings m_startSettings;
     float m_startHz;
     int m_startRow;
-    // Whether a move in time paused a running scene: the pause is part of the run from the
-    // frame held at, once the run goes on from there.
-    bool m_pausedByMove = false;
+    // A held frame is paused; these are what the replay had left before, which a replay on
+    // from there puts back, and which the run records once it goes on from there.
+    int m_replayedPause = 0;
+    int m_replayedSingleStep = 0;
+    int m_requested = -1;  // the frame asked for, -1 for none
 };
 
 // Whether a script event acts on the scene (as opposed to the view or time alone).

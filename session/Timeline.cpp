@@ -30,11 +30,26 @@ void Timeline::Stepped() {
 
 bool Timeline::GoTo(int frame, TimelineHost& host,
                     const std::function<bool(int done, int total)>& keepGoing) {
-    const int target = std::max(0, std::min(frame, m_newest));
     host.RebuildStart();
     m_current = 0;
     m_held = true;
+    return ReplayTo(frame, host, keepGoing);
+}
+
+bool Timeline::GoOnTo(int frame, TimelineHost& host,
+                      const std::function<bool(int done, int total)>& keepGoing) {
+    m_held = true;
+    return ReplayTo(frame, host, keepGoing);
+}
+
+bool Timeline::ReplayTo(int frame, TimelineHost& host,
+                        const std::function<bool(int done, int total)>& keepGoing) {
+    const int target = std::max(m_current, std::min(frame, m_newest));
+    // Events are in frame order; those of the frames stepped already were delivered.
     size_t next = 0;
+    while (next < m_events.size() && m_events[next].frame <= m_current) {
+        ++next;
+    }
     while (m_current < target) {
         const int stepping = m_current + 1;
         while (next < m_events.size() && m_events[next].frame <= stepping) {

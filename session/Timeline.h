@@ -44,11 +44,17 @@ public:
     // whether the frame was reached. The run is held afterwards.
     bool GoTo(int frame, TimelineHost& host,
               const std::function<bool(int done, int total)>& keepGoing = nullptr);
+    // The same for a later frame, replaying on from the one held at, without building the
+    // scene anew: the host must have put the run back as the replay left it.
+    bool GoOnTo(int frame, TimelineHost& host,
+                const std::function<bool(int done, int total)>& keepGoing = nullptr);
 
     const std::vector<ScriptEvent>& Events() const { return m_events; }
 
 private:
     void DropFuture();
+    bool ReplayTo(int target, TimelineHost& host,
+                  const std::function<bool(int done, int total)>& keepGoing);
 
     std::vector<ScriptEvent> m_events;  // by frame; ScriptEvent::frame is the stepped frame
     int m_current = 0;

@@ -106,6 +106,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     }
     shell.Resize(640, 480);
     TimeControls time(&shell);
+    shell.timeControls = &time;
 
     for (const DumpRequest& dump : request.dumps) {
         if (dump.frame == 0 && !DumpWorld(shell.test->m_world, dump.path, error)) {
@@ -138,6 +139,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         if (window.quitRequested) {
             break;
         }
+        time.PerformRequest();  // Backspace
         // A key may have replaced the scene ("r"), so the sink is set on the one that runs.
         shell.test->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
 
@@ -151,6 +153,9 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         for (int step = 0; step < steps; ++step) {
             shell.StepScene();
             time.Stepped();
+            if (step + 1 < steps) {
+                shell.SwitchToSelection();  // as a replay of the steps switches
+            }
         }
         shell.DrawTitle();
         shell.test->m_debugDraw.SetTextSink(nullptr);
