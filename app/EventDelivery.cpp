@@ -64,6 +64,7 @@ void DeliverScriptEvent(const runner::ScriptEvent& event, Shell& shell) {
             shell.Restart();
             break;
         case EventKind::World:
+        case EventKind::Seed:
         case EventKind::Back:
         case EventKind::Timeline:
         case EventKind::Speed:

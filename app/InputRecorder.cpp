@@ -64,6 +64,10 @@ bool InputRecorder::Start(const std::string& path, Shell* shell, const std::stri
         head.name = AbsolutePath(worldPath);  // the replay may run elsewhere
     }
     m_file << runner::FormatScriptEvent(head) << "\n";
+    runner::ScriptEvent seed;
+    seed.kind = runner::EventKind::Seed;
+    seed.seed = SceneSeed();
+    m_file << runner::FormatScriptEvent(seed) << "\n";
     for (const SettingField& field : SettingsTable()) {
         runner::ScriptEvent set;
         set.kind = runner::EventKind::Set;

@@ -36,6 +36,7 @@ bool ActsOnTheRun(const runner::ScriptEvent& event) {
         case EventKind::Timeline:
         case EventKind::Speed:
         case EventKind::World:
+        case EventKind::Seed:
             return false;
         case EventKind::Key:
         case EventKind::KeyUp:

@@ -75,16 +75,6 @@ void DestructionListener::SayGoodbye(b2Fixture* fixture) {
     }
 }
 
-float RandomFloat() {
-    float r = static_cast<float>(std::rand() & 32767) / 32767.0f;
-    return 2.0f * r - 1.0f;
-}
-
-float RandomFloat(float lo, float hi) {
-    float r = static_cast<float>(std::rand() & 32767) / 32767.0f;
-    return (hi - lo) * r + lo;
-}
-
 uint32 DrawFlagsFromSettings(const Settings& settings) {
     uint32 flags = 0;
     flags += settings.drawShapes * b2Draw::e_shapeBit;
@@ -96,6 +86,9 @@ uint32 DrawFlagsFromSettings(const Settings& settings) {
 }
 
 Test::Test() {
+    // Before the scene's own constructor draws anything.
+    SeedRandom(SceneSeed());
+
     const b2Vec2 gravity(0.0f, -10.0f);
     m_world = new b2World(gravity);
 

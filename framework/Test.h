@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/Random.h"
 #include "framework/Settings.h"
 #include "physics/physics.h"
 #include "render/DebugDraw.h"
@@ -34,10 +35,6 @@ public:
 
     Test* owner = nullptr;
 };
-
-// Random numbers on the process-wide rand() generator, which is never seeded here.
-float RandomFloat();                    // in [-1, 1]
-float RandomFloat(float lo, float hi);  // in [lo, hi]
 
 // Draw flags selected by the settings' drawing switches.
 uint32 DrawFlagsFromSettings(const Settings& settings);

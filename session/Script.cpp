@@ -195,8 +195,25 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         }
         return true;
     }
+    if (what == "seed") {
+        if (frame != 0) {
+            *why = "the seed is where a run's random numbers start: give it at frame 0";
+            return false;
+        }
+        if (!ExpectArguments(words, 1, "seed N", why)) {
+            return false;
+        }
+        long long seed = 0;
+        if (!ParseInt(words[2], 0, 4294967295LL, &seed)) {
+            *why = Quoted(words[2]) + " is not a seed (0 to 4294967295)";
+            return false;
+        }
+        event->kind = EventKind::Seed;
+        event->seed = static_cast<uint32_t>(seed);
+        return true;
+    }
     if (frame == 0 && what != "set") {
-        *why = "frame 0 is before the run: only scene, world and set go there";
+        *why = "frame 0 is before the run: only scene, world, seed and set go there";
         return false;
     }
     if (what == "restart") {
@@ -276,7 +293,7 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
     }
     *why = "unknown event " + Quoted(what) +
            " (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world, "
-           "back, timeline, speed)";
+           "seed, back, timeline, speed)";
     return false;
 }
 
@@ -355,6 +372,8 @@ std::string FormatScriptEvent(const ScriptEvent& event) {
             const char* word = RunSpeedWord(event.speed);
             return line + "speed " + (word != nullptr ? word : FloatText(event.speed));
         }
+        case EventKind::Seed:
+            return line + "seed " + std::to_string(event.seed);
     }
     return line;
 }

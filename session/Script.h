@@ -20,11 +20,14 @@
 //
 // A script's head, frame 0, is what holds before the first frame: "0 scene NAME" or
 // "0 world FILE" names the scene to run when the command line names none, and "0 set FIELD V"
-// sets a field first. A key without a name may be given by its code, "0x1B".
+// sets a field first; "0 seed N" is the seed every scene of the run starts its random numbers
+// from (the scene seed when the head names none). A key without a name may be given by its code,
+// "0x1B".
 //
 // "#" starts a comment that runs to the end of the line; blank lines are ignored.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,7 @@ enum class EventKind {
     Scene,     // at frame 0 the scene to run; later a switch to it
     World,     // frame 0 only: the scene to run is this world document
     Restart,   // the "Restart" button
+    Seed,      // frame 0 only: the scenes' random seed
     Back,      // `amount` stepped frames back
     Timeline,  // to stepped frame `amount`
     Speed,     // `speed` steps per displayed frame
@@ -71,6 +75,7 @@ struct ScriptEvent {
     std::string name;       // Scene: the scene's name; World: the document's path
     int amount = 0;         // Back: frames to go back; Timeline: the frame to go to
     float speed = 1.0f;     // Speed: one of k_runSpeeds
+    uint32_t seed = 0;      // Seed
 };
 
 // The word of a speed of k_runSpeeds ("1/4"), or null for another value.

@@ -86,8 +86,8 @@ int RunOne(const runner::Options& options) {
             return Fail(options.scriptPath + ": " + error);
         }
     }
-    // The script's head: its scene, when the command line names none, and its settings,
-    // before those of the command line.
+    // The script's head: its scene, when the command line names none, its random seed, and its
+    // settings, before those of the command line.
     std::string scene = options.scene;
     std::string worldPath = options.worldPath;
     const bool sceneGiven = !scene.empty() || !worldPath.empty();
@@ -96,6 +96,8 @@ int RunOne(const runner::Options& options) {
             request.events.push_back(event);
         } else if (event.kind == runner::EventKind::Set) {
             request.settings.push_back(event.setting);
+        } else if (event.kind == runner::EventKind::Seed) {
+            request.randomSeed = event.seed;
         } else if (!sceneGiven) {
             scene = event.kind == runner::EventKind::Scene ? event.name : std::string();
             worldPath = event.kind == runner::EventKind::World ? event.name : std::string();

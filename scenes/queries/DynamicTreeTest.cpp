@@ -1,7 +1,5 @@
 #include "scenes/queries/DynamicTreeTest.h"
 
-#include <cstdlib>
-
 namespace {
 
 // The scene's boxes are the same every time it starts.
@@ -17,7 +15,7 @@ Test* DynamicTreeTest::Create() {
 }
 
 DynamicTreeTest::DynamicTreeTest() {
-    std::srand(k_randomSeed);
+    SeedRandom(k_randomSeed);
     for (TreeActor& actor : m_actorPool) {
         actor.hitFraction = 1.0f;
         actor.inQuery = false;
@@ -124,7 +122,7 @@ void DynamicTreeTest::RandomBox(b2AABB* box) {
 }
 
 void DynamicTreeTest::RandomAction() {
-    const int choice = std::rand() % 20;
+    const int choice = RandomInt() % 20;
     if (choice == 0) {
         AddRandomActor();
     } else if (choice == 1) {
@@ -136,7 +134,7 @@ void DynamicTreeTest::RandomAction() {
 
 void DynamicTreeTest::AddRandomActor() {
     for (int i = 0; i < k_actorCount; ++i) {
-        TreeActor& actor = m_actorPool[std::rand() % k_actorCount];
+        TreeActor& actor = m_actorPool[RandomInt() % k_actorCount];
         if (actor.proxyId == -1) {
             RandomBox(&actor.box);
             actor.proxyId = m_actorTree.CreateProxy(actor.box, &actor);
@@ -147,7 +145,7 @@ void DynamicTreeTest::AddRandomActor() {
 
 void DynamicTreeTest::RemoveRandomActor() {
     for (int i = 0; i < k_actorCount; ++i) {
-        TreeActor& actor = m_actorPool[std::rand() % k_actorCount];
+        TreeActor& actor = m_actorPool[RandomInt() % k_actorCount];
         if (actor.proxyId != -1) {
             m_actorTree.DestroyProxy(actor.proxyId);
             actor.proxyId = -1;
@@ -158,7 +156,7 @@ void DynamicTreeTest::RemoveRandomActor() {
 
 void DynamicTreeTest::NudgeRandomActor() {
     for (int i = 0; i < k_actorCount; ++i) {
-        TreeActor& actor = m_actorPool[std::rand() % k_actorCount];
+        TreeActor& actor = m_actorPool[RandomInt() % k_actorCount];
         if (actor.proxyId == -1) {
             continue;
         }

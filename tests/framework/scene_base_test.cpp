@@ -516,11 +516,39 @@ TEST_F(SceneTest, ConstructionGivesAnEmptyWorldWithGroundAndListeners) {
     EXPECT_EQ(fresh.m_maxProfile.broadphase, 0.0f);
 }
 
-TEST(RandomFloatTest, RunsOnTheProcessGeneratorWithoutSeedingIt) {
-    std::srand(42);
-    const int first = std::rand();
-    const int second = std::rand();
-    std::srand(42);
+// The scenes' generator gives the C library's rand() sequence for a seed, so that layouts
+// drawn from a seed are those drawn from rand() before it had a generator of its own.
+TEST(RandomFloatTest, GivesTheLibrarySequenceOfASeed) {
+    for (const unsigned seed : {0u, 1u, 42u, 888u, 4294967295u}) {
+        std::srand(seed);
+        SeedRandom(seed);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(RandomInt(), std::rand()) << "seed " << seed << ", draw " << i;
+        }
+    }
+}
+
+// Creating a scene starts the generator again from the scene seed, whatever was drawn before,
+// and a scene's draws leave the process-wide rand() alone.
+TEST(RandomFloatTest, EverySceneStartsFromTheSceneSeed) {
+    SeedRandom(SceneSeed());
+    const int first = RandomInt();
+    std::srand(7);
+    const int libraryFirst = std::rand();
+    for (int i = 0; i < 2; ++i) {
+        RandomInt();
+        std::srand(7);
+        ::Test scene;
+        EXPECT_EQ(RandomInt(), first) << "scene " << i;
+        EXPECT_EQ(std::rand(), libraryFirst);
+    }
+}
+
+TEST(RandomFloatTest, MapsTheLowBitsOntoTheRange) {
+    SeedRandom(42);
+    const int first = RandomInt();
+    const int second = RandomInt();
+    SeedRandom(42);
     EXPECT_FLOAT_EQ(RandomFloat(), 2.0f * (first & 32767) / 32767.0f - 1.0f);
     EXPECT_FLOAT_EQ(RandomFloat(2.0f, 6.0f), 4.0f * (second & 32767) / 32767.0f + 2.0f);
 

@@ -83,7 +83,8 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
     };
     const Case cases[] = {
         {"key q\n", "line 1: \"key\" is not a frame number"},
-        {"1 key q\n0 key q\n", "line 2: frame 0 is before the run: only scene, world and set"},
+        {"1 key q\n0 key q\n",
+         "line 2: frame 0 is before the run: only scene, world, seed and set"},
         {"-3 bomb\n", "line 1: \"-3\" is not a frame number"},
         {"2147483648 bomb\n", "line 1: \"2147483648\" is not a frame number (0 to 100000000)"},
         {"\n\n7\n", "line 3: an event is missing"},
@@ -115,6 +116,11 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"3 speed 3\n", "line 1: \"3\" is not a speed (1, 1/2, 1/4, 1/8, 2 or 4)"},
         {"3 speed 1/3\n", "\"1/3\" is not a speed"},
         {"0 speed 2\n", "line 1: frame 0 is before the run"},
+        {"4 seed 7\n",
+         "line 1: the seed is where a run's random numbers start: give it at frame 0"},
+        {"0 seed\n", "line 1: expected \"FRAME seed N\""},
+        {"0 seed -1\n", "line 1: \"-1\" is not a seed (0 to 4294967295)"},
+        {"0 seed 4294967296\n", "line 1: \"4294967296\" is not a seed"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptEvent> events;
@@ -171,6 +177,10 @@ TEST(Script, HeadNamesTheSceneAndSettingsAndLaterLinesSwitchAndRestart) {
 // What the program records reads back as the same events: every key, exact coordinates.
 TEST(Script, FormattedEventsReadBackAsThemselves) {
     std::vector<ScriptEvent> written;
+    ScriptEvent seed;
+    seed.kind = EventKind::Seed;
+    seed.seed = 4294967295u;
+    written.push_back(seed);
     for (int key = 0; key < 256; ++key) {
         ScriptEvent event;
         event.frame = 1 + key;
@@ -245,6 +255,7 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         EXPECT_EQ(b.name, a.name);
         EXPECT_EQ(b.amount, a.kind == EventKind::Back || a.kind == EventKind::Timeline ? 7 : 0);
         EXPECT_EQ(b.speed, a.speed);
+        EXPECT_EQ(b.seed, a.seed);
         EXPECT_EQ(b.setting.field, a.setting.field);
         EXPECT_EQ(static_cast<float>(b.setting.number), static_cast<float>(a.setting.number));
         EXPECT_EQ(static_cast<float>(b.setting.x), static_cast<float>(a.setting.x));

@@ -97,6 +97,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     RunnerWindow window;
     Shell shell(request.entries, &window, k_panelWidth);
     shell.testIndex = request.row;
+    SetSceneSeed(request.randomSeed);
     if (!shell.Start()) {
         *error = "the scene catalogue is empty";
         return false;

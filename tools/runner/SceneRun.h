@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Random.h"
 #include "session/Script.h"
 #include "session/SettingFields.h"
 #include "tools/runner/CommandLine.h"
@@ -21,9 +22,10 @@ struct RunRequest {
     const TestEntry* entries = nullptr;
     int row = 0;
     int frames = 600;
-    std::vector<SettingChange> settings;  // applied before the first frame
-    std::vector<ScriptEvent> events;      // ordered by frame
-    int textFrame = 0;                    // 0: collect no text
+    std::vector<SettingChange> settings;       // applied before the first frame
+    std::vector<ScriptEvent> events;           // ordered by frame
+    uint32_t randomSeed = k_defaultSceneSeed;  // every scene of the run starts from it
+    int textFrame = 0;                         // 0: collect no text
     std::vector<DumpRequest> dumps;
     // Called after every frame with the number of events delivered so far and the running
     // scene's world; returning false ends the run there.

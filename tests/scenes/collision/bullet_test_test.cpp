@@ -99,9 +99,8 @@ TEST_F(BulletTestTest, BuildsThePlankOnThePostAndFiresTheHeavyBulletFromItsFirst
 }
 
 TEST_F(ContinuousTestTest, ThrowsThePlankDownSpinningAtARateDrawnOnCreation) {
-    std::srand(77);
+    SeedRandom(SceneSeed());  // as the scene's creation does
     const float spin = RandomFloat(-50.0f, 50.0f);
-    std::srand(77);
     SetUp();
     ExpectGroundAndPlank(scene.get(), scene->m_plank);
     EXPECT_EQ(scene->m_plank->GetPosition(), b2Vec2(0.0f, 20.0f));
@@ -114,10 +113,10 @@ TEST_F(ContinuousTestTest, ThrowsThePlankDownSpinningAtARateDrawnOnCreation) {
 // The first flight runs 59 frames from the first x; the 60th stepped frame puts plank and
 // bullet back, fires from a new random x and clears the counters; and so every 60 frames.
 TEST_F(BulletTestTest, RelaunchesEverySixtySteppedFramesAndClearsTheCounters) {
-    std::srand(5);
+    SeedRandom(5);
     const float firstX = RandomFloat();
     const float secondX = RandomFloat();
-    std::srand(5);
+    SeedRandom(5);
 
     Frames(59);
     EXPECT_EQ(scene->m_bulletX, 0.20352793f);
@@ -146,12 +145,12 @@ TEST_F(BulletTestTest, RelaunchesEverySixtySteppedFramesAndClearsTheCounters) {
 // (as at the very start), anywhere else none does.
 TEST_F(BulletTestTest, RelaunchesOnEveryPausedFrameWhileTheCountStandsAtAMultiple) {
     settings.pause = 1;
-    std::srand(9);
+    SeedRandom(9);
     std::vector<float> expected;
     for (int i = 0; i < 3; ++i) {
         expected.push_back(RandomFloat());
     }
-    std::srand(9);
+    SeedRandom(9);
     for (float x : expected) {
         Frame();
         EXPECT_EQ(scene->m_stepCount, 0);

@@ -41,15 +41,13 @@ protected:
 };
 
 TEST_F(CollisionProcessingTest, BuildsSixShapesAtRandomPlacesDrawnYBeforeX) {
-    const unsigned seed = 1234;
-    std::srand(seed);
+    SeedRandom(SceneSeed());  // as the scene's creation does
     std::vector<b2Vec2> expected;
     for (int i = 0; i < 6; ++i) {
         const float y = RandomFloat(2.0f, 35.0f);
         const float x = RandomFloat(-5.0f, 5.0f);
         expected.emplace_back(x, y);
     }
-    std::srand(seed);
     SetUp();
 
     // The library lists the newest body first.

@@ -102,12 +102,11 @@ TEST(CompoundShapesTest, OpenBoxStandsAtItsPlaceWithItsWalls) {
 // The layout comes from the shared generator: for the circles and the Ls an x offset, then
 // an angle, body by body; for the triangles an x offset alone; nothing else.
 TEST(CompoundShapesTest, LayoutDrawsFromTheSharedGeneratorInOrder) {
-    const unsigned seed = 4242;
-    std::srand(seed);
+    SeedRandom(4242);  // whatever ran before: the scene starts from its seed
     std::unique_ptr<CompoundShapes> scene(new CompoundShapes);
-    const int nextAfterScene = std::rand();
+    const int nextAfterScene = RandomInt();
 
-    std::srand(seed);
+    SeedRandom(SceneSeed());
     struct Stack {
         float x;
         float firstY;
@@ -128,7 +127,7 @@ TEST(CompoundShapesTest, LayoutDrawsFromTheSharedGeneratorInOrder) {
             EXPECT_FLOAT_EQ(body->GetAngle(), angle) << "stack at " << stack.x << ", " << i;
         }
     }
-    EXPECT_EQ(std::rand(), nextAfterScene);
+    EXPECT_EQ(RandomInt(), nextAfterScene);
 }
 
 }  // namespace

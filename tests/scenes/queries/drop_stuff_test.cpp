@@ -82,11 +82,11 @@ TYPED_TEST(DropStuff, EachKeyDropsItsShapeAsTheSceneDropsBodies) {
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(std::string("key ") + static_cast<char>(c.key));
         // The position and angle are drawn in this order: x, y (unless fixed), angle.
-        std::srand(41 + c.key);
+        SeedRandom(41 + c.key);
         const float x = RandomFloat(facts.minX, facts.maxX);
         const float y = facts.randomHeight ? RandomFloat(facts.minY, facts.maxY) : facts.minY;
         const float angle = RandomFloat(-b2_pi, b2_pi);
-        std::srand(41 + c.key);
+        SeedRandom(41 + c.key);
 
         const int slot = this->Ring().m_nextBodySlot;
         this->scene->Keyboard(c.key);

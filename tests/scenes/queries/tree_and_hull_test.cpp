@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(DynamicTreeScene, TheSameBoxesEveryTimeItStarts) {
-    std::srand(1);  // whatever ran before
+    SeedRandom(1);  // whatever ran before
     DynamicTreeTest other;
     for (int i = 0; i < DynamicTreeTest::k_actorCount; ++i) {
         EXPECT_EQ(scene->m_actorPool[i].box.lowerBound, other.m_actorPool[i].box.lowerBound);

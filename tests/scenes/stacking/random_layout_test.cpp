@@ -23,9 +23,9 @@ std::vector<b2Body*> DynamicBodiesOldestFirst(b2World* world) {
 }
 
 TEST(AddPairLayoutTest, CirclesTakeYThenXFromTheGenerator) {
-    std::srand(1234);
+    SeedRandom(1234);  // whatever ran before: the scene starts from its seed
     AddPair scene;
-    std::srand(1234);
+    SeedRandom(SceneSeed());
     const std::vector<b2Body*> bodies = DynamicBodiesOldestFirst(scene.m_world);
     ASSERT_EQ(bodies.size(), 401u);
     for (int i = 0; i < 400; ++i) {
@@ -69,14 +69,14 @@ TEST_F(AddPairTest, CirclesWaitForTheBoxAndAreBrushedAside) {
 using ConfinedTest = scenetest::SceneFixture<Confined>;
 
 TEST_F(ConfinedTest, EachCAddsOneLargeCircleNearTheBottomMiddle) {
-    std::srand(99);
+    SeedRandom(99);
     std::vector<b2Vec2> expected;
     for (int i = 0; i < 3; ++i) {
         const float y = 3.0f + RandomFloat();
         const float x = RandomFloat();
         expected.emplace_back(x, y);
     }
-    std::srand(99);
+    SeedRandom(99);
     for (int i = 0; i < 3; ++i) {
         scene->Keyboard('c');
     }
