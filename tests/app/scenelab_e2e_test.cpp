@@ -1169,6 +1169,7 @@ constexpr int k_timelineGrabX = 558;
 constexpr int k_timelineLeftOfX = 440;
 constexpr int k_speedX = 593;
 constexpr int k_speedQuarterY = 385;
+constexpr int k_speedFourY = 434;
 
 // A ground and nothing else: a bomb is the one thing in the air.
 const char* const k_groundWorld = R"({
@@ -1356,6 +1357,29 @@ TEST(ScenelabTimeE2E, ARunThatWentBackAndOnReplaysInTheRunnerToTheSameWorld) {
     EXPECT_EQ(recorded.find(" key backspace\n"), std::string::npos) << recorded;
     ExpectTheReplayReachesTheEndWorld(directory, script);
     ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
+// A long way back shows how far it got in the window's title, and Escape still ends the
+// program meanwhile. Tumbler at four steps a frame piles up steps faster than it can replay
+// them, so the way back takes about as long as the run did.
+TEST(ScenelabTimeE2E, ALongWayBackShowsItsProgressAndEscapeStillQuits) {
+    StartedOn tumbler("Tumbler");
+    Scenelab& scenelab = *tumbler.scenelab;
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    const std::string title = scenelab.Title();
+    scenelab.Click(k_speedX, k_timelineY);
+    std::this_thread::sleep_for(300ms);
+    scenelab.Click(k_speedX, k_speedFourY);
+    std::this_thread::sleep_for(5s);
+    scenelab.Key("BackSpace");
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        shown = Contains(scenelab.Title(), title + " - going back: frame ");
+    }
+    EXPECT_TRUE(shown) << "the title shows no progress: " << scenelab.Title();
+    QuitByEscape(scenelab);
 }
 
 }  // namespace
