@@ -92,6 +92,23 @@ TEST(Timeline, AnInputOrAStepBehindTheNewestFrameDropsTheFuture) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "key a", "step", "draw"}));
 }
 
+// Forward from a held frame, the replay goes on from it: no new start, and only the inputs
+// of the frames still to come.
+TEST(Timeline, GoingOnFromAHeldFrameReplaysOnlyTheFramesAfterIt) {
+    runner::Timeline line = FourSteps();
+    ListingHost host;
+    line.GoTo(1, host);
+    host.calls.clear();
+    EXPECT_TRUE(line.GoOnTo(3, host));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"step", "key b", "key c", "draw"}));
+    EXPECT_EQ(line.Current(), 3);
+    EXPECT_TRUE(line.Held());
+    host.calls.clear();
+    EXPECT_TRUE(line.GoOnTo(2, host));  // not forward: stays
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(line.Current(), 3);
+}
+
 TEST(Timeline, AStoppedReplayLeavesTheRunWhereItStopped) {
     runner::Timeline line = FourSteps();
     ListingHost host;
