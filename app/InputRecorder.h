@@ -1,9 +1,8 @@
 // Records a run of the program as a scene_runner script: the scene it starts with, the seed of
-// its random numbers and every
-// setting at the head, then every input with the frame before which it arrived, so that
-// `scene_runner --script FILE` plays the run again and reaches the same world. When the run
-// ends (Escape, "Quit", the close button or a stop signal, all of which leave through the
-// shell's Exit) the world as it stands is written beside the script, to FILE.end.json, for
+// its random numbers and every setting at the head, then every input with the frame before which it
+// arrived, so that `scene_runner --script FILE` plays the run again and reaches the same world.
+// When the run ends (Escape, "Quit", the close button or a stop signal, all of which leave through
+// the shell's Exit) the world as it stands is written beside the script, to FILE.end.json, for
 // comparing with the replay's.
 #pragma once
 

@@ -93,7 +93,8 @@ void BM_Shapes(benchmark::State& state) {
         static_cast<double>(state.iterations()) * count / 1000.0, benchmark::Counter::kIsRate);
 }
 
-// Seven status lines and the title, as a scene with several lines prints them.
+// Seven status lines and the title, as a scene with several lines prints them, each frame's
+// text drawn at once at the frame's end.
 void BM_Text(benchmark::State& state) {
     const bool direct = state.range(0) == 0;
     DebugDraw draw;
@@ -111,18 +112,34 @@ void BM_Text(benchmark::State& state) {
     }
     const char* title = "Sticky projectiles";
     characters += static_cast<int>(std::string(title).size());
+    // Ten frames' text before each finish, so that the finish does not hide the drawing.
+    const int frames = 10;
     for (auto _ : state) {
-        int y = 30;
-        for (const char* line : lines) {
-            draw.DrawString(5, y, "%s", line);
-            y += 15;
+        for (int frame = 0; frame < frames; ++frame) {
+            int y = 30;
+            for (const char* line : lines) {
+                draw.DrawString(5, y, "%s", line);
+                y += 15;
+            }
+            draw.DrawString(5, 15, "%s", title);
+            DebugDraw::FlushText();
         }
-        draw.DrawString(5, 15, "%s", title);
-        DebugDraw::FlushText();
         glFinish();
     }
-    state.counters["kchars/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * characters / 1000.0, benchmark::Counter::kIsRate);
+    state.counters["kchars/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames * characters / 1000.0,
+                           benchmark::Counter::kIsRate);
+}
+
+// What every iteration costs whatever it draws: one point, then the driver's finish. The
+// figures above include it once an iteration.
+void BM_FinishOnly(benchmark::State& state) {
+    DebugDraw draw;
+    SetWorldView();
+    for (auto _ : state) {
+        draw.DrawPoint(b2Vec2(0.0f, 20.0f), 1.0f, b2Color(1.0f, 1.0f, 1.0f));
+        glFinish();
+    }
 }
 
 void ShapeArguments(benchmark::internal::Benchmark* b, int count) {
@@ -138,6 +155,7 @@ BENCHMARK(BM_Shapes<DrawCircles>)->Name("Circles")->Apply([](auto* b) { ShapeArg
 BENCHMARK(BM_Shapes<DrawChain>)->Name("ChainSegments")->Apply([](auto* b) {
     ShapeArguments(b, 1000);
 });
+BENCHMARK(BM_FinishOnly)->Name("FinishOnly")->UseRealTime();
 BENCHMARK(BM_Text)
     ->Name("Text")
     ->Arg(0)

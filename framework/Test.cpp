@@ -125,6 +125,7 @@ void Test::AdoptWorld(b2World* world, b2Body* ground) {
 }
 
 void Test::SetWorldDraw(DebugDraw* draw) {
+    draw->SetDiscarding(m_debugDraw.Discarding());
     m_worldDraw = draw;
     m_world->SetDebugDraw(draw);
 }
@@ -191,7 +192,14 @@ void Test::PostSolve(b2Contact*, const b2ContactImpulse*) {}
 void Test::DrawTitle(int x, int y, const char* text) {
     m_debugDraw.DrawString(x, y, "%s", text);
     // The title is the frame's last text: all of it is drawn now, before the panel and swap.
-    DebugDraw::FlushText();
+    if (!m_debugDraw.Discarding()) {
+        DebugDraw::FlushText();
+    }
+}
+
+void Test::DiscardDrawing(bool discard) {
+    m_debugDraw.SetDiscarding(discard);
+    m_worldDraw->SetDiscarding(discard);
 }
 
 void Test::DrawStatusLine(const char* format, ...) {
@@ -254,9 +262,12 @@ void Test::Step(Settings* settings) {
 
     // The world's shapes, joints and boxes go to the drawer in one batch, which is what makes
     // scenes of hundreds of bodies cheap to draw.
-    m_worldDraw->BeginBatch();
-    physics::DrawDebugData(m_world);
-    m_worldDraw->EndBatch();
+    // Drawing discarded, the picture is not even put together.
+    if (!m_worldDraw->Discarding()) {
+        m_worldDraw->BeginBatch();
+        physics::DrawDebugData(m_world);
+        m_worldDraw->EndBatch();
+    }
 
     if (timeStep > 0.0f && m_stepStoppedAt == 0) {
         ++m_stepCount;

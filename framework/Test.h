@@ -81,6 +81,11 @@ public:
     // The drawer the world's picture goes through: m_debugDraw unless the scene set its own.
     DebugDraw* WorldDraw() const { return m_worldDraw; }
 
+    // With `discard`, every drawing of the frames that follow (the scene's, the world's
+    // picture, the status text) goes into the drawers' discarding mode, so that a scene can be
+    // advanced without being shown; its steps are those of a drawn frame.
+    void DiscardDrawing(bool discard);
+
     // One status line: the formatted text at the left margin on line m_textLine, which then
     // moves down to the next line.
     void DrawStatusLine(const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(2, 3);

@@ -114,12 +114,18 @@ DebugDraw::~DebugDraw() {
 }
 
 void DebugDraw::BeginBatch() {
+    if (m_discarding) {
+        return;
+    }
     if (!m_direct) {
         m_batch.Begin();
     }
 }
 
 void DebugDraw::EndBatch() {
+    if (m_discarding) {
+        return;
+    }
     DrawCollectedShapes();
     m_batch.End();
 }
@@ -159,11 +165,17 @@ void DebugDraw::ViewState(std::vector<float>* state) const {
 }
 
 void DebugDraw::BeginKeptLayer() {
+    if (m_discarding) {
+        return;
+    }
     m_keeping = !m_direct;
     m_keptCalls.clear();
 }
 
 void DebugDraw::EndKeptLayer() {
+    if (m_discarding) {
+        return;
+    }
     if (m_direct) {
         return;
     }
@@ -239,6 +251,9 @@ void DebugDraw::DrawKeptCalls() {
 }
 
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
     if (Keep(KeptKind::Polygon, color, vertices, std::max(vertexCount, 0))) {
         return;
     }
@@ -253,6 +268,9 @@ void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2C
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
     if (Keep(KeptKind::SolidPolygon, color, vertices, std::max(vertexCount, 0))) {
         return;
     }
@@ -270,6 +288,9 @@ void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, cons
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
     if (Keep(KeptKind::Circle, color, &center, 1, radius)) {
         return;
     }
@@ -280,6 +301,9 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
 
 void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
                                 const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
     if (Keep(KeptKind::SolidCircle, color, &center, 1, radius, axis)) {
         return;
     }
@@ -305,13 +329,15 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 }
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
     const b2Vec2 ends[2] = {p1, p2};
     if (Keep(KeptKind::Segment, color, ends, 2)) {
         return;
     }
     if (m_batch.IsCollecting()) {
-        BatchLine(&m_batch, p1, p2, color);
-        m_batch.EndShape();
+        m_batch.AddSegment(Vertex(p1, color, 1.0f), Vertex(p2, color, 1.0f));
         return;
     }
     DrawPendingText();
@@ -324,13 +350,15 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 
 void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, const b2Vec2& p2,
                                   const b2Color& colour2) {
+    if (m_discarding) {
+        return;
+    }
     const b2Vec2 ends[2] = {p1, p2};
     if (Keep(KeptKind::ShadedSegment, colour1, ends, 2, 0.0f, b2Vec2(0.0f, 0.0f), colour2)) {
         return;
     }
     if (m_batch.IsCollecting()) {
-        m_batch.AddLine(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
-        m_batch.EndShape();
+        m_batch.AddSegment(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
         return;
     }
     DrawPendingText();
@@ -343,6 +371,9 @@ void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, cons
 }
 
 void DebugDraw::DrawTransform(const b2Transform& xf) {
+    if (m_discarding) {
+        return;
+    }
     const b2Vec2 p1 = xf.p;
     const b2Vec2 xAxis = p1 + k_axisScale * xf.q.GetXAxis();
     const b2Vec2 yAxis = p1 + k_axisScale * xf.q.GetYAxis();
@@ -366,6 +397,9 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
 }
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
     DrawCollectedShapes();  // drawn now, over what the batch holds
     DrawPendingText();
     glPointSize(size);
@@ -374,6 +408,31 @@ void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
     glVertex2f(p.x, p.y);
     glEnd();
     glPointSize(1.0f);
+}
+
+void DebugDraw::DrawRoundPoint(const b2Vec2& p, float size, const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
+    glEnable(GL_POINT_SMOOTH);
+    DrawPoint(p, size, color);
+    glDisable(GL_POINT_SMOOTH);
+}
+
+void DebugDraw::DrawBlendedSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
+    if (m_discarding) {
+        return;
+    }
+    DrawCollectedShapes();  // drawn now, over what the batch holds
+    DrawPendingText();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(color.r, color.g, color.b, color.a);
+    glBegin(GL_LINES);
+    glVertex2f(p1.x, p1.y);
+    glVertex2f(p2.x, p2.y);
+    glEnd();
+    glDisable(GL_BLEND);
 }
 
 void DebugDraw::DrawString(int x, int y, const char* format, ...) {
@@ -387,7 +446,7 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     if (m_textSink != nullptr) {
         m_textSink->emplace_back(buffer);
     }
-    if (!CanDrawText()) {
+    if (m_discarding || !CanDrawText()) {
         return;
     }
     DrawCollectedShapes();  // the text comes over them
@@ -404,7 +463,7 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
     std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
 
-    if (!CanDrawText()) {
+    if (m_discarding || !CanDrawText()) {
         return;
     }
     DrawCollectedShapes();

@@ -55,6 +55,13 @@ public:
     // A point of `size` pixels; the point size is 1 again afterwards.
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
 
+    // A round (antialiased) point of `size` pixels; the smoothing is off again afterwards.
+    void DrawRoundPoint(const b2Vec2& p, float size, const b2Color& color);
+
+    // A segment blended over what is drawn below it by the colour's alpha; blending is off
+    // again afterwards.
+    void DrawBlendedSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color);
+
     // Status text at pixel (x, y) from the window's top-left corner (y is the baseline) of a
     // projection spanning the whole window; in a narrower viewport it moves in by the ratio.
     void DrawString(int x, int y, const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(4, 5);
@@ -93,6 +100,11 @@ public:
     // batched and kept anything, which benchmarks and pixel tests measure it against.
     void SetDirectDrawing(bool direct) { m_direct = direct; }
 
+    // Discarding: every drawing call returns at once and draws nothing, for advancing a scene
+    // without showing it (a replay up to a frame). Screen text still reaches the text sink.
+    void SetDiscarding(bool discard) { m_discarding = discard; }
+    bool Discarding() const { return m_discarding; }
+
     // Whether the last EndKeptLayer compiled its list anew (for tests and benchmarks).
     bool KeptLayerWasRebuilt() const { return m_keptRebuilt; }
 
@@ -101,7 +113,6 @@ public:
     // The caller keeps the vector alive while it is set. Text is collected even when
     // freeglut was never initialised (no window), in which case nothing is drawn for it.
     void SetTextSink(std::vector<std::string>* lines) { m_textSink = lines; }
-    std::vector<std::string>* GetTextSink() const { return m_textSink; }
 
 private:
     // Draws what the batch holds, after the text printed before it.
@@ -119,6 +130,7 @@ private:
     render::ShapeBatch m_batch;
 
     bool m_direct = false;
+    bool m_discarding = false;
     bool m_keeping = false;
     std::vector<float> m_keptCalls;  // this frame's: kind, colour, count, radius, axis, points
     std::vector<float> m_listCalls;  // the calls the display list holds

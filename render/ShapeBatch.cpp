@@ -16,6 +16,9 @@ constexpr float k_reach = 0.5f + 1.0f / 16.0f;
 
 constexpr int k_maxLayers = std::numeric_limits<uint16_t>::max() - 1;
 
+// The most pixels the box around a run of segments may cover.
+constexpr long k_maxRunArea = 64 * 64;
+
 }  // namespace
 
 bool ShapeBatch::Begin() {
@@ -135,17 +138,44 @@ ShapeBatch::Footprint ShapeBatch::Merge(const Footprint& a, const Footprint& b) 
 }
 
 void ShapeBatch::AddTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
+    if (m_segmentRun) {
+        EndShape();
+    }
     m_shapeTriangles.push_back(a);
     m_shapeTriangles.push_back(b);
     m_shapeTriangles.push_back(c);
 }
 
 void ShapeBatch::AddLine(const BatchVertex& a, const BatchVertex& b) {
+    if (m_segmentRun) {
+        EndShape();
+    }
     m_shapeLines.push_back(a);
     m_shapeLines.push_back(b);
 }
 
+void ShapeBatch::AddSegment(const BatchVertex& a, const BatchVertex& b) {
+    const BatchVertex ends[2] = {a, b};
+    const Footprint segment = FootprintOf(ends, 2, Footprint{0, 0, -1, -1});
+    if (m_segmentRun) {
+        // A run stays small: a large shape would push every later shape it covers into a
+        // layer above it, and cost a scan of its whole area.
+        const Footprint run = Merge(m_runFootprint, segment);
+        const long area = static_cast<long>(run.right - run.left + 1) * (run.top - run.bottom + 1);
+        if (area > k_maxRunArea) {
+            EndShape();
+        }
+    } else if (!m_shapeTriangles.empty() || !m_shapeLines.empty()) {
+        EndShape();  // a shape left open is a shape of its own
+    }
+    m_runFootprint = m_segmentRun ? Merge(m_runFootprint, segment) : segment;
+    m_shapeLines.push_back(a);
+    m_shapeLines.push_back(b);
+    m_segmentRun = true;
+}
+
 void ShapeBatch::EndShape() {
+    m_segmentRun = false;
     const Footprint none{0, 0, -1, -1};
     Footprint area =
         FootprintOf(m_shapeTriangles.data(), static_cast<int>(m_shapeTriangles.size()), none);
@@ -203,6 +233,9 @@ void Emit(GLenum mode, std::vector<BatchVertex>* vertices) {
 }  // namespace
 
 void ShapeBatch::Flush() {
+    if (m_segmentRun) {
+        EndShape();
+    }
     if (!m_collecting || m_layerCount == 0) {
         return;
     }

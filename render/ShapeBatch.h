@@ -31,7 +31,7 @@ public:
     bool IsCollecting() const { return m_collecting; }
 
     // Whether shapes were collected since the last flush.
-    bool HoldsShapes() const { return m_layerCount > 0; }
+    bool HoldsShapes() const { return m_layerCount > 0 || m_segmentRun; }
 
     // Whether a shape through these points (x, y pairs in world coordinates) may show in the
     // viewport at all: checked first, it saves building shapes that would be left out.
@@ -42,6 +42,14 @@ public:
     void AddTriangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
     void AddLine(const BatchVertex& a, const BatchVertex& b);
     void EndShape();
+
+    // A segment that makes one shape with the segments added right before and after it,
+    // until anything else is added, the batch is drawn or the run's box would cover more
+    // than 64 x 64 pixels. Drawn one after another, such a
+    // run has the pixels of its segments drawn one by one; as one shape, the chain of a
+    // joint or a ground's outline is one layer instead of a layer for each segment that
+    // touches the one before.
+    void AddSegment(const BatchVertex& a, const BatchVertex& b);
 
     // Draws what was collected and keeps collecting; End draws it and stops.
     void Flush();
@@ -64,6 +72,8 @@ private:
     std::vector<BatchVertex> m_shapeTriangles;  // the shape being added
     std::vector<BatchVertex> m_shapeLines;
     bool m_collecting = false;
+    bool m_segmentRun = false;  // the shape being added is a run of segments
+    Footprint m_runFootprint{0, 0, -1, -1};
     // World to viewport pixels: x = [0] x + [1] y + [2], y = [3] x + [4] y + [5].
     float m_toViewport[6] = {};
     int m_viewport[4] = {};       // x, y, width, height

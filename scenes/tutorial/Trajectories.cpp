@@ -1,7 +1,5 @@
 #include "scenes/tutorial/Trajectories.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -189,43 +187,26 @@ void zentar_Trajectories::Step(Settings* settings) {
 
     // Dashed path: consecutive vertices pair up as separate lines.
     const PredictedPath path = PredictPath(launchPoint, launchVelocity);
-    glColor3f(1.0f, 1.0f, 0.0f);
-    glBegin(GL_LINES);
-    for (const b2Vec2& v : path.vertices) {
-        glVertex2f(v.x, v.y);
+    const b2Color yellow(1.0f, 1.0f, 0.0f);
+    for (size_t i = 0; i + 1 < path.vertices.size(); i += 2) {
+        m_debugDraw.DrawSegment(path.vertices[i], path.vertices[i + 1], yellow);
     }
-    glEnd();
 
-    glEnable(GL_POINT_SMOOTH);
-    glPointSize(5.0f);
-    glBegin(GL_POINTS);
     if (path.hit) {
-        glColor3f(0.0f, 1.0f, 1.0f);
-        glVertex2f(path.hitPoint.x, path.hitPoint.y);
+        m_debugDraw.DrawRoundPoint(path.hitPoint, 5.0f, b2Color(0.0f, 1.0f, 1.0f));
     }
-    glColor3f(0.0f, 1.0f, 0.0f);
-    const b2Vec2 boxPosition = m_playerProjectile->GetPosition();
-    glVertex2f(boxPosition.x, boxPosition.y);
-    glEnd();
+    m_debugDraw.DrawRoundPoint(m_playerProjectile->GetPosition(), 5.0f, b2Color(0.0f, 1.0f, 0.0f));
 
     const float apex = ApexHeight(launchPoint, launchVelocity);
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    glBegin(GL_LINES);
-    glVertex2f(-20.0f, apex);
-    glVertex2f(20.0f, apex);
-    glEnd();
+    m_debugDraw.DrawBlendedSegment(b2Vec2(-20.0f, apex), b2Vec2(20.0f, apex),
+                                   b2Color(1.0f, 1.0f, 1.0f, 0.5f));
 
     // The computer's aim, red at the launch point to green at a tenth of the velocity.
     const b2Vec2 aim = ComputerLaunchVelocity();
     const b2Vec2 aimStart = ComputerLaunchPoint();
     const b2Vec2 aimEnd = aimStart + 0.1f * aim;
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex2f(aimStart.x, aimStart.y);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex2f(aimEnd.x, aimEnd.y);
-    glEnd();
+    m_debugDraw.DrawShadedSegment(aimStart, b2Color(1.0f, 0.0f, 0.0f), aimEnd,
+                                  b2Color(0.0f, 1.0f, 0.0f));
 
     if (!m_computerLaunched) {
         m_computerProjectile->SetTransform(ComputerLaunchPoint(), 0.0f);

@@ -693,7 +693,27 @@ void ShapesAcrossTheEdges(DebugDraw& draw) {
     draw.DrawSolidPolygon(away, 4, k_red);
 }
 
+void SegmentRunsAmongFills(DebugDraw& draw) {
+    // Runs of segments, as a chain or a joint draws them, crossing themselves, each other in
+    // other colours and the fills before and after them: where they cross, the later wins.
+    const b2Vec2 square[4] = {{-4, -4}, {0, -4}, {0, 0}, {-4, 0}};
+    draw.DrawSolidPolygon(square, 4, k_red);
+    b2Vec2 previous(-9.0f, -3.0f);
+    for (int i = 1; i <= 40; ++i) {
+        const b2Vec2 next(-9.0f + 0.45f * i, -3.0f + 3.0f * std::sin(0.9f * i));
+        draw.DrawSegment(previous, next, i % 7 < 4 ? k_blue : k_green);
+        previous = next;
+    }
+    draw.DrawShadedSegment(b2Vec2(-8, 2), k_red, b2Vec2(8, -2), k_green);
+    draw.DrawSegment(b2Vec2(-8, -2), b2Vec2(8, 2), k_blue);
+    draw.DrawSegment(b2Vec2(8, 2), b2Vec2(-8, -2.5f), k_red);  // back over the one before
+    const b2Vec2 over[4] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+    draw.DrawSolidPolygon(over, 4, k_green);
+    draw.DrawSegment(b2Vec2(-3, -3), b2Vec2(3, 3), k_red);
+}
+
 const BatchCase k_batchCases[] = {
+    {"SegmentRunsAmongFills", SegmentRunsAmongFills, false},
     {"OverlappingSquares", OverlappingSquares, false},
     {"TouchingRowsAndCircles", TouchingRowsAndCircles, false},
     {"PointsAndTextBetweenShapes", PointsAndTextBetweenShapes, false},
@@ -705,5 +725,80 @@ INSTANTIATE_TEST_SUITE_P(Sequences, DebugDrawBatchTest, ::testing::ValuesIn(k_ba
                          [](const ::testing::TestParamInfo<BatchCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Discarding, nothing reaches GL from any kind of call, in a batch, in the kept layer or
+// outside both, while the status lines still reach the text sink; with discarding off again
+// the same drawer draws.
+TEST_F(DebugDrawTest, DiscardingDrawsNothingAndStillCollectsTheStatusLines) {
+    std::vector<std::string> lines;
+    draw.SetTextSink(&lines);
+    auto everything = [&] {
+        draw.BeginKeptLayer();
+        OverlappingSquares(draw);
+        draw.EndKeptLayer();
+        draw.BeginBatch();
+        TouchingRowsAndCircles(draw);
+        PointsAndTextBetweenShapes(draw);
+        draw.EndBatch();
+        ShapesAcrossTheEdges(draw);
+        draw.DrawShadedSegment(b2Vec2(-5, -5), k_red, b2Vec2(5, 5), k_green);
+        draw.DrawRoundPoint(b2Vec2(1, 1), 5.0f, k_blue);
+        draw.DrawBlendedSegment(b2Vec2(-5, 0), b2Vec2(5, 0), b2Color(1, 1, 1, 0.5f));
+        draw.DrawString(5, 30, "status %d", 1);
+        draw.DrawString(b2Vec2(0, 0), "world text");
+        DebugDraw::FlushText();
+    };
+
+    draw.SetDiscarding(true);
+    EXPECT_TRUE(Capture(everything).empty());
+    testsupport::ClearWindow();
+    const std::vector<unsigned char> blank = WindowPixels();
+    everything();
+    EXPECT_TRUE(WindowPixels() == blank);
+    EXPECT_EQ(lines, std::vector<std::string>({"status 1", "status 1"}));  // one a pass
+
+    draw.SetDiscarding(false);
+    everything();
+    EXPECT_FALSE(WindowPixels() == blank);
+    draw.SetTextSink(nullptr);
+}
+
+// The round point and the blended segment give the pixels of the GL calls that draw them by
+// hand, and leave smoothing and blending off, so nothing drawn after them changes.
+TEST_F(DebugDrawTest, RoundPointAndBlendedSegmentLeaveSmoothingAndBlendingOff) {
+    auto background = [] {
+        glColor3f(0.2f, 0.4f, 0.8f);
+        glRectf(-3.0f, -3.0f, 3.0f, 3.0f);
+    };
+    background();
+    glEnable(GL_POINT_SMOOTH);
+    glPointSize(5.0f);
+    glBegin(GL_POINTS);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex2f(1.0f, 1.0f);
+    glEnd();
+    glPointSize(1.0f);
+    glDisable(GL_POINT_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    glBegin(GL_LINES);
+    glVertex2f(-5.0f, 0.5f);
+    glVertex2f(5.0f, 0.5f);
+    glEnd();
+    glDisable(GL_BLEND);
+    const std::vector<unsigned char> expected = WindowPixels();
+
+    testsupport::ClearWindow();
+    background();
+    draw.DrawRoundPoint(b2Vec2(1.0f, 1.0f), 5.0f, b2Color(0.0f, 1.0f, 0.0f));
+    draw.DrawBlendedSegment(b2Vec2(-5.0f, 0.5f), b2Vec2(5.0f, 0.5f), b2Color(1, 1, 1, 0.5f));
+    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 1000));
+    EXPECT_FALSE(glIsEnabled(GL_POINT_SMOOTH));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLfloat size = 0;
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_EQ(size, 1.0f);
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A run of a catalogue scene is the same run however often it is made in one process: the
-// scene starts from the same random state when it is created or restarted, so the same script
-// gives a byte-identical world.
+// A run of a catalogue scene is the same run however often it is made in one process, and
+// whether it is drawn or not: the scene starts from the same random state when it is created
+// or restarted, and its drawing changes nothing in its world, so the same script gives a
+// byte-identical world.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -35,8 +36,10 @@ const char* const k_script =
 constexpr int k_frames = 120;
 
 // The world written as a document after the last frame of the script's run of `row`.
-std::string WorldAfterRun(int row, const std::vector<runner::ScriptEvent>& events) {
+std::string WorldAfterRun(int row, const std::vector<runner::ScriptEvent>& events,
+                          bool discardDrawing = false) {
     runner::RunRequest request;
+    request.discardDrawing = discardDrawing;
     request.entries = g_testEntries;
     request.row = row;
     request.frames = k_frames;
@@ -56,17 +59,29 @@ std::string WorldAfterRun(int row, const std::vector<runner::ScriptEvent>& event
     return world;
 }
 
-class ReproducibleRun : public testing::TestWithParam<int> {};
+class ReproducibleRun : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(runner::ParseScript(k_script, &events, &error)) << error;
+    }
+    std::vector<runner::ScriptEvent> events;
+};
 
 TEST_P(ReproducibleRun, TheSameScriptTwiceGivesTheSameWorld) {
-    std::vector<runner::ScriptEvent> events;
-    std::string error;
-    ASSERT_TRUE(runner::ParseScript(k_script, &events, &error)) << error;
     const std::string first = WorldAfterRun(GetParam(), events);
     const std::string second = WorldAfterRun(GetParam(), events);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first == second) << g_testEntries[GetParam()].name
                                  << ": the second run's world differs";
+}
+
+TEST_P(ReproducibleRun, DrawingDiscardedGivesTheWorldOfADrawnRun) {
+    const std::string undrawn = WorldAfterRun(GetParam(), events, true);
+    const std::string drawn = WorldAfterRun(GetParam(), events);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(undrawn == drawn) << g_testEntries[GetParam()].name
+                                  << ": the undrawn run's world differs";
 }
 
 std::string RowName(const testing::TestParamInfo<int>& info) {

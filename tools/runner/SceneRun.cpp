@@ -143,6 +143,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         time.PerformRequest();  // Backspace
         // A key may have replaced the scene ("r"), so the sink is set on the one that runs.
         shell.test->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
+        shell.test->DiscardDrawing(request.discardDrawing);
 
         const auto start = std::chrono::steady_clock::now();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

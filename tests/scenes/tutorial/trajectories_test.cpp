@@ -1,5 +1,6 @@
 #include "scenes/tutorial/Trajectories.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -18,6 +19,16 @@ TEST_F(TrajectoriesTest, AtStartTheBoxWaitsAtTheLaunchPointAndTheApexIsItsHeight
     EXPECT_NEAR(scene->ApexHeight(b2Vec2(-12.0f, 5.0f), b2Vec2(10.0f, 0.0f)), 5.0f, 1e-5f);
     EXPECT_NEAR(scene->m_computerProjectile->GetPosition().x, 15.0f, 1e-5f);
     EXPECT_NEAR(scene->m_computerProjectile->GetPosition().y, 5.0f, 1e-5f);
+}
+
+// The path, the points and the apex line switch on smoothing and blending only while they
+// draw: left on, they would smooth and blend what the next scene draws.
+TEST_F(TrajectoriesTest, ItsDrawingLeavesSmoothingAndBlendingOff) {
+    glDisable(GL_BLEND);
+    glDisable(GL_POINT_SMOOTH);
+    Frames(3);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_POINT_SMOOTH));
 }
 
 TEST_F(TrajectoriesTest, StatusLinesLeaveOneEmptyLineBeforeTheComputerKeys) {
