@@ -90,8 +90,8 @@ bool TimeControls::Replay(int frame) {
         reached = m_timeline.GoTo(frame, *this, keepGoing);
     }
     m_shell->inputLog = log;
-    if (discardDrawing) {
-        discardDrawing(false);
+    if (m_shell->test != nullptr) {
+        m_shell->test->DiscardDrawing(false);
     }
     m_shell->settings.viewCenter = viewCenter;
     m_shell->viewZoom = viewZoom;
@@ -206,8 +206,10 @@ void TimeControls::StepFrame(bool draw) {
     if (draw && beforeReplayDrawn) {
         beforeReplayDrawn();
     }
-    if (discardDrawing) {
-        discardDrawing(!draw);
+    // Only the frame gone back to is shown; the steps on the way there draw nothing. (Set on
+    // the scene that steps now: an input just delivered may have replaced it.)
+    if (m_shell->test != nullptr) {
+        m_shell->test->DiscardDrawing(!draw);
     }
     m_shell->StepScene();
     m_shell->DrawTitle();

@@ -54,8 +54,6 @@ public:
     // Asked during a replay, after each step, with the frames done and to do: returning false
     // stops it. Also where the program shows progress.
     std::function<bool(int done, int total)> keepGoing;
-    // When set: each replayed step that is not drawn has its drawing discarded.
-    std::function<void(bool discard)> discardDrawing;
     // Before the drawing of a replay's last frame, and after it: where the program clears
     // the picture and keeps it.
     std::function<void()> beforeReplayDrawn;

@@ -230,13 +230,15 @@ void SimulationLoop() {
     // back to holds until the run goes on.
     const int steps = timeControls->StepsThisFrame();
     for (int step = 0; step < steps; ++step) {
+        const bool shown = step + 1 == steps;  // only the last step's drawing is shown
+        shell->test->DiscardDrawing(!shown);
         shell->StepScene();
         timeControls->Stepped();
-        if (step + 1 < steps) {
+        if (!shown) {
             shell->SwitchToSelection();  // as a replay of the steps switches
-            ClearScene();                // only the last step's drawing is shown
         }
     }
+    shell->test->DiscardDrawing(false);
     if (steps == 0 && !heldPicture.Show(shell->area, shell->settings.viewCenter, shell->viewZoom)) {
         timeControls->DrawWorldOnly();  // the view moved, or the window changed
     }

@@ -153,6 +153,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         // an earlier frame shows it without stepping.
         const int steps = time.StepsThisFrame();
         for (int step = 0; step < steps; ++step) {
+            shell.test->DiscardDrawing(request.discardDrawing);  // on a scene just switched to
             shell.StepScene();
             time.Stepped();
             if (step + 1 < steps) {
