@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/SceneLookup.h"
+#include "app/SettingApply.h"
 #include "app/Shell.h"
-#include "tools/runner/SceneLookup.h"
-#include "tools/runner/SettingApply.h"
 
 void DeliverScriptEvent(const runner::ScriptEvent& event, Shell& shell) {
     using runner::EventKind;

@@ -37,14 +37,50 @@ void Shell::StepScene() {
     if (test == nullptr) {
         return;
     }
-    test->m_textLine = 30;
     settings.hz = settingsHz;
     const b2Vec2 oldCenter = settings.viewCenter;
-    test->Step(&settings);
+    test->StepFrame(&settings);
     frameTimes.step.Add(test->m_world->GetProfile().step);
     if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y) {
         ApplyProjection();
     }
+}
+
+void Shell::Frame(FrameStages* stages) {
+    FrameStages none;
+    if (stages == nullptr) {
+        stages = &none;
+    }
+    window->ClearFrame();
+    // Slow motion steps on some frames only, fast motion several times a frame; a run held at
+    // a frame gone back to shows it without stepping.
+    const int steps = timeControls != nullptr ? timeControls->StepsThisFrame() : 1;
+    const bool discarding = test != nullptr && test->m_debugDraw.Discarding();
+    for (int step = 0; step < steps; ++step) {
+        const bool shown = step + 1 == steps;  // only the last step's drawing is shown
+        if (test != nullptr) {
+            test->DiscardDrawing(discarding || !shown);
+        }
+        StepScene();
+        if (timeControls != nullptr) {
+            timeControls->Stepped();
+        }
+        if (!shown) {
+            SwitchToSelection();  // as a replay of the steps switches
+        }
+    }
+    if (test != nullptr) {
+        test->DiscardDrawing(discarding);
+    }
+    if (steps == 0) {
+        stages->Held();
+    }
+    stages->SceneStepped();
+    DrawTitle();
+    stages->BeforeShow();
+    window->ShowFrame();
+    stages->Shown();
+    SwitchToSelection();
 }
 
 void Shell::DrawTitle() {

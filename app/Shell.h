@@ -29,6 +29,21 @@ public:
 
     // Leaves the main loop and ends the process with `code`.
     virtual void Quit(int code) = 0;
+
+    // A frame's picture starts on a cleared back buffer (under the world projection) and ends
+    // shown; a shell without a window does neither.
+    virtual void ClearFrame() {}
+    virtual void ShowFrame() {}
+};
+
+// What a frame loop adds to the shell's frame, at its stages.
+class FrameStages {
+public:
+    virtual ~FrameStages() = default;
+    virtual void SceneStepped() {}  // after the scene's step, before its title
+    virtual void Held() {}          // before SceneStepped, in a frame that took no step
+    virtual void BeforeShow() {}    // over the scene and its title: the control panel
+    virtual void Shown() {}         // the picture shown, before a new selection is applied
 };
 
 // Told of every input the shell passes on to the scene or acts on itself, as the scene gets
@@ -79,7 +94,12 @@ struct Shell {
     // creates nothing, when the catalogue has no row.
     bool Start();
 
-    // --- The frame, in the order the frame loop calls these ---
+    // One frame, as the program, the runner and a replay run it: the picture cleared, the
+    // scene stepped (StepScene), its title, the stages' own drawing, the picture shown, then
+    // a row picked meanwhile replaces the scene (SwitchToSelection). `stages` may be null.
+    void Frame(FrameStages* stages);
+
+    // --- The frame's parts, in the order Frame calls them ---
     // Status text from the top again, the "Hertz" value into the settings, one scene step
     // (its time goes into frameTimes), and a new projection if the step moved the view.
     void StepScene();

@@ -98,9 +98,7 @@ bool TimeControls::Replay(int frame) {
     m_shell->ApplyProjection();
     if (m_timeline.Current() == 0) {
         // Nothing was stepped, so nothing drawn: the world as built.
-        if (beforeReplayDrawn) {
-            beforeReplayDrawn();
-        }
+        m_shell->window->ClearFrame();
         DrawWorldOnly();
         m_shell->DrawTitle();
         if (replayDrawn) {
@@ -203,8 +201,8 @@ void TimeControls::DeliverEvent(const runner::ScriptEvent& event) {
 }
 
 void TimeControls::StepFrame(bool draw) {
-    if (draw && beforeReplayDrawn) {
-        beforeReplayDrawn();
+    if (draw) {
+        m_shell->window->ClearFrame();  // what the steps before drew is not part of it
     }
     // Only the frame gone back to is shown; the steps on the way there draw nothing. (Set on
     // the scene that steps now: an input just delivered may have replaced it.)

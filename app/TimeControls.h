@@ -54,9 +54,7 @@ public:
     // Asked during a replay, after each step, with the frames done and to do: returning false
     // stops it. Also where the program shows progress.
     std::function<bool(int done, int total)> keepGoing;
-    // Before the drawing of a replay's last frame, and after it: where the program clears
-    // the picture and keeps it.
-    std::function<void()> beforeReplayDrawn;
+    // After the drawing of a replay's last frame: where the program keeps its picture.
     std::function<void()> replayDrawn;
     // Told of every move the user asks for, as a script event: what a recording writes.
     std::function<void(const runner::ScriptEvent&)> moveRequested;

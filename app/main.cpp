@@ -44,6 +44,14 @@ public:
     int Modifiers() override { return glutGetModifiers(); }
 
     void Quit(int code) override;
+
+    void ClearFrame() override {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    void ShowFrame() override { glutSwapBuffers(); }
 };
 
 constexpr int k_frameMilliseconds = 16;
@@ -209,52 +217,56 @@ void GoWhereAsked() {
     }
 }
 
-void ClearScene() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 void KeepPicture() {
     heldPicture.Capture(shell->area, shell->settings.viewCenter, shell->viewZoom);
 }
+
+// The program's part of a frame: the recorder counts it and watches the panel, which is
+// drawn over the scene; the whole frame is timed.
+class ProgramFrame : public FrameStages {
+public:
+    // A frame without a step (slow motion between its steps, a frame gone back to) shows the
+    // picture of the last one that stepped, or the world alone where that picture will not do.
+    void Held() override {
+        held = true;
+        if (!heldPicture.Show(shell->area, shell->settings.viewCenter, shell->viewZoom)) {
+            timeControls->DrawWorldOnly();  // the view moved, or the window changed
+        }
+    }
+    void SceneStepped() override {
+        if (recorder != nullptr) {
+            recorder->FrameStepped();
+        }
+    }
+    void BeforeShow() override {
+        if (!held && timeControls->Speed() < 1.0f) {
+            KeepPicture();  // for the frames until the next step
+        }
+        if (recorder != nullptr) {
+            recorder->BeforePanel();
+        }
+        DrawPanel();
+        if (recorder != nullptr) {
+            recorder->AfterPanel();
+        }
+    }
+    void Shown() override {
+        const std::chrono::duration<float, std::milli> frameTime =
+            std::chrono::steady_clock::now() - start;
+        shell->frameTimes.frame.Add(frameTime.count());
+    }
+
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool held = false;
+};
 
 void SimulationLoop() {
     if (replaying) {
         return;  // a replay's progress let a redisplay through
     }
-    const auto start = std::chrono::steady_clock::now();
+    ProgramFrame frame;
     GoWhereAsked();
-    ClearScene();
-    // Slow motion steps on some frames only, fast motion several times a frame; a frame gone
-    // back to holds until the run goes on.
-    const int steps = timeControls->StepsThisFrame();
-    for (int step = 0; step < steps; ++step) {
-        const bool shown = step + 1 == steps;  // only the last step's drawing is shown
-        shell->test->DiscardDrawing(!shown);
-        shell->StepScene();
-        timeControls->Stepped();
-        if (!shown) {
-            shell->SwitchToSelection();  // as a replay of the steps switches
-        }
-    }
-    shell->test->DiscardDrawing(false);
-    if (steps == 0 && !heldPicture.Show(shell->area, shell->settings.viewCenter, shell->viewZoom)) {
-        timeControls->DrawWorldOnly();  // the view moved, or the window changed
-    }
-    recorder->FrameStepped();
-    shell->DrawTitle();
-    if (steps > 0 && timeControls->Speed() < 1.0f) {
-        KeepPicture();  // for the frames until the next step
-    }
-    recorder->BeforePanel();
-    DrawPanel();
-    recorder->AfterPanel();
-    glutSwapBuffers();
-    const std::chrono::duration<float, std::milli> frameTime =
-        std::chrono::steady_clock::now() - start;
-    shell->frameTimes.frame.Add(frameTime.count());
-    shell->SwitchToSelection();
+    shell->Frame(&frame);
 }
 
 void Timer(int) {
@@ -434,7 +446,6 @@ int main(int argc, char** argv) {
     recorder = &inputRecorder;
     shell->inputLog = recorder;
     timeLine.moveRequested = [](const runner::ScriptEvent& move) { recorder->TimeMove(move); };
-    timeLine.beforeReplayDrawn = ClearScene;
     timeLine.replayDrawn = KeepPicture;
 
     CatchStopSignals();

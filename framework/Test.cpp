@@ -93,7 +93,7 @@ Test::Test() {
     m_world = new b2World(gravity);
 
     m_bomb = nullptr;
-    m_textLine = 30;
+    m_textLine = k_firstTextLine;
     m_mouseJoint = nullptr;
     m_pointCount = 0;
     m_destructionListener.owner = this;
@@ -200,6 +200,11 @@ void Test::DrawTitle(int x, int y, const char* text) {
 void Test::DiscardDrawing(bool discard) {
     m_debugDraw.SetDiscarding(discard);
     m_worldDraw->SetDiscarding(discard);
+}
+
+void Test::StepFrame(Settings* settings) {
+    m_textLine = k_firstTextLine;
+    Step(settings);
 }
 
 void Test::DrawStatusLine(const char* format, ...) {

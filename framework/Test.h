@@ -12,6 +12,9 @@
 
 class Test;
 
+// The pixel line of a frame's first status line, below the title.
+constexpr int32 k_firstTextLine = 30;
+
 // Capacity of the per-step contact-point buffer.
 constexpr int32 k_maxContactPoints = 2048;
 
@@ -60,6 +63,10 @@ public:
     // One frame: apply the settings, advance the world by 1/hz (none while paused), draw it,
     // print the pause, statistics and profile lines, draw the overlays.
     virtual void Step(Settings* settings);
+
+    // The scene's part of a frame, as every frame loop and test runs it: the status text from
+    // its first line again, then Step.
+    void StepFrame(Settings* settings);
     virtual void Keyboard(unsigned char key);
     virtual void KeyboardUp(unsigned char key);
 
@@ -100,8 +107,8 @@ public:
     Test(const Test&) = delete;
     Test& operator=(const Test&) = delete;
 
-    // The members are open to the shell (which resets m_textLine before every step), to the
-    // scenes and to tests that inspect a scene's state.
+    // The members are open to the shell, to the scenes and to tests that inspect a scene's
+    // state.
     b2Body* m_groundBody;
     ContactPoint m_points[k_maxContactPoints];
     int32 m_pointCount;

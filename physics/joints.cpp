@@ -166,30 +166,6 @@ Joint* CreateAdopted(b2World* world, const b2JointDef& def, Spring spring) {
     return static_cast<Joint*>(solve::Adopt(CreateChecked<b2Joint>(world, def), spring));
 }
 
-// A joint the installed library cannot gear but 2.3 could: a revolute joint whose second body
-// is not dynamic while its first one is. With the bodies in the other order it can be geared.
-bool NeedsReversing(b2Joint* joint) {
-    return joint->GetType() == e_revoluteJoint && joint->GetBodyB()->GetType() != b2_dynamicBody &&
-           joint->GetBodyA()->GetType() == b2_dynamicBody;
-}
-
-// The body a gear moves through this joint once any reversal is done.
-b2Body* GearedBody(b2Joint* joint, bool reversed) {
-    return reversed ? joint->GetBodyA() : joint->GetBodyB();
-}
-
-bool IsCoupledByGear(b2World* world, const b2Joint* joint) {
-    for (b2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext()) {
-        if (j->GetType() == e_gearJoint) {
-            auto* gear = static_cast<b2GearJoint*>(j);
-            if (gear->GetJoint1() == joint || gear->GetJoint2() == joint) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Replaces a revolute joint by the same joint with its bodies in the other order. The new
 // joint's angle is the negated old one, so its reference angle, limits and motor speed are
 // mirrored; everything else is carried over.
@@ -305,6 +281,33 @@ b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def) {
     return CreateAdopted<b2MouseJoint>(world, jd, {def.frequencyHz, def.dampingRatio});
 }
 
+// A joint the installed library cannot gear but 2.3 could: a revolute joint whose second body
+// is not dynamic while its first one is. With the bodies in the other order it can be geared.
+bool IsRebuiltForGear(b2Joint* joint) {
+    return joint != nullptr && joint->GetType() == e_revoluteJoint &&
+           joint->GetBodyB()->GetType() != b2_dynamicBody &&
+           joint->GetBodyA()->GetType() == b2_dynamicBody;
+}
+
+b2Body* GearedBody(b2Joint* joint) {
+    if (joint == nullptr) {
+        return nullptr;
+    }
+    return IsRebuiltForGear(joint) ? joint->GetBodyA() : joint->GetBodyB();
+}
+
+bool IsCoupledByGear(b2World* world, const b2Joint* joint) {
+    for (b2Joint* j = world->GetJointList(); j != nullptr; j = j->GetNext()) {
+        if (j->GetType() == e_gearJoint) {
+            auto* gear = static_cast<b2GearJoint*>(j);
+            if (gear->GetJoint1() == joint || gear->GetJoint2() == joint) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 b2GearJoint* CreateGearJoint(b2World* world, b2GearJointDef* def) {
     if (world == nullptr || def == nullptr || world->IsLocked() ||
         !IsRevoluteOrPrismatic(def->joint1) || !IsRevoluteOrPrismatic(def->joint2) ||
@@ -312,13 +315,13 @@ b2GearJoint* CreateGearJoint(b2World* world, b2GearJointDef* def) {
         def->joint2->GetBodyA()->GetWorld() != world || !IsFinite(def->ratio)) {
         return nullptr;
     }
-    const bool reverse1 = NeedsReversing(def->joint1);
-    const bool reverse2 = NeedsReversing(def->joint2);
+    const bool reverse1 = IsRebuiltForGear(def->joint1);
+    const bool reverse2 = IsRebuiltForGear(def->joint2);
 
     // Everything is checked before a joint is rebuilt, so that a refused gear leaves the
     // world as it was.
-    b2Body* geared1 = GearedBody(def->joint1, reverse1);
-    b2Body* geared2 = GearedBody(def->joint2, reverse2);
+    b2Body* geared1 = GearedBody(def->joint1);
+    b2Body* geared2 = GearedBody(def->joint2);
     if (geared1 == geared2 || geared1->GetType() != b2_dynamicBody ||
         geared2->GetType() != b2_dynamicBody) {
         return nullptr;

@@ -229,9 +229,6 @@ public:
     bool Begin(const b2Contact* contact);
     bool End(const b2Contact* contact);
 
-    // Visible pairs now touching.
-    int32 TouchingCount() const { return static_cast<int32>(m_touching.size()); }
-
 private:
     struct Side {
         const b2Fixture* fixture;
@@ -353,6 +350,15 @@ b2MouseJoint* CreateJoint(b2World* world, const MouseJointDef& def);
 // changes nothing when the gear cannot be made even so (the checks of CreateJoint, a joint
 // that cannot be rebuilt, or one that another gear already couples).
 b2GearJoint* CreateGearJoint(b2World* world, b2GearJointDef* def);
+
+// What CreateGearJoint makes of a revolute or prismatic joint it is to couple, for a caller
+// that explains a refusal or keeps its own table of joints: whether it rebuilds the joint
+// reversed (a revolute joint whose second body is not dynamic and whose first one is), the
+// body the gear then moves through it (its first body if so, else its second), and whether a
+// gear of the world already couples the joint (then it cannot be rebuilt).
+bool IsRebuiltForGear(b2Joint* joint);
+b2Body* GearedBody(b2Joint* joint);
+bool IsCoupledByGear(b2World* world, const b2Joint* joint);
 
 // The joint's kind as the 2.3 interface names it: a distance joint that works as a rope
 // reports e_ropeJoint.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ private:
     b2Body* readBody(b2World* world, const Json::Value& value, int bodyIndex);
     b2Fixture* readFixture(b2Body* body, const Json::Value& value, int bodyIndex, int fixtureIndex);
     b2Joint* readJoint(b2World* world, const Json::Value& value, int jointIndex);
+    // After a gear rebuilt the hinge `old` reversed as `rebuilt`: the created joints and the
+    // joint names refer to the rebuilt joint, nothing to the destroyed one, and later gears
+    // over it know that it measures the opposite angle.
+    void adoptRebuiltJoint(b2Joint* old, b2Joint* rebuilt);
     Json::Value writeWorld(b2World* world);
     template <typename Sink>
     void emitWorld(b2World* world, Sink& sink);
@@ -112,6 +117,7 @@ private:
     std::map<b2Joint*, int32> m_indexOfJoint;
     std::vector<b2Body*> m_createdBodies;
     std::vector<b2Joint*> m_createdJoints;
+    std::set<const b2Joint*> m_reversedJoints;  // of the read, rebuilt reversed for a gear
     std::map<b2Body*, std::string> m_nameOfBody;
     std::map<b2Fixture*, std::string> m_nameOfFixture;
     std::map<b2Joint*, std::string> m_nameOfJoint;

@@ -581,6 +581,7 @@ b2World* Veldrin::readWorld(Tree& root) {
     }
     m_createdBodies.clear();
     m_createdJoints.clear();
+    m_reversedJoints.clear();
     const WorldMembers members = FindMembers(root, k_worldSlots);
 
     b2Vec2 gravity = ReadVec(members.gravity, k_zero);
@@ -664,6 +665,7 @@ b2World* Veldrin::readWorld(Tree& root) {
         // Out of memory and the like: nothing half-made reaches the caller.
         m_createdBodies.clear();
         m_createdJoints.clear();
+        m_reversedJoints.clear();
         delete world;
         throw;
     }
@@ -1102,20 +1104,53 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         auto turns = [](const b2Joint* coupled) {
             return coupled->GetType() == e_revoluteJoint || coupled->GetType() == e_prismaticJoint;
         };
-        auto notDynamic = [](const char* key) {
-            return "the body that \"" + std::string(key) + "\" moves is not dynamic";
-        };
         check
             .Unless(def.joint1 == def.joint2,
                     "\"joint1\" and \"joint2\" are the same joint (" + std::to_string(index1) + ")")
             .Unless(!turns(def.joint1), "\"joint1\" is neither revolute nor prismatic")
-            .Unless(!turns(def.joint2), "\"joint2\" is neither revolute nor prismatic")
-            .Unless(def.joint1->GetBodyB() == def.joint2->GetBodyB(),
-                    "\"joint1\" and \"joint2\" move the same body")
-            .Unless(def.joint1->GetBodyB()->GetType() != b2_dynamicBody, notDynamic("joint1"))
-            .Unless(def.joint2->GetBodyB()->GetType() != b2_dynamicBody, notDynamic("joint2"));
+            .Unless(!turns(def.joint2), "\"joint2\" is neither revolute nor prismatic");
+        if (check.Passed()) {
+            // The rules the physics layer gears by, each with its own line. A revolute joint
+            // whose second body is static (as the 2.3 series geared it) moves its first body,
+            // and the layer rebuilds it reversed for the gear.
+            b2Body* moved1 = physics::GearedBody(def.joint1);
+            b2Body* moved2 = physics::GearedBody(def.joint2);
+            auto notDynamic = [](const char* key) {
+                return "the body that \"" + std::string(key) + "\" moves is not dynamic";
+            };
+            auto cannotRebuild = [world](b2Joint* coupled) {
+                return physics::IsRebuiltForGear(coupled) &&
+                       physics::IsCoupledByGear(world, coupled);
+            };
+            auto alreadyGeared = [](const char* key) {
+                return "the joint that \"" + std::string(key) +
+                       "\" names must be rebuilt reversed, but another gear couples it";
+            };
+            check.Unless(moved1 == moved2, "\"joint1\" and \"joint2\" move the same body")
+                .Unless(moved1->GetType() != b2_dynamicBody, notDynamic("joint1"))
+                .Unless(moved2->GetType() != b2_dynamicBody, notDynamic("joint2"))
+                .Unless(cannotRebuild(def.joint1), alreadyGeared("joint1"))
+                .Unless(cannotRebuild(def.joint2), alreadyGeared("joint2"));
+        }
         if (bodyA != nullptr && bodyB != nullptr && check.Passed()) {
-            joint = physics::CreateJoint(world, def);
+            // The document's ratio is for its hinges as it holds them. One that an earlier gear
+            // had rebuilt reversed measures the opposite angle, which flips its term of
+            // coordinate1 + ratio * coordinate2; the layer flips the terms it rebuilds now.
+            if (m_reversedJoints.count(def.joint1) != m_reversedJoints.count(def.joint2)) {
+                def.ratio = -def.ratio;
+            }
+            b2Joint* const coupled[2] = {def.joint1, def.joint2};
+            const bool rebuilds[2] = {physics::IsRebuiltForGear(coupled[0]),
+                                      physics::IsRebuiltForGear(coupled[1])};
+            joint = physics::CreateGearJoint(world, &def);
+            if (joint != nullptr) {
+                b2Joint* const now[2] = {def.joint1, def.joint2};
+                for (int k = 0; k < 2; ++k) {
+                    if (rebuilds[k]) {
+                        adoptRebuiltJoint(coupled[k], now[k]);
+                    }
+                }
+            }
         }
     } else if (type == "wheel") {
         physics::WheelJointDef def;
@@ -1216,4 +1251,24 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         m_nameOfJoint[joint] = name;
     }
     return joint;
+}
+
+void Veldrin::adoptRebuiltJoint(b2Joint* old, b2Joint* rebuilt) {
+    m_reversedJoints.insert(rebuilt);
+    if (old == rebuilt) {
+        return;  // rebuilt at the same address: every entry already holds it
+    }
+    std::replace(m_createdJoints.begin(), m_createdJoints.end(), old, rebuilt);
+    // The rebuilt joint takes the old one's name, or none: an entry left at its address by an
+    // object destroyed earlier is not its name.
+    auto named = m_nameOfJoint.find(old);
+    std::string name = named != m_nameOfJoint.end() ? std::move(named->second) : std::string();
+    if (named != m_nameOfJoint.end()) {
+        m_nameOfJoint.erase(named);
+    }
+    if (name.empty()) {
+        m_nameOfJoint.erase(rebuilt);
+    } else {
+        m_nameOfJoint[rebuilt] = std::move(name);
+    }
 }

@@ -55,8 +55,7 @@ protected:
     std::vector<std::string> Frame(::Test* scene) {
         std::vector<std::string> lines;
         scene->m_debugDraw.SetTextSink(&lines);
-        scene->m_textLine = 30;
-        scene->Step(&m_settings);
+        scene->StepFrame(&m_settings);
         scene->m_debugDraw.SetTextSink(nullptr);
         return lines;
     }

@@ -43,8 +43,7 @@ protected:
     // One frame as the shell runs it; returns the status lines the step printed.
     std::vector<std::string> StepOnce() {
         lines.clear();
-        scene.m_textLine = 30;
-        scene.Step(&settings);
+        scene.StepFrame(&settings);
         return lines;
     }
 

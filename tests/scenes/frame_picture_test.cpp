@@ -71,8 +71,7 @@ protected:
                 settings.viewCenter.y - halfHeight, settings.viewCenter.y + halfHeight, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        scene->m_textLine = 30;
-        scene->Step(&settings);
+        scene->StepFrame(&settings);
         scene->DrawTitle(5, 15, GetParam().name);
         glFinish();
         std::vector<unsigned char> pixels(k_width * k_height * 3);

@@ -25,8 +25,7 @@ protected:
     // One frame: the shell resets the text line, then the scene steps.
     void Frame() {
         lines.clear();
-        scene->m_textLine = 30;
-        scene->Step(&settings);
+        scene->StepFrame(&settings);
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {

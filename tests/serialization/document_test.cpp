@@ -625,6 +625,8 @@ TEST(SeedDocuments, ReadWithoutSkippingAnything) {
         {"every_kind_readable.json", 10, 10},
         {"every_kind_hex.json", 10, 10},
         {"hand_made.json", 3, 5},
+        // Two gears over a hinge the reader rebuilds.
+        {"static_hub_gears.json", 4, 5},
     };
     for (const Seed& seed : seeds) {
         Veldrin veldrin(true);

@@ -215,9 +215,16 @@ std::vector<HostileCase> Cases() {
                     {"type": "gear", "bodyA": 1, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 1})"),
          "Skipped joint 2 (gear): \"joint1\" and \"joint2\" move the same body", 3, 2},
         {"a gear whose coupled joint moves a static body",
-         WithJoints(std::string(k_goodRevolute) + R"(, {"type": "revolute", "bodyA": 0, "bodyB": 1},
+         WithJoints(std::string(k_goodRevolute) + R"(, {"type": "prismatic", "bodyA": 2, "bodyB": 1,
+                    "localAxisA": {"x": 1, "y": 0}},
                     {"type": "gear", "bodyA": 0, "bodyB": 1, "joint1": 0, "joint2": 1, "ratio": 1})"),
          "Skipped joint 2 (gear): the body that \"joint2\" moves is not dynamic", 3, 2},
+        // A hinge from a dynamic body to a static one is geared reversed, moving its first
+        // body: here the body the other hinge moves.
+        {"a gear whose reversed hinge moves the other hinge's body",
+         WithJoints(std::string(k_goodRevolute) + R"(, {"type": "revolute", "bodyA": 0, "bodyB": 1},
+                    {"type": "gear", "bodyA": 0, "bodyB": 1, "joint1": 0, "joint2": 1, "ratio": 1})"),
+         "Skipped joint 2 (gear): \"joint1\" and \"joint2\" move the same body", 3, 2},
         // Each rule has its own message, naming the field and the value.
         {"a negative maximum motor torque",
          WithJoints(std::string(R"({"type": "revolute", "bodyA": 1, "bodyB": 0, "enableMotor": true,
@@ -247,6 +254,13 @@ std::vector<HostileCase> Cases() {
          WithBodies(R"({"type": 0}, {"type": 1})",
                     std::string(R"({"type": "revolute", "bodyA": 1, "bodyB": 0},
                     {"type": "revolute", "bodyA": 1, "bodyB": 2},
+                    {"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 1})")),
+         "Skipped joint 2 (gear): the body that \"joint2\" moves is not dynamic", 3, 2},
+        // Only a dynamic first body makes a hinge on a static body one a gear can reverse.
+        {"a gear over a hinge from a kinematic body to a static one",
+         WithBodies(R"({"type": 0}, {"type": 1})",
+                    std::string(R"({"type": "revolute", "bodyA": 1, "bodyB": 0},
+                    {"type": "revolute", "bodyA": 2, "bodyB": 1},
                     {"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 1})")),
          "Skipped joint 2 (gear): the body that \"joint2\" moves is not dynamic", 3, 2},
         {"a number too large for a float",

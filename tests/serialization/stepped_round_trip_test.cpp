@@ -243,7 +243,11 @@ std::string RandomJointedWorld(unsigned seed) {
                     def.bodyA = def.joint1->GetBodyB();
                     def.bodyB = def.joint2->GetBodyB();
                     def.ratio = uniform(0.5f, 2.0f);
-                    physics::CreateGearJoint(&world, &def);
+                    if (physics::CreateGearJoint(&world, &def) != nullptr) {
+                        // A hinge rebuilt for the gear takes the old one's place.
+                        turning[turning.size() - 2] = def.joint1;
+                        turning.back() = def.joint2;
+                    }
                 }
                 break;
         }

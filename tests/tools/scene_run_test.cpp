@@ -15,7 +15,7 @@
 #include "session/Script.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/SceneRun.h"
-#include "tools/runner/SettingApply.h"
+#include "app/SettingApply.h"
 
 namespace {
 

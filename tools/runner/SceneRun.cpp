@@ -8,13 +8,13 @@
 #include "app/ControlPanel.h"
 #include "app/EventDelivery.h"
 #include "app/GlProjection.h"
+#include "app/SceneLookup.h"
+#include "app/SettingApply.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
 #include "physics/physics.h"
 #include "render/GlDriver.h"
-#include "tools/runner/SceneLookup.h"
-#include "tools/runner/SettingApply.h"
 
 namespace runner {
 
@@ -33,6 +33,18 @@ public:
     int Modifiers() override { return 0; }
 
     void Quit(int /*code*/) override { quitRequested = true; }
+
+    void ClearFrame() override {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    // Finished, so that the frame's time holds all of its drawing.
+    void ShowFrame() override {
+        glutSwapBuffers();
+        glFinish();
+    }
 
     bool quitRequested = false;
 };
@@ -145,34 +157,34 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         shell.test->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
         shell.test->DiscardDrawing(request.discardDrawing);
 
-        const auto start = std::chrono::steady_clock::now();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // Slow motion steps on some frames only, fast motion several times; a run held at
-        // an earlier frame shows it without stepping.
-        const int steps = time.StepsThisFrame();
-        for (int step = 0; step < steps; ++step) {
-            shell.test->DiscardDrawing(request.discardDrawing);  // on a scene just switched to
-            shell.StepScene();
-            time.Stepped();
-            if (step + 1 < steps) {
-                shell.SwitchToSelection();  // as a replay of the steps switches
+        // The runner's part of a frame: the text sink closed after the title, the frame, its
+        // step and an empty frame timed.
+        class RunnerFrame : public FrameStages {
+        public:
+            explicit RunnerFrame(Shell& shell) : m_shell(shell) {}
+            void BeforeShow() override { m_shell.test->m_debugDraw.SetTextSink(nullptr); }
+            void Held() override { held = true; }
+            void Shown() override {
+                frameTime = MillisecondsSince(start);
+                stepTime = m_shell.test->m_world->GetProfile().step;
+                // Measured beside each frame, so that both see the same load on the machine.
+                emptyFrameTime = TimeEmptyFrame(m_shell);
             }
-        }
-        shell.DrawTitle();
-        shell.test->m_debugDraw.SetTextSink(nullptr);
-        glutSwapBuffers();
-        glFinish();
-        frameTimes.push_back(MillisecondsSince(start));
-        if (steps > 0) {
-            stepTimes.push_back(shell.test->m_world->GetProfile().step);
-        }
+            const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            double frameTime = 0.0;
+            double stepTime = 0.0;
+            double emptyFrameTime = 0.0;
+            bool held = false;  // no step this frame: slow motion, or a frame gone back to
 
-        // Measured beside each frame, so that both see the same load on the machine.
-        emptyFrameTimes.push_back(TimeEmptyFrame(shell));
-
-        shell.SwitchToSelection();
+        private:
+            Shell& m_shell;
+        } stages(shell);
+        shell.Frame(&stages);
+        frameTimes.push_back(stages.frameTime);
+        if (!stages.held) {
+            stepTimes.push_back(stages.stepTime);
+        }
+        emptyFrameTimes.push_back(stages.emptyFrameTime);
         glutMainLoopEvent();  // lets the window system's events through, as the main loop does
 
         for (const DumpRequest& dump : request.dumps) {

@@ -84,8 +84,7 @@ TEST_P(ContactScene, RunsWithFiniteBodiesUnderEverySetting) {
             settings.enableTimeOfImpact = 0;
             settings.enableSubStepping = 1;
         }
-        scene->m_textLine = 30;
-        scene->Step(&settings);
+        scene->StepFrame(&settings);
     }
     for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
         EXPECT_TRUE(physics::IsFinite(body->GetPosition()));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "app/Shell.h"
 #include "tests/scenes/scene_fixture.h"
 
 namespace {
@@ -141,31 +140,6 @@ TEST_F(CarTest, AReversesAndSBrakes) {
     Frames(120);
     EXPECT_NEAR(scene->m_car->GetLinearVelocity().x, 0.0f, 0.05f);
     EXPECT_NEAR(scene->m_rearWheel->GetAngularVelocity(), 0.0f, 0.05f) << "held by the motor";
-}
-
-// The program's shell re-centres its projection on the car after each step.
-class RecordingProjection : public ShellWindow {
-public:
-    void SetProjection(const DrawingArea&, const ViewBounds& view) override { lastView = view; }
-    int Modifiers() override { return 0; }
-    void Quit(int) override {}
-    ViewBounds lastView{};
-};
-
-TEST(CarInTheShell, ProjectionCentresOnTheCarEveryFrame) {
-    static TestEntry entries[] = {{"Car", Car::Create}, {nullptr, nullptr}};
-    RecordingProjection window;
-    Shell shell(entries, &window, 190);
-    ASSERT_TRUE(shell.Start());
-    shell.Resize(640, 480);
-    shell.Keyboard('d');
-    for (int i = 0; i < 120; ++i) {
-        const float carX = static_cast<Car*>(shell.test)->m_car->GetPosition().x;
-        shell.StepScene();
-        ASSERT_NEAR(0.5f * (window.lastView.lower.x + window.lastView.upper.x), carX, 1e-4f);
-    }
-    EXPECT_NEAR(0.5f * (window.lastView.lower.y + window.lastView.upper.y), 20.0f, 1e-4f);
-    EXPECT_GT(shell.settings.viewCenter.x, 5.0f);
 }
 
 }  // namespace

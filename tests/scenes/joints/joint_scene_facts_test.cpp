@@ -133,8 +133,7 @@ protected:
 
     void Frame() {
         lines.clear();
-        scene->m_textLine = 30;
-        scene->Step(&settings);
+        scene->StepFrame(&settings);
     }
 
     Settings settings;

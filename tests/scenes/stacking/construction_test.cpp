@@ -277,8 +277,7 @@ TEST_P(StackingConstructionTest, PausedFramePrintsItsLinesAroundTheBaseLines) {
     scene->m_debugDraw.SetTextSink(&lines);
     Settings settings;
     settings.pause = 1;
-    scene->m_textLine = 30;
-    scene->Step(&settings);
+    scene->StepFrame(&settings);
 
     const std::vector<std::string>& patterns = GetParam().pausedLines;
     ASSERT_EQ(lines.size(), patterns.size());

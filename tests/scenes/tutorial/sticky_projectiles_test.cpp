@@ -395,8 +395,7 @@ protected:
     std::pair<float, float> DrawArrow(zentar_StickyProjectiles* s) {
         testsupport::SetWorldProjection(-33.0f, -30.0f, 4.0f, 6.0f);  // 640 x 480 pixels
         testsupport::ClearWindow();
-        s->m_textLine = 30;
-        s->Step(&settings);
+        s->StepFrame(&settings);
         auto brightness = [](const std::array<float, 3>& rgb) { return rgb[0] + rgb[1] + rgb[2]; };
         // body point (-0.5, 0) is world (-32, 5): pixel x = (1 / 3) * 640, y = 240
         // the shaft lies on the boundary between two pixel rows

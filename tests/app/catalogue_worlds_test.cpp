@@ -462,8 +462,7 @@ protected:
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             m_lines.clear();
-            m_scene->m_textLine = 30;
-            m_scene->Step(&m_settings);
+            m_scene->StepFrame(&m_settings);
         }
     }
 
