@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/Shell.h"
+#include "app/TimeControls.h"
 #include "framework/SettingsTable.h"
 
 namespace {
@@ -224,6 +225,48 @@ constexpr MouseHelp k_mouseHelp[] = {
     {"Wheel", "zoom"},
 };
 
+// Beside "Single Step": "Step Back", held to go on back.
+void StepBackButton(Shell& shell) {
+    ImGui::SameLine();
+    ImGui::PushButtonRepeat(true);
+    if (ImGui::Button("Step Back", ImVec2(-1.0f, 0.0f)) && shell.timeControls != nullptr) {
+        shell.timeControls->RequestStepBack();
+    }
+    ImGui::PopButtonRepeat();
+}
+
+// Below the four buttons, so that those keep their place: the time line from frame 0 to the
+// newest stepped one, and the speed.
+void TimeLine(Shell& shell) {
+    TimeControls* time = shell.timeControls;
+    if (time == nullptr) {
+        return;
+    }
+    const float width = ImGui::GetContentRegionAvail().x;
+    int frame = time->CurrentFrame();
+    ImGui::SetNextItemWidth(width * 0.68f);
+    if (ImGui::SliderInt(k_timelineId, &frame, 0, std::max(time->NewestFrame(), 0), "%d",
+                         ImGuiSliderFlags_AlwaysClamp) &&
+        frame != time->CurrentFrame()) {
+        time->RequestGoTo(frame);
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    const char* shown = runner::RunSpeedWord(time->Speed());
+    if (ImGui::BeginCombo(k_speedId, shown != nullptr ? shown : "?")) {
+        for (const runner::RunSpeed& speed : runner::k_runSpeeds) {
+            const bool chosen = speed.steps == time->Speed();
+            if (ImGui::Selectable(speed.word, chosen) && !chosen) {
+                time->RequestSpeed(speed.steps);
+            }
+        }
+        ImGui::EndCombo();
+    }
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Speed: steps of 1/hz per frame");
+    }
+}
+
 void HelpRow(const char* input, const char* action) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
@@ -301,15 +344,20 @@ void DrawControlPanel(Shell& shell) {
     if (ToggleButton("Pause", shell.settings.pause != 0)) {
         shell.Pause();
     }
-    if (WideButton("Single Step")) {
+    // As wide as its label, "Step Back" beside it takes the rest of the row.
+    const float labelWidth =
+        ImGui::CalcTextSize("Single Step").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    if (ImGui::Button("Single Step", ImVec2(labelWidth, 0.0f))) {
         shell.SingleStep();
     }
+    StepBackButton(shell);
     if (WideButton("Restart")) {
         shell.Restart();
     }
     if (WideButton("Quit")) {
         shell.Exit(0);
     }
+    TimeLine(shell);
     ProfilePlots(shell);
     KeysSection();
     ImGui::End();

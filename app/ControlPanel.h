@@ -18,6 +18,10 @@ constexpr const char* k_panelWindowName = "Controls";
 constexpr const char* k_sceneFilterId = "##filter";
 constexpr int k_sceneFilterSize = 64;
 
+// The time line's slider and the speed's choice, as ImGui knows them.
+constexpr const char* k_timelineId = "##timeline";
+constexpr const char* k_speedId = "##speed";
+
 // Whether the scene list shows `name` for the filter's text: the name holds the text, in any
 // case; an empty filter shows every name.
 bool SceneNameMatches(const char* name, const std::string& filter);

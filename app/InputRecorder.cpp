@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/TimeControls.h"
 #include "serialization/Veldrin.h"
 
 namespace {
@@ -42,13 +43,16 @@ std::string AbsolutePath(const std::string& path) {
 
 bool InputRecorder::Start(const std::string& path, Shell* shell, const std::string& worldPath,
                           std::string* error) {
+    m_shell = shell;
+    if (path.empty()) {
+        return true;
+    }
     m_file.open(path, std::ios::out | std::ios::trunc);
     if (!m_file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     m_path = path;
-    m_shell = shell;
     m_file << "# A run of scenelab, recorded with --record; play it again with\n"
            << "#   scene_runner --script FILE --frames N\n";
     runner::ScriptEvent head;
@@ -78,7 +82,16 @@ void InputRecorder::Write(runner::ScriptEvent event) {
     // Inputs between two frames, and the panel's changes during a frame, act from the next
     // frame on: the runner delivers an event at frame F before it steps frame F.
     event.frame = m_framesStepped + 1;
-    m_file << runner::FormatScriptEvent(event) << std::endl;
+    if (m_shell->timeControls != nullptr) {
+        m_shell->timeControls->Record(event);
+    }
+    if (m_file.is_open()) {
+        m_file << runner::FormatScriptEvent(event) << std::endl;
+    }
+}
+
+void InputRecorder::TimeMove(const runner::ScriptEvent& event) {
+    Write(event);  // the time controls pass moves by
 }
 
 void InputRecorder::BeforePanel() {
@@ -109,8 +122,8 @@ void InputRecorder::AfterPanel() {
 }
 
 void InputRecorder::Key(unsigned char key) {
-    if (key == 27) {
-        return;  // Escape quits: Quit records it
+    if (key == 27 || key == 8) {
+        return;  // Escape quits: Quit records it; Backspace is a move in time: TimeMove
     }
     runner::ScriptEvent event;
     event.kind = runner::EventKind::Key;
@@ -159,6 +172,9 @@ void InputRecorder::Restart() {
 }
 
 void InputRecorder::Quit() {
+    if (!m_file.is_open()) {
+        return;
+    }
     runner::ScriptEvent event;
     event.kind = runner::EventKind::Key;
     event.key = 27;

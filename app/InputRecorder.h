@@ -16,9 +16,13 @@ class InputRecorder : public ShellInputLog {
 public:
     // Opens `path` and writes the head for the shell's running scene; `worldPath` is the
     // document the scene runs, or empty for a catalogue scene. Returns false with `error`
-    // when the file cannot be written.
+    // when the file cannot be written. An empty `path` writes no file: the inputs go only to
+    // the shell's time controls, which every recorder tells.
     bool Start(const std::string& path, Shell* shell, const std::string& worldPath,
                std::string* error);
+
+    // A move in time the user asked for (back, timeline, speed), recorded as it is.
+    void TimeMove(const runner::ScriptEvent& event);
 
     // The frame loop's calls: after the scene's step, and around the control panel, whose
     // changes of the settings and of the list box selection are recorded.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/TimeControls.h"
 #include "physics/physics.h"
 
 Shell::Shell(const TestEntry* entries, ShellWindow* window, int panelWidth)
@@ -51,7 +52,29 @@ void Shell::Frame(FrameStages* stages) {
         stages = &none;
     }
     window->ClearFrame();
-    StepScene();
+    // Slow motion steps on some frames only, fast motion several times a frame; a run held at
+    // a frame gone back to shows it without stepping.
+    const int steps = timeControls != nullptr ? timeControls->StepsThisFrame() : 1;
+    const bool discarding = test != nullptr && test->m_debugDraw.Discarding();
+    for (int step = 0; step < steps; ++step) {
+        const bool shown = step + 1 == steps;  // only the last step's drawing is shown
+        if (test != nullptr) {
+            test->DiscardDrawing(discarding || !shown);
+        }
+        StepScene();
+        if (timeControls != nullptr) {
+            timeControls->Stepped();
+        }
+        if (!shown) {
+            SwitchToSelection();  // as a replay of the steps switches
+        }
+    }
+    if (test != nullptr) {
+        test->DiscardDrawing(discarding);
+    }
+    if (steps == 0) {
+        stages->Held();
+    }
     stages->SceneStepped();
     DrawTitle();
     stages->BeforeShow();
@@ -189,6 +212,12 @@ void Shell::FitView() {
         return;
     }
     FitViewToBox(bounds, area, &settings.viewCenter, &viewZoom);
+}
+
+void Shell::StepBack() {
+    if (timeControls != nullptr) {
+        timeControls->RequestStepBack();
+    }
 }
 
 namespace {

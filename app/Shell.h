@@ -13,6 +13,8 @@
 #include "framework/SettingsTable.h"
 #include "framework/Test.h"
 
+class TimeControls;
+
 // What the shell needs from the window system.
 class ShellWindow {
 public:
@@ -39,6 +41,7 @@ class FrameStages {
 public:
     virtual ~FrameStages() = default;
     virtual void SceneStepped() {}  // after the scene's step, before its title
+    virtual void Held() {}          // before SceneStepped, in a frame that took no step
     virtual void BeforeShow() {}    // over the scene and its title: the control panel
     virtual void Shown() {}         // the picture shown, before a new selection is applied
 };
@@ -129,7 +132,8 @@ struct Shell {
     void PanUp();
     void PanDown();
     void ResetView();
-    void FitView();  // the view shows every fixture of the world; nothing without one
+    void FitView();   // the view shows every fixture of the world; nothing without one
+    void StepBack();  // asks the time controls for the frame before; nothing without them
 
     // --- Input ---
     void Keyboard(unsigned char key);
@@ -161,8 +165,9 @@ struct Shell {
     DrawingArea area;  // tx, ty, tw, th: the part of the window left of the panel
     bool rMouseDown = false;
     b2Vec2 lastp{0.0f, 0.0f};
-    ShellInputLog* inputLog = nullptr;  // null: nothing is told
-    FrameTimes frameTimes;              // the frame loop adds each whole frame's time
+    ShellInputLog* inputLog = nullptr;     // null: nothing is told
+    FrameTimes frameTimes;                 // the frame loop adds each whole frame's time
+    TimeControls* timeControls = nullptr;  // null: the run cannot go back
 
     const TestEntry* const entries;
     ShellWindow* const window;
@@ -190,6 +195,7 @@ inline constexpr ShellKey k_shellKeys[] = {
     {'p', "p", "pause", &Shell::Pause},
     {'[', "[", "previous scene", &Shell::PreviousScene},
     {']', "]", "next scene", &Shell::NextScene},
+    {8, "Backspace", "step back (held: further)", &Shell::StepBack},
 };
 
 // The special keys the shell acts on; the view follows at once.

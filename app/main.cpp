@@ -17,12 +17,14 @@
 
 #include "app/ControlPanel.h"
 #include "app/GlProjection.h"
+#include "app/HeldPicture.h"
 #include "app/InputRecorder.h"
 #include "app/PanelInput.h"
 #include "app/ProgramOptions.h"
 #include "app/RememberedState.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
+#include "app/TimeControls.h"
 #include "app/WorldDocument.h"
 #include "physics/physics.h"
 
@@ -59,7 +61,17 @@ GlutWindow glutWindow;
 Shell* shell = nullptr;
 PanelInput panelInput;
 int mainWindow = 0;
-InputRecorder* recorder = nullptr;  // with --record: every input of the run goes to a script
+// Every input of the run goes to the time controls, and with --record to a script too.
+InputRecorder* recorder = nullptr;
+TimeControls* timeControls = nullptr;
+// What the frames that take no step show: the picture of the last one that did.
+HeldPicture heldPicture;
+std::string windowTitle;
+
+// A replay (going back) runs inside one frame; the window's events are let through now and
+// then, so that Escape still ends the program, and its title shows how far it got.
+bool replaying = false;
+bool quitAfterReplay = false;
 
 // SIGINT or SIGTERM, once received: the next timer tick ends the program the way "Quit" does,
 // so that a recording gets its end, and then the signal ends the process as it would have.
@@ -165,16 +177,71 @@ void DrawPanel() {
     panelInput.FrameDone();
 }
 
+using Clock = std::chrono::steady_clock;
+
+void ShowReplayProgress(int done, int total) {
+    char progress[64];
+    std::snprintf(progress, sizeof progress, " - going back: frame %d of %d", done, total);
+    glutSetWindowTitle((windowTitle + progress).c_str());
+}
+
+// Asked after every replayed step: past a quarter of a second the title shows progress, and
+// the window's events get through every twentieth of one.
+bool ReplayGoesOn(Clock::time_point start, Clock::time_point* lastLook, int done, int total) {
+    const auto now = Clock::now();
+    if (now - start > std::chrono::milliseconds(250) &&
+        now - *lastLook > std::chrono::milliseconds(50)) {
+        *lastLook = now;
+        ShowReplayProgress(done, total);
+        glutMainLoopEvent();
+    }
+    return !quitAfterReplay;
+}
+
+void GoWhereAsked() {
+    if (!timeControls->HasRequest()) {
+        return;
+    }
+    const auto start = Clock::now();
+    auto lastLook = start;
+    timeControls->keepGoing = [start, &lastLook](int done, int total) {
+        return ReplayGoesOn(start, &lastLook, done, total);
+    };
+    replaying = true;
+    timeControls->PerformRequest();
+    replaying = false;
+    timeControls->keepGoing = nullptr;
+    glutSetWindowTitle(windowTitle.c_str());
+    if (quitAfterReplay) {
+        shell->Exit(0);
+    }
+}
+
+void KeepPicture() {
+    heldPicture.Capture(shell->area, shell->settings.viewCenter, shell->viewZoom);
+}
+
 // The program's part of a frame: the recorder counts it and watches the panel, which is
 // drawn over the scene; the whole frame is timed.
 class ProgramFrame : public FrameStages {
 public:
+    // A frame without a step (slow motion between its steps, a frame gone back to) shows the
+    // picture of the last one that stepped, or the world alone where that picture will not do.
+    void Held() override {
+        held = true;
+        if (!heldPicture.Show(shell->area, shell->settings.viewCenter, shell->viewZoom)) {
+            timeControls->DrawWorldOnly();  // the view moved, or the window changed
+        }
+    }
     void SceneStepped() override {
         if (recorder != nullptr) {
             recorder->FrameStepped();
         }
     }
     void BeforeShow() override {
+        if (!held && timeControls->Speed() < 1.0f) {
+            KeepPicture();  // for the frames until the next step
+        }
         if (recorder != nullptr) {
             recorder->BeforePanel();
         }
@@ -190,15 +257,22 @@ public:
     }
 
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool held = false;
 };
 
 void SimulationLoop() {
+    if (replaying) {
+        return;  // a replay's progress let a redisplay through
+    }
     ProgramFrame frame;
+    GoWhereAsked();
     shell->Frame(&frame);
 }
 
 void Timer(int) {
-    if (stopSignal != 0) {
+    if (stopSignal != 0 && replaying) {
+        quitAfterReplay = true;  // the replay stops, then the program ends as "Quit" ends it
+    } else if (stopSignal != 0) {
         shell->Exit(128 + stopSignal);  // the status a shell reports for a signal, should the
                                         // signal itself not end the process
     }
@@ -213,46 +287,71 @@ void Resize(int w, int h) {
 }
 
 void Keyboard(unsigned char key, int x, int) {
+    if (replaying) {
+        quitAfterReplay = quitAfterReplay || key == 27;  // only Escape counts meanwhile
+        return;
+    }
     if (panelInput.Key(key, true, glutGetModifiers(), x, shell->area)) {
         shell->Keyboard(key);
     }
 }
 
 void KeyboardUp(unsigned char key, int x, int) {
+    if (replaying) {
+        return;
+    }
     if (panelInput.Key(key, false, glutGetModifiers(), x, shell->area)) {
         shell->KeyboardUp(key);
     }
 }
 
 void KeyboardSpecial(int key, int x, int) {
+    if (replaying) {
+        return;
+    }
     if (panelInput.SpecialKey(key, true, glutGetModifiers(), x, shell->area)) {
         shell->KeyboardSpecial(key);
     }
 }
 
 void KeyboardSpecialUp(int key, int x, int) {
+    if (replaying) {
+        return;
+    }
     panelInput.SpecialKey(key, false, glutGetModifiers(), x, shell->area);
 }
 
 void Mouse(int button, int state, int x, int y) {
+    if (replaying) {
+        return;
+    }
     if (panelInput.MouseButton(button, state, x, y, shell->area)) {
         shell->Mouse(button, state, x, y);
     }
 }
 
 void MouseWheel(int wheel, int direction, int x, int y) {
+    if (replaying) {
+        return;
+    }
     if (panelInput.MouseWheel(direction, x, y, shell->area)) {
         shell->MouseWheel(wheel, direction, x, y);
     }
 }
 
 void MouseMotion(int x, int y) {
+    if (replaying) {
+        return;
+    }
     if (panelInput.MouseMotion(x, y)) {
         shell->MouseMotion(x, y);
     }
 }
 
 void PassiveMotion(int x, int y) {
+    if (replaying) {
+        return;
+    }
     panelInput.PassiveMotion(x, y);
 }
 
@@ -339,15 +438,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
     }
-    if (!options.recordPath.empty()) {
-        static InputRecorder inputRecorder;
-        if (!inputRecorder.Start(options.recordPath, shell, options.worldPath, &error)) {
-            std::fprintf(stderr, "scenelab: %s\n", error.c_str());
-            return 1;
-        }
-        recorder = &inputRecorder;
-        shell->inputLog = recorder;
+    static TimeControls timeLine(shell);
+    timeControls = &timeLine;
+    shell->timeControls = timeControls;
+    static InputRecorder inputRecorder;
+    if (!inputRecorder.Start(options.recordPath, shell, options.worldPath, &error)) {
+        std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+        return 1;
     }
+    recorder = &inputRecorder;
+    shell->inputLog = recorder;
+    timeLine.moveRequested = [](const runner::ScriptEvent& move) { recorder->TimeMove(move); };
+    timeLine.replayDrawn = KeepPicture;
 
     CatchStopSignals();
     // Before glutInit, so that the toolkit's own -geometry still has the last word.
@@ -361,6 +463,7 @@ int main(int argc, char** argv) {
     char title[64];
     std::snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", version.major, version.minor,
                   version.revision);
+    windowTitle = title;
     mainWindow = glutCreateWindow(title);
     NameTheWindowsProcess();
 

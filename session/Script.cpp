@@ -253,6 +253,37 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event->kind = EventKind::Bomb;
         return ExpectArguments(words, 0, "bomb", why);
     }
+    if (what == "back" || what == "timeline") {
+        const bool back = what == "back";
+        if (!ExpectArguments(words, 1, back ? "back N" : "timeline F", why)) {
+            return false;
+        }
+        event->kind = back ? EventKind::Back : EventKind::Timeline;
+        long long amount = 0;
+        if (!ParseInt(words[2], back ? 1 : 0, k_maxFrame, &amount)) {
+            *why = Quoted(words[2]) + " is not a number of frames (" + (back ? "1" : "0") + " to " +
+                   std::to_string(k_maxFrame) + ")";
+            return false;
+        }
+        event->amount = static_cast<int>(amount);
+        return true;
+    }
+    if (what == "speed") {
+        if (!ExpectArguments(words, 1, "speed X", why)) {
+            return false;
+        }
+        event->kind = EventKind::Speed;
+        for (const RunSpeed& speed : k_runSpeeds) {
+            double number = 0.0;
+            if (words[2] == speed.word ||
+                (ParseFloat(words[2], &number) && number == static_cast<double>(speed.steps))) {
+                event->speed = speed.steps;
+                return true;
+            }
+        }
+        *why = Quoted(words[2]) + " is not a speed (1, 1/2, 1/4, 1/8, 2 or 4)";
+        return false;
+    }
     if (what == "set") {
         if (!ExpectArguments(words, 2, "set FIELD VALUE", why)) {
             return false;
@@ -260,9 +291,9 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event->kind = EventKind::Set;
         return ParseSetting(words[2], words[3], &event->setting, why);
     }
-    *why =
-        "unknown event " + Quoted(what) +
-        " (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world, seed)";
+    *why = "unknown event " + Quoted(what) +
+           " (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world, "
+           "seed, back, timeline, speed)";
     return false;
 }
 
@@ -333,10 +364,27 @@ std::string FormatScriptEvent(const ScriptEvent& event) {
             return line + "world " + event.name;
         case EventKind::Restart:
             return line + "restart";
+        case EventKind::Back:
+            return line + "back " + std::to_string(event.amount);
+        case EventKind::Timeline:
+            return line + "timeline " + std::to_string(event.amount);
+        case EventKind::Speed: {
+            const char* word = RunSpeedWord(event.speed);
+            return line + "speed " + (word != nullptr ? word : FloatText(event.speed));
+        }
         case EventKind::Seed:
             return line + "seed " + std::to_string(event.seed);
     }
     return line;
+}
+
+const char* RunSpeedWord(float speed) {
+    for (const RunSpeed& known : k_runSpeeds) {
+        if (known.steps == speed) {
+            return known.word;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace runner

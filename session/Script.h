@@ -13,6 +13,10 @@
 //   FRAME set FIELD V   a Settings field, as --set FIELD=V
 //   FRAME scene NAME    switch to the scene called NAME, as a pick in the list box does
 //   FRAME restart       the "Restart" button
+//   FRAME back N        go back N stepped frames, as N presses of "Step Back": the scene is
+//                       rebuilt and the recorded inputs replayed, and it holds there, paused
+//   FRAME timeline F    move to stepped frame F, as the timeline slider does
+//   FRAME speed X       steps per displayed frame: 1, 1/2, 1/4, 1/8, 2 or 4
 //
 // A script's head, frame 0, is what holds before the first frame: "0 scene NAME" or
 // "0 world FILE" names the scene to run when the command line names none, and "0 set FIELD V"
@@ -41,10 +45,22 @@ enum class EventKind {
     MouseUp,
     Bomb,
     Set,
-    Scene,    // at frame 0 the scene to run; later a switch to it
-    World,    // frame 0 only: the scene to run is this world document
-    Restart,  // the "Restart" button
-    Seed,     // frame 0 only: the scenes' random seed
+    Scene,     // at frame 0 the scene to run; later a switch to it
+    World,     // frame 0 only: the scene to run is this world document
+    Restart,   // the "Restart" button
+    Seed,      // frame 0 only: the scenes' random seed
+    Back,      // `amount` stepped frames back
+    Timeline,  // to stepped frame `amount`
+    Speed,     // `speed` steps per displayed frame
+};
+
+// The speeds a run may go at, in the order the panel offers them, with their words.
+struct RunSpeed {
+    float steps;  // steps of 1/hz per displayed frame
+    const char* word;
+};
+inline constexpr RunSpeed k_runSpeeds[] = {
+    {1.0f, "1"}, {0.5f, "1/2"}, {0.25f, "1/4"}, {0.125f, "1/8"}, {2.0f, "2"}, {4.0f, "4"},
 };
 
 struct ScriptEvent {
@@ -57,8 +73,13 @@ struct ScriptEvent {
     float y = 0.0f;
     SettingChange setting;  // Set
     std::string name;       // Scene: the scene's name; World: the document's path
+    int amount = 0;         // Back: frames to go back; Timeline: the frame to go to
+    float speed = 1.0f;     // Speed: one of k_runSpeeds
     uint32_t seed = 0;      // Seed
 };
+
+// The word of a speed of k_runSpeeds ("1/4"), or null for another value.
+const char* RunSpeedWord(float speed);
 
 // Parses a whole script. On a malformed line returns false with `error` naming the line
 // ("line 3: ...") and the reason. Events come back ordered by frame, and in file order within

@@ -16,7 +16,7 @@
 #include "session/Script.h"
 #include "tools/runner/AllScenes.h"
 #include "tools/runner/CommandLine.h"
-#include "tools/runner/SceneLookup.h"
+#include "app/SceneLookup.h"
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Soak.h"
 #include "tools/runner/Table.h"

@@ -497,7 +497,7 @@ constexpr int k_hertzY = 88;
 constexpr int k_pauseFaceX = 470;
 constexpr int k_pauseY = 382;
 // Quit in a 400 x 300 window with the panel scrolled to its foot.
-constexpr int k_quitAfterScrollY = 266;
+constexpr int k_quitAfterScrollY = 248;
 
 TEST_F(ScenelabE2E, AfterAFieldWasClickedKeysOverTheSceneGoToTheShell) {
     DragPlankOut(scenelab);
@@ -611,6 +611,9 @@ TEST_F(ScenelabE2E, InASmallWindowThePanelScrollsToQuit) {
 // pointer ("Quit", or "Restart" with "Keys" open).
 constexpr int k_profileX = 490;
 constexpr int k_profileY = 360;
+// The time line's row, below "Quit".
+constexpr int k_timelineTop = 446;
+constexpr int k_timelineBottom = 465;
 
 TEST_F(ScenelabE2E, ProfileClickedTwiceIsOffAgainAndTheProgramRuns) {
     const auto panel = [this] { return scenelab.Capture(); };
@@ -621,13 +624,17 @@ TEST_F(ScenelabE2E, ProfileClickedTwiceIsOffAgainAndTheProgramRuns) {
     scenelab.Release(1);
     std::this_thread::sleep_for(300ms);
     const Picture on = panel();
-    EXPECT_GT(on.Differences(off, k_areaWidth, 0, 640, k_height), 0) << "Profile did not tick";
+    // The panel but for the time line's row, whose frame number moves on every frame.
+    const auto differences = [](const Picture& a, const Picture& b) {
+        return a.Differences(b, k_areaWidth, 0, 640, k_timelineTop) +
+               a.Differences(b, k_areaWidth, k_timelineBottom, 640, k_height);
+    };
+    EXPECT_GT(differences(on, off), 0) << "Profile did not tick";
     scenelab.Press(1);
     scenelab.Release(1);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(scenelab.Alive()) << "the second click quit the program";
-    EXPECT_EQ(panel().Differences(off, k_areaWidth, 0, 640, k_height), 0)
-        << "Profile is not off again, or the panel moved";
+    EXPECT_EQ(differences(panel(), off), 0) << "Profile is not off again, or the panel moved";
 }
 
 // Another Scenelab already open on the display, as the user's own may be, is left alone.
@@ -1179,6 +1186,231 @@ TEST(ScenelabFilterE2E, TheListShowsOnlyTheScenesWhoseNamesHoldTheTypedText) {
     QuitByEscape(scenelab);
     const std::string saved = ReadWhole(scenelab.SettingsFile());
     EXPECT_TRUE(Contains(saved, "\nscene Time of Impact\n")) << saved;
+}
+
+// --- Going back in time --------------------------------------------------------------------
+
+// In the start window: "Step Back" beside "Single Step"; the time line's slider below "Quit",
+// its grab at the right end while the run is at its newest frame, and the speed's choice
+// beside it, whose list opens upwards.
+constexpr int k_stepBackX = 595;
+constexpr int k_stepBackY = 401;
+constexpr int k_timelineY = 455;
+constexpr int k_timelineGrabX = 558;
+constexpr int k_timelineLeftOfX = 440;
+constexpr int k_speedX = 593;
+constexpr int k_speedQuarterY = 385;
+constexpr int k_speedFourY = 434;
+
+// A ground and nothing else: a bomb is the one thing in the air.
+const char* const k_groundWorld = R"({
+    "gravity": {"x": 0, "y": -10}, "allowSleep": true, "autoClearForces": true,
+    "warmStarting": true, "continuousPhysics": true,
+    "body": [
+        {"type": 0, "position": 0,
+         "fixture": [{"friction": 0.6,
+                      "polygon": {"vertices": {"x": [-30, 30, 30, -30], "y": [11, 11, 12, 12]}}}]}
+    ]
+})";
+
+// A bomb starts 30 units up, above where the ground's status lines end: the band of the
+// drawing area around that height, across the width bombs start from.
+int BombBandPixels(const Picture& picture) {
+    return picture.ForegroundPixels(60, 100, 390, 200);
+}
+
+TEST(ScenelabTimeE2E, BackspaceAfterABombBringsTheBombBackBeforeItsImpact) {
+    const std::string path = WriteTemporary(k_groundWorld);
+    ASSERT_FALSE(path.empty());
+    {
+        Scenelab scenelab({"--world", path});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        // Paused, the bomb waits where it starts for a while; then it falls and lands.
+        scenelab.Key("p");
+        std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(BombBandPixels(scenelab.Capture()), 0) << "something is drawn up there";
+        scenelab.Key("space");
+        std::this_thread::sleep_for(600ms);
+        ASSERT_GT(BombBandPixels(scenelab.Capture()), 5) << "no bomb at its start";
+        scenelab.Key("p");
+        std::this_thread::sleep_for(800ms);
+        ASSERT_EQ(BombBandPixels(scenelab.Capture()), 0) << "the bomb did not fall";
+
+        // Backspace, pressed again and again, until the bomb is back up.
+        bool back = false;
+        for (int press = 1; press <= 200 && !back; ++press) {
+            scenelab.Key("BackSpace");
+            if (press % 5 == 0) {
+                std::this_thread::sleep_for(100ms);
+                back = BombBandPixels(scenelab.Capture()) > 5;
+            }
+        }
+        EXPECT_TRUE(back) << "200 frames back, the bomb is not up again";
+        // And there the run holds, paused.
+        const Picture held = scenelab.Capture();
+        std::this_thread::sleep_for(400ms);
+        EXPECT_EQ(scenelab.Capture().Differences(held, 0, 0, k_areaWidth, k_height), 0)
+            << "the frame gone back to does not hold";
+        EXPECT_TRUE(scenelab.Alive()) << "the program ended";
+    }
+    std::remove(path.c_str());
+}
+
+// A box 10 units above the ground, which it reaches in about 1.4 s.
+const char* const k_fallingBoxWorld = R"({
+    "gravity": {"x": 0, "y": -10}, "allowSleep": true, "autoClearForces": true,
+    "warmStarting": true, "continuousPhysics": true,
+    "body": [
+        {"type": 2, "position": {"x": 0, "y": 25}, "awake": true,
+         "massData-mass": 36, "massData-I": 216,
+         "fixture": [{"density": 1, "friction": 0.6,
+                      "polygon": {"vertices": {"x": [-3, 3, 3, -3], "y": [-3, -3, 3, 3]}}}]},
+        {"type": 0, "position": 0,
+         "fixture": [{"friction": 0.6,
+                      "polygon": {"vertices": {"x": [-20, 20, 20, -20], "y": [11, 11, 12, 12]}}}]}
+    ]
+})";
+constexpr int k_boxStartY = 192;  // 25 units up
+
+TEST(ScenelabTimeE2E, TheTimelineDraggedToTheStartShowsTheStartingWorld) {
+    const std::string path = WriteTemporary(k_fallingBoxWorld);
+    ASSERT_FALSE(path.empty());
+    {
+        Scenelab scenelab({"--world", path});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        std::this_thread::sleep_for(2500ms);
+        const Picture landed = scenelab.Capture();
+        ASSERT_GT(BoxPixels(landed, k_boxX, k_boxY), 300) << "the box has not landed";
+        ASSERT_LT(BoxPixels(landed, k_boxX, k_boxStartY), 100);
+
+        scenelab.MoveTo(k_timelineGrabX, k_timelineY);
+        scenelab.Press(1);
+        for (int x = k_timelineGrabX; x >= k_timelineLeftOfX; x -= 20) {
+            scenelab.MoveTo(x, k_timelineY);
+            std::this_thread::sleep_for(30ms);
+        }
+        scenelab.Release(1);
+        std::this_thread::sleep_for(400ms);
+        const Picture start = scenelab.Capture();
+        EXPECT_GT(BoxPixels(start, k_boxX, k_boxStartY), 300) << "the box is not where it began";
+        EXPECT_LT(BoxPixels(start, k_boxX, k_boxY), 100) << "the box is still on the ground";
+        std::this_thread::sleep_for(400ms);
+        EXPECT_GT(BoxPixels(scenelab.Capture(), k_boxX, k_boxStartY), 300)
+            << "the start does not hold";
+        EXPECT_TRUE(scenelab.Alive()) << "the program ended";
+    }
+    std::remove(path.c_str());
+}
+
+// The frame of the first line of `script` that holds `text`, or 0.
+int FrameOfLine(const std::string& script, const std::string& text) {
+    const size_t at = script.find(text);
+    if (at == std::string::npos) {
+        return 0;
+    }
+    const size_t lineStart = script.rfind('\n', at);
+    return std::atoi(script.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
+}
+
+TEST(ScenelabTimeE2E, AtAQuarterSpeedFourFramesTakeOneStep) {
+    char pattern[] = "/tmp/scenelab_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        Scenelab scenelab({"--record", script});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        DragPlankOut(scenelab);  // something that moves on while slowed
+        scenelab.Release(1);
+        std::this_thread::sleep_for(200ms);
+        scenelab.Click(k_speedX, k_timelineY);
+        std::this_thread::sleep_for(300ms);
+        scenelab.Click(k_speedX, k_speedQuarterY);
+        std::this_thread::sleep_for(1500ms);
+        QuitByEscape(scenelab);
+    }
+    const std::string recorded = ReadWhole(script);
+    const int slowed = FrameOfLine(recorded, " speed 1/4\n");
+    ASSERT_GT(slowed, 0) << "no speed in\n" << recorded;
+    // The runner plays the speed as the program did...
+    ExpectTheReplayReachesTheEndWorld(directory, script);
+    // ...and the end world is the one of the frames before, one step each, and a step for
+    // every four frames after.
+    const int ended = LastFrame(recorded) - 1;
+    ASSERT_GT(ended - slowed, 40) << "too few slowed frames to tell";
+    const int steps = (slowed - 1) + (ended - slowed + 1) / 4;
+    // The same inputs but the speed, none of which came after it but the Escape.
+    std::string unslowed;
+    for (size_t at = 0; at < recorded.size();) {
+        const size_t end = recorded.find('\n', at);
+        const std::string line = recorded.substr(at, end - at + 1);
+        if (line[0] == '#' || std::atoi(line.c_str()) < slowed) {
+            unslowed += line;
+        } else {
+            EXPECT_TRUE(Contains(line, " speed 1/4") || Contains(line, " key escape") ||
+                        line[0] == '#')
+                << line;
+        }
+        at = end == std::string::npos ? recorded.size() : end + 1;
+    }
+    std::ofstream(directory + "/unslowed.txt") << unslowed;
+    const std::string stepped = directory + "/stepped.json";
+    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + directory +
+                                "/unslowed.txt --frames " + std::to_string(steps) + " --dump " +
+                                std::to_string(steps) + ":" + stepped + " > " + directory +
+                                "/out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
+    EXPECT_TRUE(ReadWhole(script + ".end.json") == ReadWhole(stepped))
+        << "not the world of " << steps << " steps: see " << directory;
+    ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
+TEST(ScenelabTimeE2E, ARunThatWentBackAndOnReplaysInTheRunnerToTheSameWorld) {
+    char pattern[] = "/tmp/scenelab_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        Scenelab scenelab({"--record", script});
+        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        scenelab.Key("q");  // an arrow
+        std::this_thread::sleep_for(400ms);
+        scenelab.KeyHere("--delay 40 BackSpace BackSpace BackSpace");
+        scenelab.Click(k_stepBackX, k_stepBackY);
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("q");  // another arrow: the run goes on from the frame gone back to
+        scenelab.Key("p");
+        std::this_thread::sleep_for(300ms);
+        QuitByEscape(scenelab);
+    }
+    const std::string recorded = ReadWhole(script);
+    EXPECT_NE(recorded.find(" back 1\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find(" key backspace\n"), std::string::npos) << recorded;
+    ExpectTheReplayReachesTheEndWorld(directory, script);
+    ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
+// A long way back shows how far it got in the window's title, and Escape still ends the
+// program meanwhile. Tumbler at four steps a frame piles up steps faster than it can replay
+// them, so the way back takes about as long as the run did.
+TEST(ScenelabTimeE2E, ALongWayBackShowsItsProgressAndEscapeStillQuits) {
+    StartedOn tumbler("Tumbler");
+    Scenelab& scenelab = *tumbler.scenelab;
+    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    const std::string title = scenelab.Title();
+    scenelab.Click(k_speedX, k_timelineY);
+    std::this_thread::sleep_for(300ms);
+    scenelab.Click(k_speedX, k_speedFourY);
+    std::this_thread::sleep_for(5s);
+    scenelab.Key("BackSpace");
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        shown = Contains(scenelab.Title(), title + " - going back: frame ");
+    }
+    EXPECT_TRUE(shown) << "the title shows no progress: " << scenelab.Title();
+    QuitByEscape(scenelab);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ const std::map<std::string, std::set<std::string>> k_mayInclude = {
     {"scenes", {"framework", "physics", "render"}},
     {"app", {"framework", "physics", "render", "scenes", "serialization", "session"}},
     {"tools", {"app", "framework", "physics", "render", "scenes", "serialization", "session"}},
-    {"bench", {"framework", "physics", "render", "scenes", "serialization"}},
+    {"bench", {"app", "framework", "physics", "render", "scenes", "serialization", "session"}},
     // The tests' GL context and reference drawing.
     {"support", {"framework", "physics", "render"}},
     {"architecture", {}},

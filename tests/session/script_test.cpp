@@ -109,6 +109,13 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"5 world w.json\n", "line 1: a world document is the scene a run starts with"},
         {"0 scene\n", "line 1: expected \"FRAME scene NAME\""},
         {"3 restart now\n", "line 1: expected \"FRAME restart\""},
+        {"3 back\n", "line 1: expected \"FRAME back N\""},
+        {"3 back 0\n", "line 1: \"0\" is not a number of frames (1 to"},
+        {"3 back -2\n", "line 1: \"-2\" is not a number of frames"},
+        {"3 timeline x\n", "line 1: \"x\" is not a number of frames (0 to"},
+        {"3 speed 3\n", "line 1: \"3\" is not a speed (1, 1/2, 1/4, 1/8, 2 or 4)"},
+        {"3 speed 1/3\n", "\"1/3\" is not a speed"},
+        {"0 speed 2\n", "line 1: frame 0 is before the run"},
         {"4 seed 7\n",
          "line 1: the seed is where a run's random numbers start: give it at frame 0"},
         {"0 seed\n", "line 1: expected \"FRAME seed N\""},
@@ -197,6 +204,8 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         {EventKind::Bomb, 0, 0, 0, ""},
         {EventKind::Restart, 0, 0, 0, ""},
         {EventKind::Scene, 0, 0, 0, "Theo Jansen's Walker"},
+        {EventKind::Back, 0, 0, 0, ""},
+        {EventKind::Timeline, 0, 0, 0, ""},
     };
     for (const auto& other : others) {
         ScriptEvent event;
@@ -206,6 +215,14 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         event.y = other.y;
         event.specialKey = other.special;
         event.name = other.name;
+        event.amount = 7;
+        written.push_back(event);
+    }
+    for (const runner::RunSpeed& speed : runner::k_runSpeeds) {
+        ScriptEvent event;
+        event.frame = 300;
+        event.kind = EventKind::Speed;
+        event.speed = speed.steps;
         written.push_back(event);
     }
     for (const char* assignment : {"hz=33.3333321", "viewCenter=-1.5,0.100000001", "pause=1"}) {
@@ -236,6 +253,8 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         EXPECT_EQ(b.x, a.x);
         EXPECT_EQ(b.y, a.y);
         EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.amount, a.kind == EventKind::Back || a.kind == EventKind::Timeline ? 7 : 0);
+        EXPECT_EQ(b.speed, a.speed);
         EXPECT_EQ(b.seed, a.seed);
         EXPECT_EQ(b.setting.field, a.setting.field);
         EXPECT_EQ(static_cast<float>(b.setting.number), static_cast<float>(a.setting.number));

@@ -20,7 +20,7 @@
 #include "tests/support/bodies.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/SceneRun.h"
-#include "tools/runner/SettingApply.h"
+#include "app/SettingApply.h"
 
 namespace {
 

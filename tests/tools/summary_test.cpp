@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/TestEntries.h"
-#include "tools/runner/SceneLookup.h"
+#include "app/SceneLookup.h"
 #include "tools/runner/Table.h"
 #include "tools/runner/Timings.h"
 

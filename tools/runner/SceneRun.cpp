@@ -6,13 +6,15 @@
 #include <cstdlib>
 
 #include "app/ControlPanel.h"
+#include "app/EventDelivery.h"
 #include "app/GlProjection.h"
+#include "app/SceneLookup.h"
+#include "app/SettingApply.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
+#include "app/TimeControls.h"
 #include "physics/physics.h"
 #include "render/GlDriver.h"
-#include "tools/runner/SceneLookup.h"
-#include "tools/runner/SettingApply.h"
 
 namespace runner {
 
@@ -70,68 +72,6 @@ double TimeEmptyFrame(Shell& shell) {
     return MillisecondsSince(start);
 }
 
-void Deliver(const ScriptEvent& event, Shell& shell) {
-    Test* test = shell.test;
-    const b2Vec2 p(event.x, event.y);
-    switch (event.kind) {
-        case EventKind::Key:
-            shell.Keyboard(event.key);
-            break;
-        case EventKind::SpecialKey:
-            shell.KeyboardSpecial(event.specialKey);
-            break;
-        case EventKind::KeyUp:
-            shell.KeyboardUp(event.key);
-            break;
-        case EventKind::MouseDown:
-            if (test != nullptr) {
-                test->MouseDown(p);
-            }
-            break;
-        case EventKind::ShiftMouseDown:
-            if (test != nullptr) {
-                test->ShiftMouseDown(p);
-            }
-            break;
-        case EventKind::MouseMove:
-            if (test != nullptr) {
-                test->MouseMove(p);
-            }
-            break;
-        case EventKind::MouseUp:
-            if (test != nullptr) {
-                test->MouseUp(p);
-            }
-            break;
-        case EventKind::Bomb:
-            if (test != nullptr) {
-                test->LaunchBomb();
-            }
-            break;
-        case EventKind::Set:
-            ApplySetting(event.setting, &shell);
-            shell.ApplyProjection();  // viewCenter may have moved
-            break;
-        case EventKind::Scene:
-            // As a pick in the list box during the frame before, whose end makes the switch.
-            {
-                std::string unknown;  // names were checked before the run
-                const int row = FindScene(shell.entries, event.name, &unknown);
-                if (row >= 0) {
-                    shell.testSelection = row;
-                }
-            }
-            shell.SwitchToSelection();
-            break;
-        case EventKind::Restart:
-            shell.Restart();
-            break;
-        case EventKind::World:
-        case EventKind::Seed:
-            break;  // a script's head, taken before the run
-    }
-}
-
 }  // namespace
 
 bool OpenWindow(std::string* error) {
@@ -178,6 +118,8 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         ApplySetting(change, &shell);
     }
     shell.Resize(640, 480);
+    TimeControls time(&shell);
+    shell.timeControls = &time;
 
     for (const DumpRequest& dump : request.dumps) {
         if (dump.frame == 0 && !DumpWorld(shell.test->m_world, dump.path, error)) {
@@ -197,12 +139,20 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     for (; frame <= request.frames; ++frame) {
         while (nextEvent < request.events.size() && request.events[nextEvent].frame == frame &&
                !window.quitRequested) {
-            Deliver(request.events[nextEvent], shell);
+            const ScriptEvent& event = request.events[nextEvent];
+            if (event.kind == EventKind::Back || event.kind == EventKind::Timeline ||
+                event.kind == EventKind::Speed) {
+                time.Apply(event);
+            } else {
+                time.Record(event);
+                DeliverScriptEvent(event, shell);
+            }
             ++nextEvent;
         }
         if (window.quitRequested) {
             break;
         }
+        time.PerformRequest();  // Backspace
         // A key may have replaced the scene ("r"), so the sink is set on the one that runs.
         shell.test->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
         shell.test->DiscardDrawing(request.discardDrawing);
@@ -213,6 +163,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         public:
             explicit RunnerFrame(Shell& shell) : m_shell(shell) {}
             void BeforeShow() override { m_shell.test->m_debugDraw.SetTextSink(nullptr); }
+            void Held() override { held = true; }
             void Shown() override {
                 frameTime = MillisecondsSince(start);
                 stepTime = m_shell.test->m_world->GetProfile().step;
@@ -223,13 +174,16 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
             double frameTime = 0.0;
             double stepTime = 0.0;
             double emptyFrameTime = 0.0;
+            bool held = false;  // no step this frame: slow motion, or a frame gone back to
 
         private:
             Shell& m_shell;
         } stages(shell);
         shell.Frame(&stages);
         frameTimes.push_back(stages.frameTime);
-        stepTimes.push_back(stages.stepTime);
+        if (!stages.held) {
+            stepTimes.push_back(stages.stepTime);
+        }
         emptyFrameTimes.push_back(stages.emptyFrameTime);
         glutMainLoopEvent();  // lets the window system's events through, as the main loop does
 

@@ -1,4 +1,4 @@
-#include "tools/runner/SceneLookup.h"
+#include "app/SceneLookup.h"
 
 #include "session/Quoted.h"
 

@@ -1,5 +1,5 @@
 // Kept apart from the parsing so that only this file needs the shell.
-#include "tools/runner/SettingApply.h"
+#include "app/SettingApply.h"
 #include "app/Shell.h"
 
 namespace runner {

@@ -1,0 +1,85 @@
+// Going back in time in a running scene, moving along its time line, and slow motion: the
+// shell's run kept as a time line of the inputs that acted on it, replayed to any earlier
+// frame. Used by the program's frame loop, keys and panel and by the runner's script.
+#pragma once
+
+#include <functional>
+
+#include "framework/Settings.h"
+#include "session/Script.h"
+#include "session/Timeline.h"
+
+struct Shell;
+
+class TimeControls : public runner::TimelineHost {
+public:
+    // The time line starts at the shell's scene as it stands now, which must be freshly built.
+    explicit TimeControls(Shell* shell);
+
+    // --- The frame loop ---
+    // How many steps this displayed frame takes: none while held, else by the speed.
+    int StepsThisFrame();
+    // After each live step of the scene.
+    void Stepped() { m_timeline.Stepped(); }
+    // An input before the next step. Inputs that only move the view leave the time line (and
+    // a hold) alone; every other one ends a hold and drops the recorded future.
+    void Record(const runner::ScriptEvent& event);
+
+    // --- Moves in time; each pauses the scene and holds it at the frame reached ---
+    // Returns whether the frame was reached (false when `keepGoing` stopped the replay).
+    bool StepBack(int frames);
+    bool GoTo(int frame);
+    void SetSpeed(float speed) { m_pacer.SetSpeed(speed); }
+    float Speed() const { return m_pacer.Speed(); }
+    // Acts on a script's time event (back, timeline, speed).
+    void Apply(const runner::ScriptEvent& event);
+
+    // --- The user's moves: the keys and the panel ask, the frame loop acts before its steps,
+    // so that the panel never sees the settings a replay leaves as its own changes ---
+    void RequestStepBack();  // one frame further back than the last request, if any
+    void RequestGoTo(int frame);
+    void RequestSpeed(float speed);  // at once
+    // Does what was asked since the last frame; returns whether a frame was reached.
+    bool PerformRequest();
+    bool HasRequest() const { return m_requested >= 0; }
+
+    int CurrentFrame() const { return m_timeline.Current(); }
+    int NewestFrame() const { return m_timeline.Newest(); }
+    bool Held() const { return m_timeline.Held(); }
+
+    // Draws the world as it stands without stepping the scene (the scene's own drawing and
+    // text are not in it), for a held frame with no picture.
+    void DrawWorldOnly();
+
+    // Asked during a replay, after each step, with the frames done and to do: returning false
+    // stops it. Also where the program shows progress.
+    std::function<bool(int done, int total)> keepGoing;
+    // After the drawing of a replay's last frame: where the program keeps its picture.
+    std::function<void()> replayDrawn;
+    // Told of every move the user asks for, as a script event: what a recording writes.
+    std::function<void(const runner::ScriptEvent&)> moveRequested;
+
+    // runner::TimelineHost
+    void RebuildStart() override;
+    void DeliverEvent(const runner::ScriptEvent& event) override;
+    void StepFrame(bool draw) override;
+
+private:
+    bool Replay(int frame);
+
+    Shell* m_shell;
+    runner::Timeline m_timeline;
+    runner::SpeedPacer m_pacer;
+    // The run's state at frame 0.
+    Settings m_startSettings;
+    float m_startHz;
+    int m_startRow;
+    // A held frame is paused; these are what the replay had left before, which a replay on
+    // from there puts back, and which the run records once it goes on from there.
+    int m_replayedPause = 0;
+    int m_replayedSingleStep = 0;
+    int m_requested = -1;  // the frame asked for, -1 for none
+};
+
+// Whether a script event acts on the scene (as opposed to the view or time alone).
+bool ActsOnTheRun(const runner::ScriptEvent& event);

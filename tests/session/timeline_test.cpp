@@ -1,0 +1,146 @@
+// The time line's bookkeeping with a stand-in scene: which inputs a replay delivers before
+// which step, what a new input behind the newest frame drops, and how steps are spread over
+// displayed frames at each speed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session/Timeline.h"
+
+namespace {
+
+using runner::EventKind;
+using runner::ScriptEvent;
+
+// Writes down what the replay asks for: "start", "key a" for an input, "step" or "draw".
+class ListingHost : public runner::TimelineHost {
+public:
+    void RebuildStart() override { calls.push_back("start"); }
+    void DeliverEvent(const ScriptEvent& event) override {
+        calls.push_back(std::string("key ") + static_cast<char>(event.key));
+    }
+    void StepFrame(bool draw) override { calls.push_back(draw ? "draw" : "step"); }
+    std::vector<std::string> calls;
+};
+
+ScriptEvent Key(char key) {
+    ScriptEvent event;
+    event.kind = EventKind::Key;
+    event.key = static_cast<unsigned char>(key);
+    return event;
+}
+
+// A run of four steps: "a" before step 1, "b" and "c" before step 3.
+runner::Timeline FourSteps() {
+    runner::Timeline line;
+    line.Record(Key('a'));
+    line.Stepped();
+    line.Stepped();
+    line.Record(Key('b'));
+    line.Record(Key('c'));
+    line.Stepped();
+    line.Stepped();
+    return line;
+}
+
+TEST(Timeline, ReplayDeliversEachInputBeforeItsStepAndDrawsOnlyTheLast) {
+    using Calls = std::vector<std::string>;
+    const struct {
+        int frame;
+        int reached;
+        Calls calls;
+    } cases[] = {
+        {0, 0, {"start"}},
+        {1, 1, {"start", "key a", "draw"}},
+        {2, 2, {"start", "key a", "step", "draw"}},
+        {3, 3, {"start", "key a", "step", "step", "key b", "key c", "draw"}},
+        {99, 4, {"start", "key a", "step", "step", "key b", "key c", "step", "draw"}},
+        {-5, 0, {"start"}},
+    };
+    for (const auto& c : cases) {
+        runner::Timeline line = FourSteps();
+        ListingHost host;
+        EXPECT_TRUE(line.GoTo(c.frame, host));
+        EXPECT_EQ(host.calls, c.calls) << "to frame " << c.frame;
+        EXPECT_EQ(line.Current(), c.reached);
+        EXPECT_EQ(line.Newest(), 4) << "going back keeps the future";
+        EXPECT_TRUE(line.Held());
+    }
+}
+
+TEST(Timeline, AnInputOrAStepBehindTheNewestFrameDropsTheFuture) {
+    ListingHost host;
+    runner::Timeline line = FourSteps();
+    line.GoTo(2, host);
+    line.Record(Key('d'));  // before step 3, in place of "b" and "c"
+    EXPECT_FALSE(line.Held());
+    EXPECT_EQ(line.Newest(), 2);
+    line.Stepped();
+    host.calls.clear();
+    line.GoTo(99, host);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"start", "key a", "step", "step", "key d", "draw"}));
+
+    line = FourSteps();
+    line.GoTo(1, host);
+    line.Stepped();  // played on without input
+    EXPECT_EQ(line.Current(), 2);
+    EXPECT_EQ(line.Newest(), 2);
+    host.calls.clear();
+    line.GoTo(99, host);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "key a", "step", "draw"}));
+}
+
+// Forward from a held frame, the replay goes on from it: no new start, and only the inputs
+// of the frames still to come.
+TEST(Timeline, GoingOnFromAHeldFrameReplaysOnlyTheFramesAfterIt) {
+    runner::Timeline line = FourSteps();
+    ListingHost host;
+    line.GoTo(1, host);
+    host.calls.clear();
+    EXPECT_TRUE(line.GoOnTo(3, host));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"step", "key b", "key c", "draw"}));
+    EXPECT_EQ(line.Current(), 3);
+    EXPECT_TRUE(line.Held());
+    host.calls.clear();
+    EXPECT_TRUE(line.GoOnTo(2, host));  // not forward: stays
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(line.Current(), 3);
+}
+
+TEST(Timeline, AStoppedReplayLeavesTheRunWhereItStopped) {
+    runner::Timeline line = FourSteps();
+    ListingHost host;
+    int asked = 0;
+    EXPECT_FALSE(line.GoTo(4, host, [&](int done, int total) {
+        EXPECT_EQ(total, 4);
+        ++asked;
+        return done < 2;
+    }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(line.Current(), 2);
+    EXPECT_EQ(line.Newest(), 4);
+}
+
+TEST(SpeedPacer, StepsPerDisplayedFrame) {
+    const struct {
+        float speed;
+        std::vector<int> steps;  // of the first eight frames
+    } cases[] = {
+        {1.0f, {1, 1, 1, 1, 1, 1, 1, 1}},  {0.5f, {0, 1, 0, 1, 0, 1, 0, 1}},
+        {0.25f, {0, 0, 0, 1, 0, 0, 0, 1}}, {0.125f, {0, 0, 0, 0, 0, 0, 0, 1}},
+        {2.0f, {2, 2, 2, 2, 2, 2, 2, 2}},  {4.0f, {4, 4, 4, 4, 4, 4, 4, 4}},
+    };
+    for (const auto& c : cases) {
+        runner::SpeedPacer pacer;
+        pacer.SetSpeed(c.speed);
+        std::vector<int> steps;
+        for (int frame = 0; frame < 8; ++frame) {
+            steps.push_back(pacer.StepsThisFrame());
+        }
+        EXPECT_EQ(steps, c.steps) << "speed " << c.speed;
+    }
+}
+
+}  // namespace
