@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "test_util.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -148,27 +149,6 @@ TEST(WriteFile, WhatCannotBeOpenedIsReportedAndWritesNothing) {
     }
     EXPECT_TRUE(directory.Names().empty());
 }
-
-// Lowers the limit on the size of files this process writes, as a full disk would stop a
-// write part of the way; SIGXFSZ is ignored so that the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_savedHandler)(int);
-};
 
 TEST(WriteFile, AWriteCutShortLeavesTheExistingFileAndNoTemporary) {
     ScratchDirectory directory;

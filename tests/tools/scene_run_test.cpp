@@ -18,6 +18,7 @@
 #include "serialization/Veldrin.h"
 #include "session/Script.h"
 #include "tests/support/bodies.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/SceneRun.h"
 #include "app/SettingApply.h"
@@ -293,27 +294,6 @@ TEST_F(SceneRunDumps, UnwritablePathFailsTheRunAndSaysWhy) {
     EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
     EXPECT_TRUE(runner::CanWrite(Path("new.json"), &error)) << error;
 }
-
-// Lowers the limit on the size of files this process writes, as a full disk stops a write part
-// of the way; SIGXFSZ is ignored so that the write fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_savedHandler)(int);
-};
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
