@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SettingApply.h"
 #include "app/Shell.h"
 #include "framework/SettingsTable.h"
 #include "framework/Test.h"
@@ -21,7 +22,6 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/SceneRun.h"
-#include "app/SettingApply.h"
 
 namespace {
 
