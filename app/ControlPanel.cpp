@@ -72,17 +72,16 @@ void FlagBox(const char* label, int* flag) {
 }
 
 // The control of one settings field, of the field's kind and with its limits.
-void SettingControl(const SettingField& field, Shell& shell) {
+void SettingControl(const SettingField& field, Settings& settings) {
     switch (field.kind) {
         case SettingKind::Switch:
-            FlagBox(field.label, &(shell.settings.*field.intMember));
+            FlagBox(field.label, &(settings.*field.intMember));
             break;
         case SettingKind::Int:
-            IntSpinner(field.label, &(shell.settings.*field.intMember), int(field.min),
-                       int(field.max));
+            IntSpinner(field.label, &(settings.*field.intMember), int(field.min), int(field.max));
             break;
         case SettingKind::Float:
-            FloatSpinner(field.label, shell.FloatControlValue(field), float(field.min),
+            FloatSpinner(field.label, &(settings.*field.floatMember), float(field.min),
                          float(field.max));
             break;
         case SettingKind::Point:
@@ -90,13 +89,16 @@ void SettingControl(const SettingField& field, Shell& shell) {
     }
 }
 
-// The controls of the fields the panel shows at `place`, in the table's order.
+// The controls of the fields the panel shows at `place`, in the table's order; they edit the
+// settings as the shell holds them, which take what was changed.
 void SettingControls(PanelPlace place, Shell& shell) {
+    Settings settings = shell.CurrentSettings();
     for (const SettingField& field : SettingsTable()) {
         if (field.place == place) {
-            SettingControl(field, shell);
+            SettingControl(field, settings);
         }
     }
+    shell.SetSettings(settings);
 }
 
 // The "Tests" caption with the filter field beside it, on one row. Enter in the field picks
@@ -107,14 +109,14 @@ void TestFilter(Shell& shell) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
     char text[k_sceneFilterSize];
-    std::snprintf(text, sizeof text, "%s", shell.sceneFilter.c_str());
+    std::snprintf(text, sizeof text, "%s", shell.SceneFilter().c_str());
     const bool entered = ImGui::InputTextWithHint(k_sceneFilterId, "filter", text, sizeof text,
                                                   ImGuiInputTextFlags_EnterReturnsTrue);
-    shell.sceneFilter = text;
+    shell.SetSceneFilter(text);
     if (entered) {
-        for (int row = 0; row < shell.testCount; ++row) {
-            if (SceneNameMatches(shell.entries[row].name, shell.sceneFilter)) {
-                shell.testSelection = row;
+        for (int row = 0; row < shell.Rows(); ++row) {
+            if (SceneNameMatches(shell.Entries()[row].name, shell.SceneFilter())) {
+                shell.Select(row);
                 break;
             }
         }
@@ -124,20 +126,20 @@ void TestFilter(Shell& shell) {
 // The catalogue's rows whose names hold the filter's text, in the catalogue's order; each
 // picks its own row.
 void TestList(Shell& shell) {
-    const bool valid = shell.testSelection >= 0 && shell.testSelection < shell.testCount;
-    const char* shown = valid ? shell.entries[shell.testSelection].name : "";
+    const std::string shown = shell.SelectedSceneName();
     ImGui::SetNextItemWidth(-1.0f);
-    if (ImGui::BeginCombo("##Tests", shown, ImGuiComboFlags_HeightLarge)) {
+    if (ImGui::BeginCombo("##Tests", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
         bool any = false;
-        for (int row = 0; row < shell.testCount; ++row) {
-            if (!SceneNameMatches(shell.entries[row].name, shell.sceneFilter)) {
+        for (int row = 0; row < shell.Rows(); ++row) {
+            const char* name = shell.Entries()[row].name;
+            if (!SceneNameMatches(name, shell.SceneFilter())) {
                 continue;
             }
             any = true;
-            const bool selected = row == shell.testSelection;
+            const bool selected = row == shell.Selection();
             ImGui::PushID(row);
-            if (ImGui::Selectable(shell.entries[row].name, selected)) {
-                shell.testSelection = row;
+            if (ImGui::Selectable(name, selected)) {
+                shell.Select(row);
             }
             if (selected) {
                 ImGui::SetItemDefaultFocus();
@@ -206,9 +208,9 @@ void TimePlot(const char* id, const char* name, const TimeSeries& series) {
 // never move the panel under a still pointer, or the next click would land on another control
 // (Quit, say); the user scrolls down to the plots.
 void ProfilePlots(Shell& shell) {
-    if (shell.settings.drawProfile != 0) {
-        TimePlot("##stepTimes", "step", shell.frameTimes.step);
-        TimePlot("##frameTimes", "frame", shell.frameTimes.frame);
+    if (shell.CurrentSettings().drawProfile != 0) {
+        TimePlot("##stepTimes", "step", shell.Times().step);
+        TimePlot("##frameTimes", "frame", shell.Times().frame);
     }
 }
 
@@ -229,8 +231,8 @@ constexpr MouseHelp k_mouseHelp[] = {
 void StepBackButton(Shell& shell) {
     ImGui::SameLine();
     ImGui::PushButtonRepeat(true);
-    if (ImGui::Button("Step Back", ImVec2(-1.0f, 0.0f)) && shell.timeControls != nullptr) {
-        shell.timeControls->RequestStepBack();
+    if (ImGui::Button("Step Back", ImVec2(-1.0f, 0.0f))) {
+        shell.StepBack();
     }
     ImGui::PopButtonRepeat();
 }
@@ -238,7 +240,7 @@ void StepBackButton(Shell& shell) {
 // Below the four buttons, so that those keep their place: the time line from frame 0 to the
 // newest stepped one, and the speed.
 void TimeLine(Shell& shell) {
-    TimeControls* time = shell.timeControls;
+    TimeControls* time = shell.Time();
     if (time == nullptr) {
         return;
     }
@@ -252,9 +254,9 @@ void TimeLine(Shell& shell) {
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
-    const char* shown = runner::RunSpeedWord(time->Speed());
+    const char* shown = session::RunSpeedWord(time->Speed());
     if (ImGui::BeginCombo(k_speedId, shown != nullptr ? shown : "?")) {
-        for (const runner::RunSpeed& speed : runner::k_runSpeeds) {
+        for (const session::RunSpeed& speed : session::k_runSpeeds) {
             const bool chosen = speed.steps == time->Speed();
             if (ImGui::Selectable(speed.word, chosen) && !chosen) {
                 time->RequestSpeed(speed.steps);
@@ -319,9 +321,9 @@ void StyleControlPanel() {
 void DrawControlPanel(Shell& shell) {
     // At the right edge and full height; a window narrower than the panel shows its left
     // part, and the panel scrolls sideways there.
-    const float width = std::min(float(k_panelWidth), float(shell.width));
-    ImGui::SetNextWindowPos(ImVec2(float(shell.width) - width, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(width, float(shell.height)));
+    const float width = std::min(float(k_panelWidth), float(shell.Width()));
+    ImGui::SetNextWindowPos(ImVec2(float(shell.Width()) - width, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(width, float(shell.Height())));
     const float contentWidth = float(k_panelWidth) - 2.0f * ImGui::GetStyle().WindowPadding.x;
     if (width < float(k_panelWidth)) {
         ImGui::SetNextWindowContentSize(ImVec2(contentWidth, 0.0f));
@@ -341,7 +343,7 @@ void DrawControlPanel(Shell& shell) {
 
     DrawGroup(shell);
 
-    if (ToggleButton("Pause", shell.settings.pause != 0)) {
+    if (ToggleButton("Pause", shell.Run().pause != 0)) {
         shell.Pause();
     }
     // As wide as its label, "Step Back" beside it takes the rest of the row.

@@ -32,8 +32,8 @@ bool TakeSize(const std::string& value, ProgramOptions* options, std::string* er
     long long width = 0;
     long long height = 0;
     if (x == std::string::npos ||
-        !runner::ParseInt(value.substr(0, x), 1, k_maxWindowSide, &width) ||
-        !runner::ParseInt(value.substr(x + 1), 1, k_maxWindowSide, &height)) {
+        !session::ParseInt(value.substr(0, x), 1, k_maxWindowSide, &width) ||
+        !session::ParseInt(value.substr(x + 1), 1, k_maxWindowSide, &height)) {
         *error = "--size takes WIDTHxHEIGHT in pixels, each from 1 to " +
                  std::to_string(k_maxWindowSide) + " (as 900x600), not \"" + value + "\"";
         return false;
@@ -62,7 +62,7 @@ std::string StepBudgetRange() {
 bool TakeStepBudget(const std::string& value, ProgramOptions* options, std::string* error) {
     const SettingField& field = StepBudgetField();
     double milliseconds = 0.0;
-    if (!runner::ParseFloat(value, &milliseconds) || !(milliseconds >= field.min) ||
+    if (!session::ParseFloat(value, &milliseconds) || !(milliseconds >= field.min) ||
         !(milliseconds <= field.max)) {
         *error = "--step-budget takes a number of milliseconds from " + StepBudgetRange() +
                  " (as 250), not \"" + value + "\"";

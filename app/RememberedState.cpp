@@ -40,7 +40,8 @@ std::string Quoted(const std::string& text) {
 }
 
 bool IsDrawingSwitch(const SettingField& field) {
-    return field.place == PanelPlace::Draw && field.kind == SettingKind::Switch;
+    return field.role == SettingRole::Setting && field.place == PanelPlace::Draw &&
+           field.kind == SettingKind::Switch;
 }
 
 const SettingField* FindDrawingSwitch(const std::string& name) {
@@ -63,8 +64,8 @@ bool ParsePair(const std::string& text, long long min, long long max, int* a, in
     const std::vector<std::string> words = Words(text);
     long long first = 0;
     long long second = 0;
-    if (words.size() != 2 || !runner::ParseInt(words[0], min, max, &first) ||
-        !runner::ParseInt(words[1], min, max, &second)) {
+    if (words.size() != 2 || !session::ParseInt(words[0], min, max, &first) ||
+        !session::ParseInt(words[1], min, max, &second)) {
         return false;
     }
     *a = int(first);
@@ -150,7 +151,7 @@ bool ParseRememberedState(const std::string& text, RememberedState* state, std::
             valid = !value.empty();
         } else if (FindDrawingSwitch(name) != nullptr) {
             long long flag = 0;
-            valid = runner::ParseInt(value, 0, 1, &flag);
+            valid = session::ParseInt(value, 0, 1, &flag);
             parsed.switches[name] = int(flag);
         } else {
             *error = where + "unknown setting " + Quoted(name);

@@ -1,13 +1,13 @@
 #include "app/SceneLookup.h"
 
-#include "session/Quoted.h"
-
 #include <cstdio>
 
 #include "app/TestEntries.h"
 #include "session/Numbers.h"
+#include "session/Quoted.h"
 
-namespace runner {
+using session::ParseInt;
+using session::Quoted;
 
 std::string ListScenes(const TestEntry* entries) {
     std::string list;
@@ -45,5 +45,3 @@ int FindScene(const TestEntry* entries, const std::string& scene, std::string* e
     }
     return -1;
 }
-
-}  // namespace runner

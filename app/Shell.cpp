@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/SceneLookup.h"
 #include "app/TimeControls.h"
 #include "physics/physics.h"
 
@@ -12,6 +13,24 @@ Shell::Shell(const TestEntry* entries, ShellWindow* window, int panelWidth)
 
 Shell::~Shell() {
     delete test;
+}
+
+void Shell::SetStartRow(int row) {
+    testIndex = row;
+}
+
+void Shell::SetWindowSize(int w, int h) {
+    width = w;
+    height = h;
+    area = ComputeDrawingArea(width, height, panelWidth);
+}
+
+void Shell::SetInputLog(session::InputLog* log) {
+    inputLog = log;
+}
+
+void Shell::SetTimeControls(TimeControls* time) {
+    timeControls = time;
 }
 
 bool Shell::Start() {
@@ -38,10 +57,16 @@ void Shell::StepScene() {
         return;
     }
     settings.hz = settingsHz;
-    const b2Vec2 oldCenter = settings.viewCenter;
+    settings.pause = run.pause;
+    settings.singleStep = run.singleStep;
+    settings.viewCenter = run.viewCenter;
     test->StepFrame(&settings);
     frameTimes.step.Add(test->m_world->GetProfile().step);
-    if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y) {
+    // The step takes a single step (and clears it) and may follow a body with the view.
+    run.pause = settings.pause;
+    run.singleStep = settings.singleStep;
+    if (run.viewCenter.x != settings.viewCenter.x || run.viewCenter.y != settings.viewCenter.y) {
+        run.viewCenter = settings.viewCenter;
         ApplyProjection();
     }
 }
@@ -101,7 +126,7 @@ void Shell::SwitchToSelection() {
     testIndex = testSelection;
     RecreateScene();
     viewZoom = k_startViewZoom;
-    settings.viewCenter = k_startViewCenter;
+    run.viewCenter = k_startViewCenter;
     ApplyProjection();
 }
 
@@ -117,7 +142,7 @@ void Shell::ApplyProjection() {
     if (area.IsEmpty()) {
         return;
     }
-    const ViewBounds view = ComputeViewBounds(settings.viewCenter, viewZoom, area);
+    const ViewBounds view = ComputeViewBounds(run.viewCenter, viewZoom, area);
     // The wheel has no limits, so the zoom can overflow or vanish; such a view cannot be set.
     if (!physics::IsFinite(view.lower) || !physics::IsFinite(view.upper) ||
         !(view.lower.x < view.upper.x) || !(view.lower.y < view.upper.y)) {
@@ -127,12 +152,12 @@ void Shell::ApplyProjection() {
 }
 
 void Shell::Pause() {
-    settings.pause = settings.pause ? 0 : 1;
+    run.pause = run.pause ? 0 : 1;
 }
 
 void Shell::SingleStep() {
-    settings.pause = 1;
-    settings.singleStep = 1;
+    run.pause = 1;
+    run.singleStep = 1;
 }
 
 void Shell::Restart() {
@@ -183,24 +208,24 @@ void Shell::NextScene() {
 }
 
 void Shell::PanLeft() {
-    settings.viewCenter.x -= 0.5f;
+    run.viewCenter.x -= 0.5f;
 }
 
 void Shell::PanRight() {
-    settings.viewCenter.x += 0.5f;
+    run.viewCenter.x += 0.5f;
 }
 
 void Shell::PanUp() {
-    settings.viewCenter.y += 0.5f;
+    run.viewCenter.y += 0.5f;
 }
 
 void Shell::PanDown() {
-    settings.viewCenter.y -= 0.5f;
+    run.viewCenter.y -= 0.5f;
 }
 
 void Shell::ResetView() {
     viewZoom = k_startViewZoom;
-    settings.viewCenter = k_startViewCenter;
+    run.viewCenter = k_startViewCenter;
 }
 
 void Shell::FitView() {
@@ -211,7 +236,7 @@ void Shell::FitView() {
     if (!test->ShownBounds(&bounds)) {
         return;
     }
-    FitViewToBox(bounds, area, &settings.viewCenter, &viewZoom);
+    FitViewToBox(bounds, area, &run.viewCenter, &viewZoom);
 }
 
 void Shell::StepBack() {
@@ -267,14 +292,66 @@ void Shell::KeyboardUp(unsigned char key) {
 }
 
 b2Vec2 Shell::ScreenToWorld(int x, int y) const {
-    return ::ScreenToWorld(x, y, settings.viewCenter, viewZoom, area);
+    return ::ScreenToWorld(x, y, run.viewCenter, viewZoom, area);
 }
 
-float* Shell::FloatControlValue(const SettingField& field) {
-    if (field.floatMember == &Settings::hz) {
-        return &settingsHz;
+// The one place where the "Hertz" value stands for settings.hz.
+Settings Shell::CurrentSettings() const {
+    Settings current = settings;
+    current.hz = settingsHz;
+    current.pause = run.pause;
+    current.singleStep = run.singleStep;
+    current.viewCenter = run.viewCenter;
+    return current;
+}
+
+void Shell::SetSettings(const Settings& changed) {
+    settings = changed;  // its run-state fields are overwritten from `run` before each step
+    settingsHz = changed.hz;
+}
+
+void Shell::SetRun(const session::RunState& state) {
+    const bool viewMoved =
+        state.viewCenter.x != run.viewCenter.x || state.viewCenter.y != run.viewCenter.y;
+    run = state;
+    if (viewMoved) {
+        ApplyProjection();
     }
-    return &(settings.*field.floatMember);
+}
+
+void Shell::SetView(const b2Vec2& center, float zoom) {
+    run.viewCenter = center;
+    viewZoom = zoom;
+    ApplyProjection();
+}
+
+const char* Shell::SceneName() const {
+    return entry != nullptr && entry->name != nullptr ? entry->name : "";
+}
+
+std::string Shell::SelectedSceneName() const {
+    if (testSelection < 0 || testSelection >= testCount || entries[testSelection].name == nullptr) {
+        return std::string();
+    }
+    return entries[testSelection].name;
+}
+
+bool Shell::SwitchToScene(const std::string& scene) {
+    std::string unknown;
+    const int row = FindScene(entries, scene, &unknown);
+    if (row < 0) {
+        return false;
+    }
+    testSelection = row;
+    SwitchToSelection();
+    return true;
+}
+
+void Shell::RestartAt(int row) {
+    testIndex = row;
+    testSelection = row;
+    RecreateScene();
+    ApplyProjection();
 }
 
 void Shell::Mouse(int button, int state, int x, int y) {
@@ -288,23 +365,10 @@ void Shell::Mouse(int button, int state, int x, int y) {
     const bool hasPoint = !area.IsEmpty() && physics::IsFinite(ScreenToWorld(x, y));
     if (button == k_leftButton) {
         if (state == k_buttonPressed && hasPoint) {
-            const b2Vec2 p = ScreenToWorld(x, y);
-            const bool shift = window->Modifiers() == k_modifierShift;
-            if (inputLog != nullptr) {
-                inputLog->MouseDown(p, shift);
-            }
-            if (shift) {
-                test->ShiftMouseDown(p);
-            } else {
-                test->MouseDown(p);
-            }
+            MouseDownAt(ScreenToWorld(x, y), window->Modifiers() == k_modifierShift);
         } else if (state == k_buttonReleased) {
             if (hasPoint || test->m_mouseJoint != nullptr || test->m_bombSpawning) {
-                const b2Vec2 p = hasPoint ? ScreenToWorld(x, y) : test->m_mouseWorld;
-                if (inputLog != nullptr) {
-                    inputLog->MouseUp(p);
-                }
-                test->MouseUp(p);
+                MouseUpAt(hasPoint ? ScreenToWorld(x, y) : test->m_mouseWorld);
             }
         }
     } else if (button == k_rightButton) {
@@ -315,6 +379,40 @@ void Shell::Mouse(int button, int state, int x, int y) {
             rMouseDown = false;
         }
     }
+}
+
+void Shell::MouseDownAt(const b2Vec2& p, bool shift) {
+    if (test == nullptr || !physics::IsFinite(p)) {
+        return;  // the library asserts on non-finite points
+    }
+    if (inputLog != nullptr) {
+        inputLog->MouseDown(p, shift);
+    }
+    if (shift) {
+        test->ShiftMouseDown(p);
+    } else {
+        test->MouseDown(p);
+    }
+}
+
+void Shell::MouseMoveTo(const b2Vec2& p) {
+    if (test == nullptr || !physics::IsFinite(p)) {
+        return;
+    }
+    if (inputLog != nullptr) {
+        inputLog->MouseMove(p);
+    }
+    test->MouseMove(p);
+}
+
+void Shell::MouseUpAt(const b2Vec2& p) {
+    if (test == nullptr || !physics::IsFinite(p)) {
+        return;
+    }
+    if (inputLog != nullptr) {
+        inputLog->MouseUp(p);
+    }
+    test->MouseUp(p);
 }
 
 void Shell::MouseWheel(int /*wheel*/, int direction, int /*x*/, int /*y*/) {
@@ -330,12 +428,9 @@ void Shell::MouseMotion(int x, int y) {
     if (!physics::IsFinite(p)) {
         return;  // the library asserts on non-finite points
     }
-    if (inputLog != nullptr) {
-        inputLog->MouseMove(p);
-    }
-    test->MouseMove(p);
+    MouseMoveTo(p);
     if (rMouseDown) {
-        settings.viewCenter -= p - lastp;
+        run.viewCenter -= p - lastp;
         ApplyProjection();
         lastp = ScreenToWorld(x, y);
     }

@@ -12,6 +12,7 @@
 #include "app/View.h"
 #include "framework/SettingsTable.h"
 #include "framework/Test.h"
+#include "session/RunHost.h"
 
 class TimeControls;
 
@@ -46,22 +47,6 @@ public:
     virtual void Shown() {}         // the picture shown, before a new selection is applied
 };
 
-// Told of every input the shell passes on to the scene or acts on itself, as the scene gets
-// it (mouse positions as world points), before it takes effect: what a recording of the run
-// needs to play it again.
-class ShellInputLog {
-public:
-    virtual ~ShellInputLog() = default;
-    virtual void Key(unsigned char key) = 0;
-    virtual void SpecialKey(int key) = 0;  // only the keys the shell acts on
-    virtual void KeyUp(unsigned char key) = 0;
-    virtual void MouseDown(const b2Vec2& p, bool shift) = 0;
-    virtual void MouseMove(const b2Vec2& p) = 0;
-    virtual void MouseUp(const b2Vec2& p) = 0;
-    virtual void Restart() = 0;  // the "Restart" button
-    virtual void Quit() = 0;     // Escape, "Quit", the close button or a stop signal: the end
-};
-
 // Freeglut's codes, repeated here so that the shell needs no window headers.
 namespace shellcodes {
 constexpr int k_modifierShift = 1;
@@ -82,13 +67,23 @@ constexpr int k_buttonReleased = 1;
 constexpr float k_startViewZoom = 1.0f;
 const b2Vec2 k_startViewCenter = Settings().viewCenter;
 
-struct Shell {
+// The shell is the program's one owner of the running scene, its settings, the run's clock
+// state and the view; live input, a replay and the recorder reach them through these entry
+// points alike (session::RunHost is the part a script needs).
+class Shell : public session::RunHost {
+public:
     // `entries` must stay valid for the shell's life; `panelWidth` pixels at the window's
     // right edge belong to the control panel.
     Shell(const TestEntry* entries, ShellWindow* window, int panelWidth);
-    ~Shell();
+    ~Shell() override;
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
+
+    // --- Before Start ---
+    void SetStartRow(int row);                 // the row Start runs (held to the catalogue)
+    void SetWindowSize(int w, int h);          // the size the window will open at: no projection
+    void SetInputLog(session::InputLog* log);  // null: nothing is told
+    void SetTimeControls(TimeControls* time);  // null: the run cannot go back
 
     // Counts the catalogue, picks the start row and creates its scene. Returns false, and
     // creates nothing, when the catalogue has no row.
@@ -100,14 +95,17 @@ struct Shell {
     void Frame(FrameStages* stages);
 
     // --- The frame's parts, in the order Frame calls them ---
-    // Status text from the top again, the "Hertz" value into the settings, one scene step
-    // (its time goes into frameTimes), and a new projection if the step moved the view.
+    // Status text from the top again, the "Hertz" value and the run state into the settings
+    // the step reads, one scene step (its time goes into the frame times), the run state back
+    // from the step, and a new projection if the step moved the view.
     void StepScene();
     // The running row's name as the scene title, at pixel (5, 15).
     void DrawTitle();
     // Replaces the scene when the list box (or "[" / "]") selected another row, and resets
     // the view.
     void SwitchToSelection();
+    // The picture cleared for a frame (under the world projection).
+    void ClearFrame() { window->ClearFrame(); }
 
     // --- Window events ---
     void Resize(int w, int h);
@@ -116,16 +114,16 @@ struct Shell {
     // --- Panel buttons ---
     void Pause();
     void SingleStep();
-    void Restart();
+    void Restart() override;
     void Exit(int code);
 
     // --- The shell's own keys (k_shellKeys and k_shellSpecialKeys bind them) ---
     void Quit();  // Exit(0)
     void ZoomOut();
     void ZoomIn();
-    void RestartByKey();   // the scene anew; the key itself is what a recording keeps
-    void DropBomb();       // a bomb from a random point above the scene
-    void PreviousScene();  // selects the row before, which the next frame switches to
+    void RestartByKey();       // the scene anew; the key itself is what a recording keeps
+    void DropBomb() override;  // a bomb from a random point above the scene
+    void PreviousScene();      // selects the row before, which the next frame switches to
     void NextScene();
     void PanLeft();
     void PanRight();
@@ -135,46 +133,81 @@ struct Shell {
     void FitView();   // the view shows every fixture of the world; nothing without one
     void StepBack();  // asks the time controls for the frame before; nothing without them
 
-    // --- Input ---
-    void Keyboard(unsigned char key);
-    void KeyboardSpecial(int key);
-    void KeyboardUp(unsigned char key);
+    // --- Input at window points, as the window reports it ---
+    void Keyboard(unsigned char key) override;
+    void KeyboardSpecial(int key) override;
+    void KeyboardUp(unsigned char key) override;
     void Mouse(int button, int state, int x, int y);
     void MouseWheel(int wheel, int direction, int x, int y);
     void MouseMotion(int x, int y);
 
+    // --- Input at world points: what the window points above come to, and a script's ---
+    void MouseDownAt(const b2Vec2& p, bool shift) override;
+    void MouseMoveTo(const b2Vec2& p) override;
+    void MouseUpAt(const b2Vec2& p) override;
+    bool SwitchToScene(const std::string& scene) override;
+
     // The world point under a window pixel, with the current view and drawing area.
     b2Vec2 ScreenToWorld(int x, int y) const;
 
-    // The variable the control of a float settings field edits: for hz the "Hertz" value,
-    // which every frame copies into settings.hz; otherwise the settings' own field.
-    float* FloatControlValue(const SettingField& field);
+    // --- Settings and run state ---
+    Settings CurrentSettings() const override;
+    void SetSettings(const Settings& settings) override;
+    session::RunState Run() const override { return run; }
+    void SetRun(const session::RunState& state) override;
 
-    // --- State ---
-    Settings settings;
+    // --- The view ---
+    float ViewZoom() const { return viewZoom; }
+    void SetView(const b2Vec2& center, float zoom);  // and the projection follows
+    bool Panning() const { return rMouseDown; }      // the right button is held: motion pans
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const DrawingArea& Area() const { return area; }  // the part left of the panel
+
+    // --- The catalogue and the scene ---
+    Test* Scene() const { return test; }  // null before Start
+    const TestEntry* Entries() const { return entries; }
+    int Rows() const { return testCount; }
+    int Row() const { return testIndex; }            // the row that runs
+    const char* SceneName() const;                   // the running row's name
+    int Selection() const { return testSelection; }  // the row the list box shows
+    void Select(int row) { testSelection = row; }    // switched to at the frame's end
+    std::string SelectedSceneName() const;           // empty when the selection is no row
+    // The list shows only the rows whose names hold this.
+    const std::string& SceneFilter() const { return sceneFilter; }
+    void SetSceneFilter(const std::string& filter) { sceneFilter = filter; }
+    // The scene of `row` anew and selected, as a run starts; nothing is told of it.
+    void RestartAt(int row);
+
+    FrameTimes& Times() { return frameTimes; }  // the frame loop adds each whole frame's time
+    TimeControls* Time() const { return timeControls; }
+    session::InputLog* Log() const { return inputLog; }
+
+private:
+    void RecreateScene();
+
+    Settings settings;               // what the step reads; its run-state fields come from `run`
     float settingsHz = settings.hz;  // the "Hertz" control; copied into settings.hz every frame
-    int testSelection = 0;           // the row the list box shows
-    std::string sceneFilter;         // the list shows only the rows whose names hold this
-    int testIndex = 0;               // the row that runs
+    session::RunState run;           // the run's clock and where the view looks
+    int testSelection = 0;
+    std::string sceneFilter;
+    int testIndex = 0;
     int testCount = 0;
     const TestEntry* entry = nullptr;
     Test* test = nullptr;
     float viewZoom = k_startViewZoom;
     int width = 640;
     int height = 480;
-    DrawingArea area;  // tx, ty, tw, th: the part of the window left of the panel
+    DrawingArea area;
     bool rMouseDown = false;
     b2Vec2 lastp{0.0f, 0.0f};
-    ShellInputLog* inputLog = nullptr;     // null: nothing is told
-    FrameTimes frameTimes;                 // the frame loop adds each whole frame's time
-    TimeControls* timeControls = nullptr;  // null: the run cannot go back
+    session::InputLog* inputLog = nullptr;
+    FrameTimes frameTimes;
+    TimeControls* timeControls = nullptr;
 
     const TestEntry* const entries;
     ShellWindow* const window;
     const int panelWidth;
-
-private:
-    void RecreateScene();
 };
 
 // A key the shell acts on itself, with the words the panel's "Keys" section shows for it.

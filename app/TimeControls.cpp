@@ -3,35 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/EventDelivery.h"
 #include "app/Shell.h"
-#include "framework/SettingsTable.h"
+#include "session/EventDelivery.h"
 
-namespace {
-
-const SettingField* FieldCalled(const char* name) {
-    for (const SettingField& field : SettingsTable()) {
-        if (std::strcmp(field.name, name) == 0) {
-            return &field;
-        }
-    }
-    return nullptr;
-}
-
-runner::ScriptEvent SetEvent(const char* field, int value) {
-    runner::ScriptEvent set;
-    set.kind = runner::EventKind::Set;
-    set.setting.field = FieldCalled(field);
-    set.setting.number = value;
-    return set;
-}
-
-}  // namespace
-
-bool ActsOnTheRun(const runner::ScriptEvent& event) {
-    using runner::EventKind;
+bool ActsOnTheRun(const session::ScriptEvent& event) {
+    using session::EventKind;
     switch (event.kind) {
         case EventKind::SpecialKey:  // the arrows, Home and End move the view
+        case EventKind::View:
         case EventKind::Back:
         case EventKind::Timeline:
         case EventKind::Speed:
@@ -51,25 +30,25 @@ bool ActsOnTheRun(const runner::ScriptEvent& event) {
 
 TimeControls::TimeControls(Shell* shell)
     : m_shell(shell),
-      m_startSettings(shell->settings),
-      m_startHz(shell->settingsHz),
-      m_startRow(shell->testIndex) {}
+      m_startSettings(shell->CurrentSettings()),
+      m_startRun(shell->Run()),
+      m_startRow(shell->Row()) {}
 
 int TimeControls::StepsThisFrame() {
     return m_timeline.Held() ? 0 : m_pacer.StepsThisFrame();
 }
 
-void TimeControls::Record(const runner::ScriptEvent& event) {
+void TimeControls::Record(const session::ScriptEvent& event) {
     if (!ActsOnTheRun(event)) {
         return;
     }
     if (m_timeline.Held()) {
         // The run goes on from the held frame: paused, as the move left it.
-        if (m_replayedPause == 0) {
-            m_timeline.Record(SetEvent("pause", 1));
+        if (m_replayed.pause == 0) {
+            m_timeline.Record(session::PauseEvent(1));
         }
-        if (m_replayedSingleStep != 0) {
-            m_timeline.Record(SetEvent("singleStep", 0));
+        if (m_replayed.singleStep != 0) {
+            m_timeline.Record(session::SingleStepEvent(0));
         }
     }
     m_timeline.Record(event);
@@ -77,38 +56,39 @@ void TimeControls::Record(const runner::ScriptEvent& event) {
 
 bool TimeControls::Replay(int frame) {
     // The view is the user's, not the run's: it stays where it is.
-    const b2Vec2 viewCenter = m_shell->settings.viewCenter;
-    const float viewZoom = m_shell->viewZoom;
-    ShellInputLog* log = m_shell->inputLog;
-    m_shell->inputLog = nullptr;  // replayed inputs are not new ones
+    const b2Vec2 viewCenter = m_shell->Run().viewCenter;
+    const float viewZoom = m_shell->ViewZoom();
+    session::InputLog* log = m_shell->Log();
+    m_shell->SetInputLog(nullptr);  // replayed inputs are not new ones
     bool reached = false;
     if (m_timeline.Held() && frame > m_timeline.Current()) {
-        m_shell->settings.pause = m_replayedPause;
-        m_shell->settings.singleStep = m_replayedSingleStep;
+        session::RunState run = m_shell->Run();
+        run.pause = m_replayed.pause;
+        run.singleStep = m_replayed.singleStep;
+        m_shell->SetRun(run);
         reached = m_timeline.GoOnTo(frame, *this, keepGoing);
     } else {
         reached = m_timeline.GoTo(frame, *this, keepGoing);
     }
-    m_shell->inputLog = log;
-    if (m_shell->test != nullptr) {
-        m_shell->test->DiscardDrawing(false);
+    m_shell->SetInputLog(log);
+    if (m_shell->Scene() != nullptr) {
+        m_shell->Scene()->DiscardDrawing(false);
     }
-    m_shell->settings.viewCenter = viewCenter;
-    m_shell->viewZoom = viewZoom;
-    m_shell->ApplyProjection();
+    m_shell->SetView(viewCenter, viewZoom);
     if (m_timeline.Current() == 0) {
         // Nothing was stepped, so nothing drawn: the world as built.
-        m_shell->window->ClearFrame();
+        m_shell->ClearFrame();
         DrawWorldOnly();
         m_shell->DrawTitle();
         if (replayDrawn) {
             replayDrawn();
         }
     }
-    m_replayedPause = m_shell->settings.pause;
-    m_replayedSingleStep = m_shell->settings.singleStep;
-    m_shell->settings.pause = 1;
-    m_shell->settings.singleStep = 0;
+    m_replayed = m_shell->Run();
+    session::RunState held = m_replayed;
+    held.pause = 1;
+    held.singleStep = 0;
+    m_shell->SetRun(held);
     return reached;
 }
 
@@ -120,15 +100,15 @@ bool TimeControls::GoTo(int frame) {
     return Replay(frame);
 }
 
-void TimeControls::Apply(const runner::ScriptEvent& event) {
+void TimeControls::Apply(const session::ScriptEvent& event) {
     switch (event.kind) {
-        case runner::EventKind::Back:
+        case session::EventKind::Back:
             StepBack(event.amount);
             break;
-        case runner::EventKind::Timeline:
+        case session::EventKind::Timeline:
             GoTo(event.amount);
             break;
-        case runner::EventKind::Speed:
+        case session::EventKind::Speed:
             SetSpeed(event.speed);
             break;
         default:
@@ -140,8 +120,8 @@ void TimeControls::RequestStepBack() {
     const int from = HasRequest() ? m_requested : m_timeline.Current();
     m_requested = std::max(from - 1, 0);
     if (moveRequested) {
-        runner::ScriptEvent back;
-        back.kind = runner::EventKind::Back;
+        session::ScriptEvent back;
+        back.kind = session::EventKind::Back;
         back.amount = 1;
         moveRequested(back);
     }
@@ -150,8 +130,8 @@ void TimeControls::RequestStepBack() {
 void TimeControls::RequestGoTo(int frame) {
     m_requested = std::max(0, std::min(frame, m_timeline.Newest()));
     if (moveRequested) {
-        runner::ScriptEvent go;
-        go.kind = runner::EventKind::Timeline;
+        session::ScriptEvent go;
+        go.kind = session::EventKind::Timeline;
         go.amount = m_requested;
         moveRequested(go);
     }
@@ -160,8 +140,8 @@ void TimeControls::RequestGoTo(int frame) {
 void TimeControls::RequestSpeed(float speed) {
     SetSpeed(speed);
     if (moveRequested) {
-        runner::ScriptEvent change;
-        change.kind = runner::EventKind::Speed;
+        session::ScriptEvent change;
+        change.kind = session::EventKind::Speed;
         change.speed = speed;
         moveRequested(change);
     }
@@ -177,37 +157,35 @@ bool TimeControls::PerformRequest() {
 }
 
 void TimeControls::DrawWorldOnly() {
-    Test* test = m_shell->test;
+    Test* test = m_shell->Scene();
     if (test == nullptr) {
         return;
     }
     DebugDraw* draw = test->WorldDraw();
-    draw->SetFlags(DrawFlagsFromSettings(m_shell->settings));
+    draw->SetFlags(DrawFlagsFromSettings(m_shell->CurrentSettings()));
     draw->BeginBatch();
     physics::DrawDebugData(test->m_world);
     draw->EndBatch();
 }
 
 void TimeControls::RebuildStart() {
-    m_shell->settings = m_startSettings;
-    m_shell->settingsHz = m_startHz;
-    m_shell->testIndex = m_startRow;
-    m_shell->testSelection = m_startRow;
-    m_shell->Restart();
+    m_shell->SetSettings(m_startSettings);
+    m_shell->SetRun(m_startRun);
+    m_shell->RestartAt(m_startRow);
 }
 
-void TimeControls::DeliverEvent(const runner::ScriptEvent& event) {
-    DeliverScriptEvent(event, *m_shell);
+void TimeControls::DeliverEvent(const session::ScriptEvent& event) {
+    session::DeliverScriptEvent(event, *m_shell);
 }
 
 void TimeControls::StepFrame(bool draw) {
     if (draw) {
-        m_shell->window->ClearFrame();  // what the steps before drew is not part of it
+        m_shell->ClearFrame();  // what the steps before drew is not part of it
     }
     // Only the frame gone back to is shown; the steps on the way there draw nothing. (Set on
     // the scene that steps now: an input just delivered may have replaced it.)
-    if (m_shell->test != nullptr) {
-        m_shell->test->DiscardDrawing(!draw);
+    if (m_shell->Scene() != nullptr) {
+        m_shell->Scene()->DiscardDrawing(!draw);
     }
     m_shell->StepScene();
     m_shell->DrawTitle();

@@ -6,12 +6,13 @@
 #include <functional>
 
 #include "framework/Settings.h"
+#include "session/RunHost.h"
 #include "session/Script.h"
 #include "session/Timeline.h"
 
 struct Shell;
 
-class TimeControls : public runner::TimelineHost {
+class TimeControls : public session::TimelineHost {
 public:
     // The time line starts at the shell's scene as it stands now, which must be freshly built.
     explicit TimeControls(Shell* shell);
@@ -23,7 +24,7 @@ public:
     void Stepped() { m_timeline.Stepped(); }
     // An input before the next step. Inputs that only move the view leave the time line (and
     // a hold) alone; every other one ends a hold and drops the recorded future.
-    void Record(const runner::ScriptEvent& event);
+    void Record(const session::ScriptEvent& event);
 
     // --- Moves in time; each pauses the scene and holds it at the frame reached ---
     // Returns whether the frame was reached (false when `keepGoing` stopped the replay).
@@ -32,7 +33,7 @@ public:
     void SetSpeed(float speed) { m_pacer.SetSpeed(speed); }
     float Speed() const { return m_pacer.Speed(); }
     // Acts on a script's time event (back, timeline, speed).
-    void Apply(const runner::ScriptEvent& event);
+    void Apply(const session::ScriptEvent& event);
 
     // --- The user's moves: the keys and the panel ask, the frame loop acts before its steps,
     // so that the panel never sees the settings a replay leaves as its own changes ---
@@ -57,29 +58,28 @@ public:
     // After the drawing of a replay's last frame: where the program keeps its picture.
     std::function<void()> replayDrawn;
     // Told of every move the user asks for, as a script event: what a recording writes.
-    std::function<void(const runner::ScriptEvent&)> moveRequested;
+    std::function<void(const session::ScriptEvent&)> moveRequested;
 
-    // runner::TimelineHost
+    // session::TimelineHost
     void RebuildStart() override;
-    void DeliverEvent(const runner::ScriptEvent& event) override;
+    void DeliverEvent(const session::ScriptEvent& event) override;
     void StepFrame(bool draw) override;
 
 private:
     bool Replay(int frame);
 
     Shell* m_shell;
-    runner::Timeline m_timeline;
-    runner::SpeedPacer m_pacer;
+    session::Timeline m_timeline;
+    session::SpeedPacer m_pacer;
     // The run's state at frame 0.
     Settings m_startSettings;
-    float m_startHz;
+    session::RunState m_startRun;
     int m_startRow;
-    // A held frame is paused; these are what the replay had left before, which a replay on
-    // from there puts back, and which the run records once it goes on from there.
-    int m_replayedPause = 0;
-    int m_replayedSingleStep = 0;
+    // A held frame is paused; this is the run state the replay had left before, which a
+    // replay on from there puts back, and which the run records once it goes on from there.
+    session::RunState m_replayed;
     int m_requested = -1;  // the frame asked for, -1 for none
 };
 
 // Whether a script event acts on the scene (as opposed to the view or time alone).
-bool ActsOnTheRun(const runner::ScriptEvent& event);
+bool ActsOnTheRun(const session::ScriptEvent& event);

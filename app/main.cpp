@@ -18,7 +18,6 @@
 #include "app/ControlPanel.h"
 #include "app/GlProjection.h"
 #include "app/HeldPicture.h"
-#include "app/InputRecorder.h"
 #include "app/PanelInput.h"
 #include "app/ProgramOptions.h"
 #include "app/RememberedState.h"
@@ -26,7 +25,10 @@
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
 #include "app/WorldDocument.h"
+#include "framework/Random.h"
 #include "physics/physics.h"
+#include "serialization/Veldrin.h"
+#include "session/InputRecorder.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <GL/glx.h>
@@ -62,7 +64,7 @@ Shell* shell = nullptr;
 PanelInput panelInput;
 int mainWindow = 0;
 // Every input of the run goes to the time controls, and with --record to a script too.
-InputRecorder* recorder = nullptr;
+session::InputRecorder* recorder = nullptr;
 TimeControls* timeControls = nullptr;
 // What the frames that take no step show: the picture of the last one that did.
 HeldPicture heldPicture;
@@ -106,9 +108,9 @@ void RememberTheRun() {
     if (rememberedPath.empty()) {
         return;
     }
-    if (shell->width > 0 && shell->height > 0) {
-        remembered.width = std::min(shell->width, k_maxWindowSide);
-        remembered.height = std::min(shell->height, k_maxWindowSide);
+    if (shell->Width() > 0 && shell->Height() > 0) {
+        remembered.width = std::min(shell->Width(), k_maxWindowSide);
+        remembered.height = std::min(shell->Height(), k_maxWindowSide);
     }
     // Where the window's frame is, which is where the next start asks to put it; freeglut
     // reports the inside's corner. (Without a window manager both are the same.)
@@ -116,10 +118,10 @@ void RememberTheRun() {
     remembered.x = onScreen(glutGet(GLUT_WINDOW_X) - glutGet(GLUT_WINDOW_BORDER_WIDTH));
     remembered.y = onScreen(glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT));
     remembered.hasPosition = true;
-    if (shell->testIndex < CountTestEntries(g_testEntries)) {  // not a --world document
-        remembered.scene = shell->entry->name;
+    if (shell->Row() < CountTestEntries(g_testEntries)) {  // not a --world document
+        remembered.scene = shell->SceneName();
     }
-    remembered.TakeSwitches(shell->settings);
+    remembered.TakeSwitches(shell->CurrentSettings());
     std::string error;
     if (!SaveRememberedState(rememberedPath, remembered, &error)) {
         std::fprintf(stderr, "scenelab: the window and scene are not remembered: %s\n",
@@ -218,7 +220,7 @@ void GoWhereAsked() {
 }
 
 void KeepPicture() {
-    heldPicture.Capture(shell->area, shell->settings.viewCenter, shell->viewZoom);
+    heldPicture.Capture(shell->Area(), shell->Run().viewCenter, shell->ViewZoom());
 }
 
 // The program's part of a frame: the recorder counts it and watches the panel, which is
@@ -229,7 +231,7 @@ public:
     // picture of the last one that stepped, or the world alone where that picture will not do.
     void Held() override {
         held = true;
-        if (!heldPicture.Show(shell->area, shell->settings.viewCenter, shell->viewZoom)) {
+        if (!heldPicture.Show(shell->Area(), shell->Run().viewCenter, shell->ViewZoom())) {
             timeControls->DrawWorldOnly();  // the view moved, or the window changed
         }
     }
@@ -243,17 +245,17 @@ public:
             KeepPicture();  // for the frames until the next step
         }
         if (recorder != nullptr) {
-            recorder->BeforePanel();
+            recorder->BeforePanel(shell->SelectedSceneName());
         }
         DrawPanel();
         if (recorder != nullptr) {
-            recorder->AfterPanel();
+            recorder->AfterPanel(shell->SelectedSceneName());
         }
     }
     void Shown() override {
         const std::chrono::duration<float, std::milli> frameTime =
             std::chrono::steady_clock::now() - start;
-        shell->frameTimes.frame.Add(frameTime.count());
+        shell->Times().frame.Add(frameTime.count());
     }
 
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -291,7 +293,7 @@ void Keyboard(unsigned char key, int x, int) {
         quitAfterReplay = quitAfterReplay || key == 27;  // only Escape counts meanwhile
         return;
     }
-    if (panelInput.Key(key, true, glutGetModifiers(), x, shell->area)) {
+    if (panelInput.Key(key, true, glutGetModifiers(), x, shell->Area())) {
         shell->Keyboard(key);
     }
 }
@@ -300,7 +302,7 @@ void KeyboardUp(unsigned char key, int x, int) {
     if (replaying) {
         return;
     }
-    if (panelInput.Key(key, false, glutGetModifiers(), x, shell->area)) {
+    if (panelInput.Key(key, false, glutGetModifiers(), x, shell->Area())) {
         shell->KeyboardUp(key);
     }
 }
@@ -309,7 +311,7 @@ void KeyboardSpecial(int key, int x, int) {
     if (replaying) {
         return;
     }
-    if (panelInput.SpecialKey(key, true, glutGetModifiers(), x, shell->area)) {
+    if (panelInput.SpecialKey(key, true, glutGetModifiers(), x, shell->Area())) {
         shell->KeyboardSpecial(key);
     }
 }
@@ -318,14 +320,14 @@ void KeyboardSpecialUp(int key, int x, int) {
     if (replaying) {
         return;
     }
-    panelInput.SpecialKey(key, false, glutGetModifiers(), x, shell->area);
+    panelInput.SpecialKey(key, false, glutGetModifiers(), x, shell->Area());
 }
 
 void Mouse(int button, int state, int x, int y) {
     if (replaying) {
         return;
     }
-    if (panelInput.MouseButton(button, state, x, y, shell->area)) {
+    if (panelInput.MouseButton(button, state, x, y, shell->Area())) {
         shell->Mouse(button, state, x, y);
     }
 }
@@ -334,7 +336,7 @@ void MouseWheel(int wheel, int direction, int x, int y) {
     if (replaying) {
         return;
     }
-    if (panelInput.MouseWheel(direction, x, y, shell->area)) {
+    if (panelInput.MouseWheel(direction, x, y, shell->Area())) {
         shell->MouseWheel(wheel, direction, x, y);
     }
 }
@@ -388,7 +390,7 @@ void StartPanel() {
     ImGui_ImplGLUT_Init();
     PanelInput::InstallKeyMap();
     ImGui_ImplOpenGL2_Init();
-    ImGui_ImplGLUT_ReshapeFunc(shell->width, shell->height);
+    ImGui_ImplGLUT_ReshapeFunc(shell->Width(), shell->Height());
 }
 
 }  // namespace
@@ -421,39 +423,49 @@ int main(int argc, char** argv) {
     }
 
     shell = new Shell(entries, &glutWindow, k_panelWidth);
-    shell->testIndex = startRow;
-    remembered.ApplySwitches(&shell->settings);
+    shell->SetStartRow(startRow);
+    Settings startSettings = shell->CurrentSettings();
+    remembered.ApplySwitches(&startSettings);
     if (options.stepBudgetMs > 0.0f) {
-        shell->settings.stepBudgetMs = options.stepBudgetMs;  // the shell keeps it from here on
+        startSettings.stepBudgetMs = options.stepBudgetMs;  // the shell keeps it from here on
     }
+    shell->SetSettings(startSettings);
     if (options.width > 0) {
-        shell->width = options.width;
-        shell->height = options.height;
+        shell->SetWindowSize(options.width, options.height);
     } else if (remembered.width > 0) {
-        shell->width = remembered.width;
-        shell->height = remembered.height;
+        shell->SetWindowSize(remembered.width, remembered.height);
     }
-    shell->area = ComputeDrawingArea(shell->width, shell->height, k_panelWidth);
     if (!shell->Start()) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
     }
     static TimeControls timeLine(shell);
     timeControls = &timeLine;
-    shell->timeControls = timeControls;
-    static InputRecorder inputRecorder;
-    if (!inputRecorder.Start(options.recordPath, shell, options.worldPath, &error)) {
+    shell->SetTimeControls(timeControls);
+    static session::InputRecorder inputRecorder;
+    inputRecorder.eventRecorded = [](const session::ScriptEvent& event) {
+        timeControls->Record(event);
+    };
+    inputRecorder.endWorld = []() {
+        return shell->Scene() != nullptr ? Veldrin(true).writeToString(shell->Scene()->m_world)
+                                         : std::string();
+    };
+    session::RecordingHead head;
+    head.sceneName = shell->SceneName();
+    head.worldPath = options.worldPath;
+    head.seed = SceneSeed();
+    if (!inputRecorder.Start(options.recordPath, shell, head, &error)) {
         std::fprintf(stderr, "scenelab: %s\n", error.c_str());
         return 1;
     }
     recorder = &inputRecorder;
-    shell->inputLog = recorder;
-    timeLine.moveRequested = [](const runner::ScriptEvent& move) { recorder->TimeMove(move); };
+    shell->SetInputLog(recorder);
+    timeLine.moveRequested = [](const session::ScriptEvent& move) { recorder->TimeMove(move); };
     timeLine.replayDrawn = KeepPicture;
 
     CatchStopSignals();
     // Before glutInit, so that the toolkit's own -geometry still has the last word.
-    glutInitWindowSize(shell->width, shell->height);
+    glutInitWindowSize(shell->Width(), shell->Height());
     if (remembered.hasPosition) {
         glutInitWindowPosition(remembered.x, remembered.y);
     }

@@ -30,14 +30,15 @@ public:
 void GoBack600(benchmark::State& state, const char* scene, int framesRun) {
     BenchWindow window;
     Shell shell(g_testEntries, &window, k_panelWidth);
-    shell.testIndex = FindTestEntry(g_testEntries, scene);
-    if (shell.testIndex < 0 || !shell.Start()) {
+    const int row = FindTestEntry(g_testEntries, scene);
+    shell.SetStartRow(row);
+    if (row < 0 || !shell.Start()) {
         state.SkipWithError("no such scene");
         return;
     }
     shell.Resize(640, 480);
     TimeControls time(&shell);
-    shell.timeControls = &time;
+    shell.SetTimeControls(&time);
     for (int frame = 0; frame < framesRun; ++frame) {
         shell.StepScene();
         time.Stepped();
@@ -49,7 +50,7 @@ void GoBack600(benchmark::State& state, const char* scene, int framesRun) {
         glFinish();
     }
     state.counters["steps"] = target;
-    state.counters["bodies"] = shell.test->m_world->GetBodyCount();
+    state.counters["bodies"] = shell.Scene()->m_world->GetBodyCount();
 }
 
 }  // namespace

@@ -19,9 +19,14 @@ SettingField Rate(const char* name, const char* label, float Settings::*member, 
             member, nullptr, double(min),        double(max)};
 }
 
-SettingField Point(const char* name, b2Vec2 Settings::*member, double limit) {
-    return {name,   nullptr, SettingKind::Point, PanelPlace::None, nullptr, nullptr, member,
-            -limit, limit};
+SettingField ViewPoint(const char* name, b2Vec2 Settings::*member, double limit) {
+    return {name,   nullptr, SettingKind::Point,   PanelPlace::None, nullptr, nullptr, member,
+            -limit, limit,   SettingRole::RunState};
+}
+
+SettingField ClockSwitch(const char* name, int32 Settings::*member) {
+    return {name, nullptr, SettingKind::Switch,  PanelPlace::None, member, nullptr, nullptr,
+            0.0,  1.0,     SettingRole::RunState};
 }
 
 }  // namespace
@@ -55,10 +60,10 @@ const std::vector<SettingField>& SettingsTable() {
         Switch("drawStatistics", "Statistics", PanelPlace::Draw, &Settings::drawStatistics),
         Switch("drawProfile", "Profile", PanelPlace::Draw, &Settings::drawProfile),
         // Kept well inside float range so that the view stays computable.
-        Point("viewCenter", &Settings::viewCenter, 1.0e6),
+        ViewPoint("viewCenter", &Settings::viewCenter, 1.0e6),
         // Set by the "Pause" and "Single Step" buttons and the "p" key.
-        Switch("pause", nullptr, PanelPlace::None, &Settings::pause),
-        Switch("singleStep", nullptr, PanelPlace::None, &Settings::singleStep),
+        ClockSwitch("pause", &Settings::pause),
+        ClockSwitch("singleStep", &Settings::singleStep),
         // A step that takes longer than this many milliseconds stops stepping.
         {"stepBudgetMs", nullptr, SettingKind::Float, PanelPlace::None, nullptr,
          &Settings::stepBudgetMs, nullptr, 1.0, 3600000.0},

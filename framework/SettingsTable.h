@@ -23,6 +23,14 @@ enum class PanelPlace {
     None,    // no control of its own (the view, and the flags the buttons and keys set)
 };
 
+// A setting is a solver or drawing option: saved between runs, recorded as a change of the
+// setting. Run state is where the run's clock is (paused, a single step to take) and where the
+// view looks: never saved, and recorded as events of its own.
+enum class SettingRole {
+    Setting,
+    RunState,
+};
+
 struct SettingField {
     const char* name;   // the Settings member's name
     const char* label;  // the control's label; null when the field has no control
@@ -33,6 +41,7 @@ struct SettingField {
     b2Vec2 Settings::*pointMember;  // Point fields
     double min;
     double max;
+    SettingRole role = SettingRole::Setting;
 };
 
 // The fields in the control panel's order, those without a control last.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace runner {
+namespace session {
 
 bool ParseInt(const std::string& text, long long min, long long max, long long* value) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
@@ -35,4 +35,4 @@ bool ParseFloat(const std::string& text, double* value) {
     return true;
 }
 
-}  // namespace runner
+}  // namespace session

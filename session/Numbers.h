@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace runner {
+namespace session {
 
 // A decimal integer in [min, max]; no sign other than a leading '-', no trailing characters.
 bool ParseInt(const std::string& text, long long min, long long max, long long* value);
@@ -11,4 +11,4 @@ bool ParseInt(const std::string& text, long long min, long long max, long long* 
 // A finite decimal floating-point number (strtod syntax, no trailing characters).
 bool ParseFloat(const std::string& text, double* value);
 
-}  // namespace runner
+}  // namespace session

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace session {
+
 // `text` in double quotes, at most 80 characters of it (then "..."), with a NUL byte shown as
 // \0: a message never cuts off at a NUL, and a 10 MB word does not come back whole.
 inline std::string Quoted(const std::string& text) {
@@ -20,3 +22,5 @@ inline std::string Quoted(const std::string& text) {
     }
     return "\"" + shown + "\"";
 }
+
+}  // namespace session

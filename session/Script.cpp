@@ -10,7 +10,7 @@
 #include "session/Numbers.h"
 #include "session/Quoted.h"
 
-namespace runner {
+namespace session {
 
 namespace {
 
@@ -284,6 +284,26 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         *why = Quoted(words[2]) + " is not a speed (1, 1/2, 1/4, 1/8, 2 or 4)";
         return false;
     }
+    if (what == "pause" || what == "singlestep") {
+        const bool pause = what == "pause";
+        if (!ExpectArguments(words, 1, pause ? "pause 0|1" : "singlestep 0|1", why)) {
+            return false;
+        }
+        long long value = 0;
+        if (!ParseInt(words[2], 0, 1, &value)) {
+            *why = what + " takes 0 or 1, not " + Quoted(words[2]);
+            return false;
+        }
+        event->kind = pause ? EventKind::Pause : EventKind::SingleStep;
+        event->amount = static_cast<int>(value);
+        return true;
+    }
+    if (what == "view") {
+        event->kind = EventKind::View;
+        return ExpectArguments(words, 2, "view X Y", why) &&
+               ParseCoordinate(words[2], &event->x, why) &&
+               ParseCoordinate(words[3], &event->y, why);
+    }
     if (what == "set") {
         if (!ExpectArguments(words, 2, "set FIELD VALUE", why)) {
             return false;
@@ -292,8 +312,8 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         return ParseSetting(words[2], words[3], &event->setting, why);
     }
     *why = "unknown event " + Quoted(what) +
-           " (events: key, keyup, down, shiftdown, move, up, bomb, set, scene, restart, world, "
-           "seed, back, timeline, speed)";
+           " (events: key, keyup, down, shiftdown, move, up, bomb, set, pause, singlestep, "
+           "view, scene, restart, world, seed, back, timeline, speed)";
     return false;
 }
 
@@ -374,8 +394,28 @@ std::string FormatScriptEvent(const ScriptEvent& event) {
         }
         case EventKind::Seed:
             return line + "seed " + std::to_string(event.seed);
+        case EventKind::Pause:
+            return line + "pause " + std::to_string(event.amount);
+        case EventKind::SingleStep:
+            return line + "singlestep " + std::to_string(event.amount);
+        case EventKind::View:
+            return line + "view " + point;
     }
     return line;
+}
+
+ScriptEvent PauseEvent(int paused) {
+    ScriptEvent event;
+    event.kind = EventKind::Pause;
+    event.amount = paused;
+    return event;
+}
+
+ScriptEvent SingleStepEvent(int pending) {
+    ScriptEvent event;
+    event.kind = EventKind::SingleStep;
+    event.amount = pending;
+    return event;
 }
 
 const char* RunSpeedWord(float speed) {
@@ -387,4 +427,4 @@ const char* RunSpeedWord(float speed) {
     return nullptr;
 }
 
-}  // namespace runner
+}  // namespace session

@@ -10,7 +10,11 @@
 //   FRAME move X Y      the mouse moved to (X, Y) with the button held
 //   FRAME up X Y        left button released at (X, Y)
 //   FRAME bomb          a bomb from above, as the space key launches it
-//   FRAME set FIELD V   a Settings field, as --set FIELD=V
+//   FRAME set FIELD V   a setting, as --set FIELD=V
+//   FRAME pause V       the run paused (1) or going on (0), as "Pause" and "p" leave it
+//   FRAME singlestep V  a single step pending (1) while paused, as "Single Step" leaves it,
+//                       or none (0)
+//   FRAME view X Y      the view centred on world point (X, Y), as panning leaves it
 //   FRAME scene NAME    switch to the scene called NAME, as a pick in the list box does
 //   FRAME restart       the "Restart" button
 //   FRAME back N        go back N stepped frames, as N presses of "Step Back": the scene is
@@ -24,6 +28,9 @@
 // from (the scene seed when the head names none). A key without a name may be given by its code,
 // "0x1B".
 //
+// pause, singlestep and view are the run's state, not settings: older scripts set them as
+// "set pause V", "set singleStep V" and "set viewCenter X,Y", which still do the same.
+//
 // "#" starts a comment that runs to the end of the line; blank lines are ignored.
 #pragma once
 
@@ -33,7 +40,7 @@
 
 #include "session/SettingFields.h"
 
-namespace runner {
+namespace session {
 
 enum class EventKind {
     Key,         // an ordinary key press, through the shell's Keyboard
@@ -45,13 +52,16 @@ enum class EventKind {
     MouseUp,
     Bomb,
     Set,
-    Scene,     // at frame 0 the scene to run; later a switch to it
-    World,     // frame 0 only: the scene to run is this world document
-    Restart,   // the "Restart" button
-    Seed,      // frame 0 only: the scenes' random seed
-    Back,      // `amount` stepped frames back
-    Timeline,  // to stepped frame `amount`
-    Speed,     // `speed` steps per displayed frame
+    Scene,       // at frame 0 the scene to run; later a switch to it
+    World,       // frame 0 only: the scene to run is this world document
+    Restart,     // the "Restart" button
+    Seed,        // frame 0 only: the scenes' random seed
+    Back,        // `amount` stepped frames back
+    Timeline,    // to stepped frame `amount`
+    Speed,       // `speed` steps per displayed frame
+    Pause,       // the run paused: `amount` 1, or going on: 0
+    SingleStep,  // a single step pending: `amount` 1, or none: 0
+    View,        // the view centred on (x, y)
 };
 
 // The speeds a run may go at, in the order the panel offers them, with their words.
@@ -69,14 +79,18 @@ struct ScriptEvent {
     EventKind kind = EventKind::Key;
     unsigned char key = 0;  // Key, KeyUp
     int specialKey = 0;     // SpecialKey: freeglut's code
-    float x = 0.0f;         // mouse events: world point
+    float x = 0.0f;         // mouse events: world point; View: the view's centre
     float y = 0.0f;
     SettingChange setting;  // Set
     std::string name;       // Scene: the scene's name; World: the document's path
-    int amount = 0;         // Back: frames to go back; Timeline: the frame to go to
-    float speed = 1.0f;     // Speed: one of k_runSpeeds
-    uint32_t seed = 0;      // Seed
+    int amount = 0;      // Back: frames to go back; Timeline: the frame to go to; Pause, SingleStep
+    float speed = 1.0f;  // Speed: one of k_runSpeeds
+    uint32_t seed = 0;   // Seed
 };
+
+// The run-state events "pause V" and "singlestep V", at frame 0.
+ScriptEvent PauseEvent(int paused);
+ScriptEvent SingleStepEvent(int pending);
 
 // The word of a speed of k_runSpeeds ("1/4"), or null for another value.
 const char* RunSpeedWord(float speed);
@@ -90,4 +104,4 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
 // floats with every digit they need.
 std::string FormatScriptEvent(const ScriptEvent& event);
 
-}  // namespace runner
+}  // namespace session

@@ -8,7 +8,7 @@
 
 #include "session/Numbers.h"
 
-namespace runner {
+namespace session {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::string SettingsListing() {
     return listing;
 }
 
-}  // namespace runner
+}  // namespace session

@@ -6,7 +6,7 @@
 
 #include "framework/SettingsTable.h"
 
-namespace runner {
+namespace session {
 
 // A checked value for one field.
 struct SettingChange {
@@ -27,4 +27,4 @@ bool ParseSettingAssignment(const std::string& text, SettingChange* change, std:
 // Every field with its control's label, the values it takes and its default, one a line.
 std::string SettingsListing();
 
-}  // namespace runner
+}  // namespace session

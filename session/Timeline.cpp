@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace runner {
+namespace session {
 
 void Timeline::DropFuture() {
     if (m_current >= m_newest) {
@@ -72,4 +72,4 @@ int SpeedPacer::StepsThisFrame() {
     return steps;
 }
 
-}  // namespace runner
+}  // namespace session

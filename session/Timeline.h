@@ -12,7 +12,7 @@
 
 #include "session/Script.h"
 
-namespace runner {
+namespace session {
 
 // Whoever runs the scene: what a replay needs done.
 class TimelineHost {
@@ -75,4 +75,4 @@ private:
     float m_owed = 0.0f;  // steps owed so far, below one
 };
 
-}  // namespace runner
+}  // namespace session

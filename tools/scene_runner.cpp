@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneLookup.h"
 #include "app/TestEntries.h"
 #include "app/WorldDocument.h"
 #include "session/Script.h"
 #include "tools/runner/AllScenes.h"
 #include "tools/runner/CommandLine.h"
-#include "app/SceneLookup.h"
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Soak.h"
 #include "tools/runner/Table.h"
@@ -69,20 +69,20 @@ bool ChooseRow(const std::string& scene, const std::string& worldPath, const Tes
         return true;
     }
     *entries = g_testEntries;
-    *row = runner::FindScene(g_testEntries, scene, error);
+    *row = FindScene(g_testEntries, scene, error);
     return *row >= 0;
 }
 
 int RunOne(const runner::Options& options) {
     std::string error;
     runner::RunRequest request;
-    std::vector<runner::ScriptEvent> events;
+    std::vector<session::ScriptEvent> events;
     if (!options.scriptPath.empty()) {
         std::string text;
         if (!ReadFile(options.scriptPath, &text, &error)) {
             return Fail(error);
         }
-        if (!runner::ParseScript(text, &events, &error)) {
+        if (!session::ParseScript(text, &events, &error)) {
             return Fail(options.scriptPath + ": " + error);
         }
     }
@@ -91,16 +91,16 @@ int RunOne(const runner::Options& options) {
     std::string scene = options.scene;
     std::string worldPath = options.worldPath;
     const bool sceneGiven = !scene.empty() || !worldPath.empty();
-    for (const runner::ScriptEvent& event : events) {
+    for (const session::ScriptEvent& event : events) {
         if (event.frame != 0) {
             request.events.push_back(event);
-        } else if (event.kind == runner::EventKind::Set) {
+        } else if (event.kind == session::EventKind::Set) {
             request.settings.push_back(event.setting);
-        } else if (event.kind == runner::EventKind::Seed) {
+        } else if (event.kind == session::EventKind::Seed) {
             request.randomSeed = event.seed;
         } else if (!sceneGiven) {
-            scene = event.kind == runner::EventKind::Scene ? event.name : std::string();
-            worldPath = event.kind == runner::EventKind::World ? event.name : std::string();
+            scene = event.kind == session::EventKind::Scene ? event.name : std::string();
+            worldPath = event.kind == session::EventKind::World ? event.name : std::string();
         }
     }
     request.settings.insert(request.settings.end(), options.settings.begin(),
@@ -117,14 +117,14 @@ int RunOne(const runner::Options& options) {
     request.frames = options.frames;
     request.textFrame = options.textFrame;
     request.dumps = options.dumps;
-    for (const runner::ScriptEvent& event : request.events) {
+    for (const session::ScriptEvent& event : request.events) {
         const std::string line = options.scriptPath + ": line " + std::to_string(event.line);
         if (event.frame > options.frames) {
             return Fail(line + ": frame " + std::to_string(event.frame) +
                         " is after the last frame (" + std::to_string(options.frames) + ")");
         }
-        if (event.kind == runner::EventKind::Scene &&
-            runner::FindScene(request.entries, event.name, &error) < 0) {
+        if (event.kind == session::EventKind::Scene &&
+            FindScene(request.entries, event.name, &error) < 0) {
             return Fail(line + ": " + error);
         }
     }

@@ -24,12 +24,12 @@ TEST(CarInTheShell, ProjectionCentresOnTheCarEveryFrame) {
     shell.Resize(640, 480);
     shell.Keyboard('d');
     for (int i = 0; i < 120; ++i) {
-        const float carX = static_cast<Car*>(shell.test)->m_car->GetPosition().x;
+        const float carX = static_cast<Car*>(shell.Scene())->m_car->GetPosition().x;
         shell.StepScene();
         ASSERT_NEAR(0.5f * (window.lastView.lower.x + window.lastView.upper.x), carX, 1e-4f);
     }
     EXPECT_NEAR(0.5f * (window.lastView.lower.y + window.lastView.upper.y), 20.0f, 1e-4f);
-    EXPECT_GT(shell.settings.viewCenter.x, 5.0f);
+    EXPECT_GT(shell.Run().viewCenter.x, 5.0f);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ public:
         }
     }
     void Click(const ImVec2& at) {
-        ui.input.MouseButton(0, k_pressed, int(at.x), int(at.y), shell.area);
-        ui.input.MouseButton(0, k_released, int(at.x), int(at.y), shell.area);
+        ui.input.MouseButton(0, k_pressed, int(at.x), int(at.y), shell.Area());
+        ui.input.MouseButton(0, k_released, int(at.x), int(at.y), shell.Area());
         Frames(2);
     }
 
@@ -42,8 +42,8 @@ public:
         return FindControlById(panel->GetIDNoKeepAlive(label), label);
     }
     ImVec2 FindControlById(ImGuiID id, const char* label = "") {
-        for (int y = 2; y < shell.height; y += 3) {
-            for (int x = shell.width - k_panelWidth + 12; x < shell.width; x += 40) {
+        for (int y = 2; y < shell.Height(); y += 3) {
+            for (int x = shell.Width() - k_panelWidth + 12; x < shell.Width(); x += 40) {
                 ui.input.PassiveMotion(x, y);
                 Frames(2);
                 if (ImGui::GetHoveredID() == id) {
@@ -82,14 +82,14 @@ public:
     }
 
     // Into the panel's empty top right corner, above the "Tests" caption and the filter.
-    void ClickBesideTheCaption() { Click(ImVec2(float(shell.width - 20), 5.0f)); }
+    void ClickBesideTheCaption() { Click(ImVec2(float(shell.Width() - 20), 5.0f)); }
 
     // A key typed with the pointer over the drawing area, routed as the program routes it.
     void TapOverScene(unsigned char key) {
-        if (ui.input.Key(key, true, 0, 100, shell.area)) {
+        if (ui.input.Key(key, true, 0, 100, shell.Area())) {
             shell.Keyboard(key);
         }
-        if (ui.input.Key(key, false, 0, 100, shell.area)) {
+        if (ui.input.Key(key, false, 0, 100, shell.Area())) {
             shell.KeyboardUp(key);
         }
     }
@@ -108,11 +108,11 @@ protected:
     float Value() const {
         switch (GetParam().field) {
             case 1:
-                return float(shell.settings.velocityIterations);
+                return float(shell.CurrentSettings().velocityIterations);
             case 2:
-                return float(shell.settings.positionIterations);
+                return float(shell.CurrentSettings().positionIterations);
             default:
-                return shell.settingsHz;
+                return shell.CurrentSettings().hz;
         }
     }
 };
@@ -139,7 +139,7 @@ class EndOfEdit : public ControlPanelTest, public ::testing::WithParamInterface<
 
 TEST_P(EndOfEdit, AppliesOrDropsTheTypedNumber) {
     StartTyping(3, "30");
-    EXPECT_EQ(shell.settingsHz, 60.0f) << "applied before the edit ended";
+    EXPECT_EQ(shell.CurrentSettings().hz, 60.0f) << "applied before the edit ended";
     shell.StepScene();
     EXPECT_EQ(g_probeLog.hzAtStep, 60.0f);
 
@@ -148,7 +148,7 @@ TEST_P(EndOfEdit, AppliesOrDropsTheTypedNumber) {
     const ImGuiID hertzField =
         ImGui::FindWindowByName(k_panelWindowName)->GetIDNoKeepAlive("Hertz");
     EXPECT_NE(ImGui::GetActiveID(), hertzField) << "still editing";
-    EXPECT_EQ(shell.settingsHz, GetParam().hertzAfter);
+    EXPECT_EQ(shell.CurrentSettings().hz, GetParam().hertzAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,8 +181,8 @@ TEST_F(ControlPanelTest, AKeyOverTheSceneEndsTheEditAndReachesTheShell) {
     TapOverScene('p');
     TapOverScene('q');
     Frames(2);
-    EXPECT_EQ(shell.settings.velocityIterations, 12);
-    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.CurrentSettings().velocityIterations, 12);
+    EXPECT_EQ(shell.Run().pause, 1);
     EXPECT_EQ(g_probeLog.keys, "q");
     EXPECT_EQ(g_probeLog.keysUp, "pq");
 }
@@ -193,29 +193,29 @@ TEST_F(ControlPanelTest, StepButtonsChangeTheValueAtOnceWithinTheLimits) {
     const ImGuiID hertz = panel->GetIDNoKeepAlive("Hertz");
     const ImVec2 plus = FindControlById(ImHashStr("+", 0, hertz));
     Click(plus);
-    EXPECT_EQ(shell.settingsHz, 61.0f);
-    shell.settingsHz = 200.0f;
+    EXPECT_EQ(shell.CurrentSettings().hz, 61.0f);
+    ChangeSettings(shell, [](Settings& s) { s.hz = 200.0f; });
     Click(plus);
-    EXPECT_EQ(shell.settingsHz, 200.0f);
+    EXPECT_EQ(shell.CurrentSettings().hz, 200.0f);
 }
 
 TEST_F(ControlPanelTest, SpinnersStartFromTheSettings) {
     Frames(2);
-    EXPECT_EQ(shell.settings.velocityIterations, 8);
-    EXPECT_EQ(shell.settings.positionIterations, 3);
-    EXPECT_EQ(shell.settingsHz, 60.0f);
+    EXPECT_EQ(shell.CurrentSettings().velocityIterations, 8);
+    EXPECT_EQ(shell.CurrentSettings().positionIterations, 3);
+    EXPECT_EQ(shell.CurrentSettings().hz, 60.0f);
 }
 
 TEST_F(ControlPanelTest, CheckBoxesWriteOneAndZeroIntoTheirFields) {
     const ImVec2 shapes = FindControl("Shapes");
     Click(shapes);
-    EXPECT_EQ(shell.settings.drawShapes, 0);
+    EXPECT_EQ(shell.CurrentSettings().drawShapes, 0);
     Click(shapes);
-    EXPECT_EQ(shell.settings.drawShapes, 1);
+    EXPECT_EQ(shell.CurrentSettings().drawShapes, 1);
     Click(FindControl("Profile"));
-    EXPECT_EQ(shell.settings.drawProfile, 1);
+    EXPECT_EQ(shell.CurrentSettings().drawProfile, 1);
     Click(FindControl("Sub-Stepping"));
-    EXPECT_EQ(shell.settings.enableSubStepping, 1);
+    EXPECT_EQ(shell.CurrentSettings().enableSubStepping, 1);
 }
 
 // Every field with a control appears in the table's order, and every check box writes its
@@ -230,21 +230,21 @@ TEST_F(ControlPanelTest, ShowsEveryTableFieldInOrderBoundToItsMember) {
         EXPECT_GT(at.y, lastY) << field.label;
         lastY = at.y;
         if (field.kind == SettingKind::Switch) {
-            const int before = shell.settings.*field.intMember;
+            const int before = shell.CurrentSettings().*field.intMember;
             Click(at);
-            EXPECT_EQ(shell.settings.*field.intMember, 1 - before) << field.label;
+            EXPECT_EQ(shell.CurrentSettings().*field.intMember, 1 - before) << field.label;
         }
     }
 }
 
 TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {
     Click(FindControl("Pause"));
-    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.Run().pause, 1);
     Click(FindControl("Pause"));
-    EXPECT_EQ(shell.settings.pause, 0);
+    EXPECT_EQ(shell.Run().pause, 0);
     Click(FindControl("Single Step"));
-    EXPECT_EQ(shell.settings.pause, 1);
-    EXPECT_EQ(shell.settings.singleStep, 1);
+    EXPECT_EQ(shell.Run().pause, 1);
+    EXPECT_EQ(shell.Run().singleStep, 1);
     Click(FindControl("Restart"));
     EXPECT_EQ(g_probeLog.created, 2);
     Click(FindControl("Quit"));
@@ -254,14 +254,14 @@ TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {
 TEST_F(ControlPanelTest, ShowAllFitsTheViewAsTheEndKeyDoesAndMovesNoControl) {
     const ImVec2 pause = FindControl("Pause");
     const b2BodyDef staticDef;
-    b2Body* body = shell.test->m_world->CreateBody(&staticDef);
+    b2Body* body = shell.Scene()->m_world->CreateBody(&staticDef);
     b2PolygonShape box;
     box.SetAsBox(0.1f, 0.1f, b2Vec2(24.0f, -60.0f), 0.0f);
     physics::CreateFixture(body, &box, 0.0f);
     Click(FindControl("Show All"));
-    EXPECT_NEAR(shell.settings.viewCenter.x, 24.0f, 1e-4f);
-    EXPECT_NEAR(shell.settings.viewCenter.y, -60.0f, 1e-4f);
-    EXPECT_EQ(shell.viewZoom, k_minViewZoom);  // a small box: as close as the keys go
+    EXPECT_NEAR(shell.Run().viewCenter.x, 24.0f, 1e-4f);
+    EXPECT_NEAR(shell.Run().viewCenter.y, -60.0f, 1e-4f);
+    EXPECT_EQ(shell.ViewZoom(), k_minViewZoom);  // a small box: as close as the keys go
     EXPECT_EQ(FindControl("Pause").y, pause.y);
 }
 
@@ -275,13 +275,13 @@ TEST_F(ControlPanelTest, ListShowsEveryRowAndPickingOneSelectsIt) {
     // The rows are laid out one below the other from the list's top; pick the last one.
     const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
     EXPECT_FLOAT_EQ(list->ContentSize.y,
-                    rowHeight * shell.testCount - ImGui::GetStyle().ItemSpacing.y);
+                    rowHeight * shell.Rows() - ImGui::GetStyle().ItemSpacing.y);
     const ImVec2 lastRow(list->Pos.x + 20.0f, list->Pos.y + list->WindowPadding.y +
-                                                  rowHeight * (shell.testCount - 1) +
+                                                  rowHeight * (shell.Rows() - 1) +
                                                   0.5f * ImGui::GetTextLineHeight());
     Click(lastRow);
-    EXPECT_EQ(shell.testSelection, 2);
-    EXPECT_EQ(shell.testIndex, 0);  // replaced at the end of the frame
+    EXPECT_EQ(shell.Selection(), 2);
+    EXPECT_EQ(shell.Row(), 0);  // replaced at the end of the frame
 }
 
 TEST(SceneFilter, MatchesNamesHoldingTheTextInAnyCase) {
@@ -323,8 +323,8 @@ protected:
 
 TEST_F(SceneFilterTest, NarrowsTheListKeepingEachRowsOwnNumber) {
     TypeFilter("2");
-    EXPECT_EQ(shell.sceneFilter, "2");
-    EXPECT_EQ(shell.testSelection, 0) << "typing picked a scene";
+    EXPECT_EQ(shell.SceneFilter(), "2");
+    EXPECT_EQ(shell.Selection(), 0) << "typing picked a scene";
     ImGuiWindow* list = OpenList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->Active);
@@ -332,7 +332,7 @@ TEST_F(SceneFilterTest, NarrowsTheListKeepingEachRowsOwnNumber) {
     EXPECT_FLOAT_EQ(list->ContentSize.y, ImGui::GetTextLineHeight());
     Click(ImVec2(list->Pos.x + 20.0f,
                  list->Pos.y + list->WindowPadding.y + 0.5f * ImGui::GetTextLineHeight()));
-    EXPECT_EQ(shell.testSelection, 2);
+    EXPECT_EQ(shell.Selection(), 2);
 }
 
 TEST_F(SceneFilterTest, AnyCaseMatchesAndATextNothingHoldsShowsNoRow) {
@@ -343,21 +343,21 @@ TEST_F(SceneFilterTest, AnyCaseMatchesAndATextNothingHoldsShowsNoRow) {
     EXPECT_FLOAT_EQ(list->ContentSize.y, rowHeight * 3 - ImGui::GetStyle().ItemSpacing.y);
     ClickBesideTheCaption();  // closes the list
 
-    shell.sceneFilter = "zzz";
+    shell.SetSceneFilter("zzz");
     list = OpenList();
     ASSERT_NE(list, nullptr);
     EXPECT_FLOAT_EQ(list->ContentSize.y, ImGui::GetTextLineHeight());  // "no scene matches"
     Click(ImVec2(list->Pos.x + 20.0f,
                  list->Pos.y + list->WindowPadding.y + 0.5f * ImGui::GetTextLineHeight()));
-    EXPECT_EQ(shell.testSelection, 0);
+    EXPECT_EQ(shell.Selection(), 0);
 }
 
 TEST_F(SceneFilterTest, EnterPicksTheFirstSceneTheListShows) {
     TypeFilter("be 1");
     ui.Tap('\r');
     Frames(2);
-    EXPECT_EQ(shell.testSelection, 1);
-    EXPECT_EQ(shell.sceneFilter, "be 1");
+    EXPECT_EQ(shell.Selection(), 1);
+    EXPECT_EQ(shell.SceneFilter(), "be 1");
 }
 
 TEST_F(ControlPanelTest, StaysFullHeightAtTheRightEdgeWhenTheWindowResizes) {
@@ -370,16 +370,16 @@ TEST_F(ControlPanelTest, StaysFullHeightAtTheRightEdgeWhenTheWindowResizes) {
     EXPECT_EQ(panel->Pos.y, 0.0f);
     EXPECT_EQ(panel->Size.x, float(k_panelWidth));
     EXPECT_EQ(panel->Size.y, 700.0f);
-    EXPECT_EQ(shell.area.width, 900 - k_panelWidth);
+    EXPECT_EQ(shell.Area().width, 900 - k_panelWidth);
 
     // Dragging it or scrolling over it leaves it where it is.
     const ImVec2 grab(float(900 - 10), 690.0f);
-    ui.input.MouseButton(0, k_pressed, int(grab.x), int(grab.y), shell.area);
+    ui.input.MouseButton(0, k_pressed, int(grab.x), int(grab.y), shell.Area());
     Frame();
     ui.input.MouseMotion(300, 400);
-    ui.input.MouseWheel(-1, 890, 300, shell.area);
+    ui.input.MouseWheel(-1, 890, 300, shell.Area());
     Frames(2);
-    ui.input.MouseButton(0, k_released, 300, 400, shell.area);
+    ui.input.MouseButton(0, k_released, 300, 400, shell.Area());
     Frames(2);
     EXPECT_EQ(panel->Pos.x, float(900 - k_panelWidth));
     EXPECT_EQ(panel->Pos.y, 0.0f);
@@ -417,11 +417,11 @@ TEST_F(SmallWindow, PanelScrollsToQuitAndKeepsItsWidthAndPlace) {
     EXPECT_EQ(window.lastArea.height, 300);
 
     // The wheel over the scene zooms and leaves the panel; over the panel it scrolls it.
-    EXPECT_TRUE(ui.input.MouseWheel(-1, 100, 150, shell.area));
+    EXPECT_TRUE(ui.input.MouseWheel(-1, 100, 150, shell.Area()));
     Frames(2);
     EXPECT_EQ(panel->Scroll.y, 0.0f);
     for (int step = 0; step < 20; ++step) {
-        EXPECT_FALSE(ui.input.MouseWheel(-1, 300, 150, shell.area));
+        EXPECT_FALSE(ui.input.MouseWheel(-1, 300, 150, shell.Area()));
         Frame();
     }
     EXPECT_EQ(panel->Scroll.y, panel->ScrollMax.y);
@@ -436,7 +436,7 @@ TEST_F(SmallWindow, PanelWiderThanTheWindowFillsItAndScrollsSideways) {
     EXPECT_EQ(panel->Size.x, 150.0f);
     EXPECT_GT(panel->ScrollMax.x, 0.0f);
     EXPECT_TRUE(panel->ScrollbarX);
-    EXPECT_TRUE(shell.area.IsEmpty());
+    EXPECT_TRUE(shell.Area().IsEmpty());
 }
 
 // The fill colour of the full-width control whose frame's top edge lies in the three pixel rows
@@ -507,11 +507,11 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     const float keysBefore = FindControl("Keys").y;
     const int verticesWithoutPlots = PanelVertices();
     for (int frame = 0; frame < 10; ++frame) {
-        shell.frameTimes.step.Add(0.5f);
-        shell.frameTimes.frame.Add(16.0f);
+        shell.Times().step.Add(0.5f);
+        shell.Times().frame.Add(16.0f);
     }
     Click(FindControl("Profile"));
-    ASSERT_EQ(shell.settings.drawProfile, 1);
+    ASSERT_EQ(shell.CurrentSettings().drawProfile, 1);
     Frames(2);
     // Two plots of 40 pixels between Quit and the "Keys" header; the panel stays where it was.
     const float plots = panel->ContentSize.y - withoutPlots;
@@ -522,7 +522,7 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
     EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
 
-    shell.settings.drawProfile = 0;
+    ChangeSettings(shell, [](Settings& s) { s.drawProfile = 0; });
     Frames(2);
     EXPECT_EQ(panel->ContentSize.y, withoutPlots);
 }
@@ -544,7 +544,7 @@ TEST_P(ClickThatGrowsThePanel, LeavesTheNextClickOnTheSameControl) {
     // Where the panel scrolls, down to its foot first, as a user reaching for Profile would.
     const auto scrollToTheFoot = [this] {
         for (int step = 0; step < 20; ++step) {
-            ui.input.MouseWheel(-1, GetParam().width - 50, 100, shell.area);
+            ui.input.MouseWheel(-1, GetParam().width - 50, 100, shell.Area());
             Frame();
         }
     };
@@ -555,11 +555,11 @@ TEST_P(ClickThatGrowsThePanel, LeavesTheNextClickOnTheSameControl) {
     const ImVec2 profile = FindControl("Profile");
     const float scrollBefore = Panel()->Scroll.y;
     Click(profile);
-    ASSERT_EQ(shell.settings.drawProfile, 1);
+    ASSERT_EQ(shell.CurrentSettings().drawProfile, 1);
     Frames(2);
     EXPECT_EQ(Panel()->Scroll.y, scrollBefore);
     Click(profile);
-    EXPECT_EQ(shell.settings.drawProfile, 0);
+    EXPECT_EQ(shell.CurrentSettings().drawProfile, 0);
     EXPECT_TRUE(window.quitCodes.empty()) << "the second click quit";
     EXPECT_EQ(g_probeLog.created, 1) << "the second click restarted the scene";
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/RememberedState.h"
+#include "framework/SettingsTable.h"
 
 namespace {
 
@@ -40,6 +41,28 @@ TEST(RememberedState, ReadsBackWhatItWrites) {
     EXPECT_EQ(restored.drawShapes, 0);
     EXPECT_EQ(restored.drawJoints, 1);
     EXPECT_EQ(restored.velocityIterations, Settings().velocityIterations);  // not a switch
+}
+
+// The run state (paused, a single step pending, where the view looks) is the run's, not a
+// setting: a file written mid-pause or after panning holds none of it, and a file that names
+// it is refused rather than starting the next run paused.
+TEST(RememberedState, NeverHoldsTheRunState) {
+    Settings settings;
+    settings.pause = 1;
+    settings.singleStep = 1;
+    settings.viewCenter.Set(12.0f, -3.0f);
+    RememberedState state;
+    state.TakeSwitches(settings);
+    const std::string text = FormatRememberedState(state);
+    for (const SettingField& field : SettingsTable()) {
+        if (field.role == SettingRole::RunState) {
+            EXPECT_EQ(text.find(field.name), std::string::npos) << field.name << " in\n" << text;
+            RememberedState read;
+            std::string error;
+            EXPECT_FALSE(ParseRememberedState(std::string(field.name) + " 1\n", &read, &error))
+                << field.name;
+        }
+    }
 }
 
 TEST(RememberedState, EveryLineIsOptionalAndCommentsAndBlankLinesAreSkipped) {

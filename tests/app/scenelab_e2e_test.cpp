@@ -914,7 +914,7 @@ TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
     const std::string recorded = ReadWhole(script);
     for (const char* line :
          {"0 scene Sticky projectiles\n", "0 set hz 60\n", " key r\n", " key ]\n", " key [\n",
-          " down ", " move ", " up ", " key q\n", " keyup d\n", " set pause 1\n", " key p\n",
+          " down ", " move ", " up ", " key q\n", " keyup d\n", " pause 1\n", " key p\n",
           " key right\n", " key space\n", " key escape\n"}) {
         EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
     }

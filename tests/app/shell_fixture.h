@@ -84,6 +84,14 @@ inline TestEntry g_probeEntries[] = {
     {nullptr, nullptr},
 };
 
+// Changes the shell's settings as the control panel does: on a copy, handed back.
+template <class Change>
+void ChangeSettings(Shell& shell, Change change) {
+    Settings settings = shell.CurrentSettings();
+    change(settings);
+    shell.SetSettings(settings);
+}
+
 // A started shell on the probe catalogue, in a 640 x 480 window whose right 190 pixels are the
 // panel, as the program starts.
 class ShellTest : public ::testing::Test {

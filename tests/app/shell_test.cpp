@@ -37,27 +37,27 @@ TEST(ShellStart, RefusesAnEmptyCatalogueWithoutCreatingAnything) {
     const TestEntry empty[] = {{"no scene", nullptr}};
     Shell shell(empty, &window, 190);
     EXPECT_FALSE(shell.Start());
-    EXPECT_EQ(shell.test, nullptr);
+    EXPECT_EQ(shell.Scene(), nullptr);
     EXPECT_EQ(g_probeLog.created, 0);
 }
 
 TEST_F(ShellTest, StartsRowZeroWithTheSelectionOnIt) {
-    EXPECT_EQ(shell.testCount, 3);
-    EXPECT_EQ(shell.testIndex, 0);
-    EXPECT_EQ(shell.testSelection, 0);
-    EXPECT_EQ(shell.entry, &g_probeEntries[0]);
+    EXPECT_EQ(shell.Rows(), 3);
+    EXPECT_EQ(shell.Row(), 0);
+    EXPECT_EQ(shell.Selection(), 0);
+    EXPECT_STREQ(shell.SceneName(), g_probeEntries[0].name);
     EXPECT_EQ(g_probeLog.createdRows, std::vector<int>{0});
 }
 
 // --- The frame ------------------------------------------------------------------------
 
 TEST_F(ShellTest, StepStartsStatusTextAtLine30AndUsesTheHertzControl) {
-    shell.test->m_textLine = 200;
-    shell.settingsHz = 120.0f;
+    shell.Scene()->m_textLine = 200;
+    ChangeSettings(shell, [](Settings& s) { s.hz = 120.0f; });
     shell.StepScene();
     EXPECT_EQ(g_probeLog.textLineAtStep, 30);
     EXPECT_EQ(g_probeLog.hzAtStep, 120.0f);
-    EXPECT_EQ(shell.settings.hz, 120.0f);
+    EXPECT_EQ(shell.CurrentSettings().hz, 120.0f);
     EXPECT_EQ(window.projections, 0);  // the view did not move
 }
 
@@ -70,71 +70,70 @@ TEST_F(ShellTest, StepThatMovesTheViewRenewsTheProjection) {
 }
 
 TEST_F(ShellTest, ListBoxSwitchReplacesTheSceneAndResetsTheViewButKeepsSettings) {
-    shell.viewZoom = 2.5f;
-    shell.settings.viewCenter = b2Vec2(3.0f, 4.0f);
-    shell.settings.pause = 1;
-    shell.settings.velocityIterations = 42;
-    ::Test* before = shell.test;
+    shell.SetView(b2Vec2(3.0f, 4.0f), 2.5f);
+    shell.Pause();
+    ChangeSettings(shell, [](Settings& s) { s.velocityIterations = 42; });
+    window.projections = 0;
+    ::Test* before = shell.Scene();
 
     shell.SwitchToSelection();  // selection unchanged: nothing happens
-    EXPECT_EQ(shell.test, before);
+    EXPECT_EQ(shell.Scene(), before);
     EXPECT_EQ(window.projections, 0);
 
-    shell.testSelection = 2;
+    shell.Select(2);
     shell.SwitchToSelection();
-    EXPECT_EQ(shell.testIndex, 2);
-    EXPECT_EQ(shell.entry, &g_probeEntries[2]);
+    EXPECT_EQ(shell.Row(), 2);
+    EXPECT_STREQ(shell.SceneName(), g_probeEntries[2].name);
     EXPECT_EQ(g_probeLog.createdRows, (std::vector<int>{0, 2}));
     EXPECT_EQ(g_probeLog.destroyed, 1);
-    EXPECT_EQ(shell.viewZoom, 1.0f);
-    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_EQ(shell.ViewZoom(), 1.0f);
+    EXPECT_EQ(shell.Run().viewCenter, b2Vec2(0.0f, 20.0f));
     EXPECT_EQ(window.projections, 1);
-    EXPECT_EQ(shell.settings.pause, 1);
-    EXPECT_EQ(shell.settings.velocityIterations, 42);
+    EXPECT_EQ(shell.Run().pause, 1);
+    EXPECT_EQ(shell.CurrentSettings().velocityIterations, 42);
 }
 
 TEST_F(ShellTest, SelectionOutsideTheCatalogueIsDropped) {
-    shell.testSelection = 7;
+    shell.Select(7);
     shell.SwitchToSelection();
-    EXPECT_EQ(shell.testIndex, 0);
-    EXPECT_EQ(shell.testSelection, 0);
+    EXPECT_EQ(shell.Row(), 0);
+    EXPECT_EQ(shell.Selection(), 0);
     EXPECT_EQ(g_probeLog.created, 1);
 }
 
 TEST_F(ShellTest, RestartRecreatesTheSceneAndKeepsViewAndPause) {
-    shell.testSelection = 1;
+    shell.Select(1);
     shell.SwitchToSelection();
-    shell.viewZoom = 0.5f;
-    shell.settings.viewCenter = b2Vec2(-4.0f, 8.0f);
+    shell.SetView(b2Vec2(-4.0f, 8.0f), 0.5f);
     shell.SingleStep();
     window.projections = 0;
 
     shell.Restart();
     EXPECT_EQ(g_probeLog.createdRows, (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(g_probeLog.destroyed, 2);
-    EXPECT_EQ(shell.viewZoom, 0.5f);
-    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(-4.0f, 8.0f));
-    EXPECT_EQ(shell.settings.pause, 1);
-    EXPECT_EQ(shell.settings.singleStep, 1);
+    EXPECT_EQ(shell.ViewZoom(), 0.5f);
+    EXPECT_EQ(shell.Run().viewCenter, b2Vec2(-4.0f, 8.0f));
+    EXPECT_EQ(shell.Run().pause, 1);
+    EXPECT_EQ(shell.Run().singleStep, 1);
     EXPECT_EQ(window.projections, 1);
 
     // "r" does the same without renewing the projection.
     shell.Keyboard('r');
     EXPECT_EQ(g_probeLog.createdRows, (std::vector<int>{0, 1, 1, 1}));
     EXPECT_EQ(g_probeLog.destroyed, 3);
-    EXPECT_EQ(shell.viewZoom, 0.5f);
+    EXPECT_EQ(shell.ViewZoom(), 0.5f);
     EXPECT_EQ(window.projections, 1);
     EXPECT_TRUE(g_probeLog.keys.empty());
 }
 
 TEST_F(ShellTest, PauseTogglesAndSingleStepPauses) {
     shell.Pause();
-    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.Run().pause, 1);
     shell.Pause();
-    EXPECT_EQ(shell.settings.pause, 0);
+    EXPECT_EQ(shell.Run().pause, 0);
     shell.SingleStep();
-    EXPECT_EQ(shell.settings.pause, 1);
-    EXPECT_EQ(shell.settings.singleStep, 1);
+    EXPECT_EQ(shell.Run().pause, 1);
+    EXPECT_EQ(shell.Run().singleStep, 1);
 }
 
 TEST_F(ShellTest, QuitAndEscapeEndWithStatusZero) {
@@ -171,13 +170,13 @@ TEST_F(ShellTest, EmptyDrawingAreaSkipsTheProjectionAndTheMouse) {
 TEST_F(ShellTest, ReleaseWithoutAWorldPointStillEndsTheAim) {
     window.modifiers = k_modifierShift;
     shell.Mouse(k_leftButton, k_buttonPressed, 225, 240);
-    ASSERT_TRUE(shell.test->m_bombSpawning);
+    ASSERT_TRUE(shell.Scene()->m_bombSpawning);
     shell.Mouse(k_rightButton, k_buttonPressed, 225, 240);
     shell.Resize(100, 480);  // the panel now fills the window
     shell.Mouse(k_leftButton, k_buttonReleased, 50, 50);
     shell.Mouse(k_rightButton, k_buttonReleased, 50, 50);
-    EXPECT_FALSE(shell.test->m_bombSpawning);
-    EXPECT_FALSE(shell.rMouseDown);
+    EXPECT_FALSE(shell.Scene()->m_bombSpawning);
+    EXPECT_FALSE(shell.Panning());
     ASSERT_EQ(g_probeLog.mouseUps.size(), 1u);
     EXPECT_NEAR(g_probeLog.mouseUps[0].y, 20.0f, 1e-4f);  // where the aim started
     // Without anything in progress a release there reaches nobody.
@@ -187,16 +186,16 @@ TEST_F(ShellTest, ReleaseWithoutAWorldPointStillEndsTheAim) {
 
 TEST_F(ShellTest, ZoomKeysRenewTheProjectionAndStopAtTheirLimits) {
     shell.Keyboard('z');
-    EXPECT_FLOAT_EQ(shell.viewZoom, 1.1f);
+    EXPECT_FLOAT_EQ(shell.ViewZoom(), 1.1f);
     EXPECT_EQ(window.projections, 1);
     for (int press = 0; press < 40; ++press) {
         shell.Keyboard('z');
     }
-    EXPECT_EQ(shell.viewZoom, 20.0f);
+    EXPECT_EQ(shell.ViewZoom(), 20.0f);
     for (int press = 0; press < 100; ++press) {
         shell.Keyboard('x');
     }
-    EXPECT_EQ(shell.viewZoom, 0.02f);
+    EXPECT_EQ(shell.ViewZoom(), 0.02f);
     EXPECT_TRUE(g_probeLog.keys.empty());
 }
 
@@ -204,17 +203,17 @@ TEST_F(ShellTest, WheelGoesPastTheKeyLimits) {
     for (int step = 0; step < 50; ++step) {
         shell.MouseWheel(0, 1, 100, 100);
     }
-    EXPECT_LT(shell.viewZoom, 0.02f);
+    EXPECT_LT(shell.ViewZoom(), 0.02f);
     EXPECT_EQ(window.projections, 50);
     shell.Keyboard('x');
-    EXPECT_EQ(shell.viewZoom, 0.02f);
+    EXPECT_EQ(shell.ViewZoom(), 0.02f);
 }
 
 TEST_F(ShellTest, WheelZoomThatOverflowsSetsNoViewAndGivesTheSceneNoPoint) {
     for (int step = 0; step < 1200; ++step) {
         shell.MouseWheel(0, -1, 100, 100);
     }
-    ASSERT_FALSE(std::isfinite(shell.viewZoom));
+    ASSERT_FALSE(std::isfinite(shell.ViewZoom()));
     window.projections = 0;
     shell.ApplyProjection();
     EXPECT_EQ(window.projections, 0);
@@ -222,32 +221,32 @@ TEST_F(ShellTest, WheelZoomThatOverflowsSetsNoViewAndGivesTheSceneNoPoint) {
     shell.Mouse(k_rightButton, k_buttonPressed, 100, 100);
     shell.MouseMotion(120, 100);
     EXPECT_TRUE(g_probeLog.mouseDowns.empty());
-    EXPECT_FALSE(shell.rMouseDown);
+    EXPECT_FALSE(shell.Panning());
     shell.KeyboardSpecial(k_keyHome);
-    EXPECT_EQ(shell.viewZoom, 1.0f);
+    EXPECT_EQ(shell.ViewZoom(), 1.0f);
     EXPECT_EQ(window.projections, 1);
 }
 
 TEST_F(ShellTest, SceneKeysWrapAroundTheCatalogue) {
     shell.Keyboard('[');
-    EXPECT_EQ(shell.testSelection, 2);
-    EXPECT_EQ(shell.testIndex, 0);  // the switch itself happens at the end of the frame
+    EXPECT_EQ(shell.Selection(), 2);
+    EXPECT_EQ(shell.Row(), 0);  // the switch itself happens at the end of the frame
     shell.Keyboard(']');
-    EXPECT_EQ(shell.testSelection, 0);
+    EXPECT_EQ(shell.Selection(), 0);
     shell.Keyboard(']');
     shell.Keyboard(']');
-    EXPECT_EQ(shell.testSelection, 2);
+    EXPECT_EQ(shell.Selection(), 2);
     shell.Keyboard(']');  // on the last row
-    EXPECT_EQ(shell.testSelection, 0);
+    EXPECT_EQ(shell.Selection(), 0);
     EXPECT_TRUE(g_probeLog.keys.empty());
 }
 
 TEST_F(ShellTest, PKeyTogglesPauseAndItsReleaseStillReachesTheScene) {
     shell.Keyboard('p');
-    EXPECT_EQ(shell.settings.pause, 1);
+    EXPECT_EQ(shell.Run().pause, 1);
     shell.KeyboardUp('p');
     shell.Keyboard('p');
-    EXPECT_EQ(shell.settings.pause, 0);
+    EXPECT_EQ(shell.Run().pause, 0);
     EXPECT_TRUE(g_probeLog.keys.empty());
     EXPECT_EQ(g_probeLog.keysUp, "p");
 }
@@ -259,17 +258,17 @@ TEST_F(ShellTest, OtherKeysAndUpperCaseGoToTheScene) {
     }
     EXPECT_EQ(g_probeLog.keys, "qZXRPa1");
     EXPECT_EQ(g_probeLog.keysUp, "qZXRPa1");
-    EXPECT_EQ(shell.viewZoom, 1.0f);
-    EXPECT_EQ(shell.settings.pause, 0);
+    EXPECT_EQ(shell.ViewZoom(), 1.0f);
+    EXPECT_EQ(shell.Run().pause, 0);
 }
 
 TEST_F(ShellTest, SpaceLaunchesOneBomb) {
     shell.Keyboard(' ');
-    b2Body* first = shell.test->m_bomb;
+    b2Body* first = shell.Scene()->m_bomb;
     ASSERT_NE(first, nullptr);
     shell.Keyboard(' ');
-    EXPECT_NE(shell.test->m_bomb, nullptr);
-    EXPECT_EQ(shell.test->m_world->GetBodyCount(), 2);  // ground and one bomb
+    EXPECT_NE(shell.Scene()->m_bomb, nullptr);
+    EXPECT_EQ(shell.Scene()->m_world->GetBodyCount(), 2);  // ground and one bomb
     EXPECT_TRUE(g_probeLog.keys.empty());
 }
 
@@ -282,9 +281,9 @@ class SpecialKeys : public ShellTest, public ::testing::WithParamInterface<Speci
 
 TEST_P(SpecialKeys, PanByHalfAUnitAndRenewTheProjection) {
     shell.KeyboardSpecial(GetParam().key);
-    EXPECT_EQ(shell.settings.viewCenter, GetParam().center);
+    EXPECT_EQ(shell.Run().viewCenter, GetParam().center);
     EXPECT_EQ(window.projections, 1);
-    EXPECT_EQ(shell.viewZoom, 1.0f);
+    EXPECT_EQ(shell.ViewZoom(), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(ArrowsAndF1, SpecialKeys,
@@ -299,21 +298,21 @@ TEST_F(ShellTest, HomeResetsTheViewAndOtherSpecialKeysAreIgnored) {
         shell.KeyboardSpecial(key);
     }
     EXPECT_EQ(window.projections, 0);
-    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_EQ(shell.Run().viewCenter, b2Vec2(0.0f, 20.0f));
     EXPECT_TRUE(g_probeLog.keys.empty());
 
-    shell.viewZoom = 3.0f;
-    shell.settings.viewCenter = b2Vec2(5.0f, 5.0f);
+    shell.SetView(b2Vec2(5.0f, 5.0f), 3.0f);
+    window.projections = 0;
     shell.KeyboardSpecial(k_keyHome);
-    EXPECT_EQ(shell.viewZoom, 1.0f);
-    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_EQ(shell.ViewZoom(), 1.0f);
+    EXPECT_EQ(shell.Run().viewCenter, b2Vec2(0.0f, 20.0f));
     EXPECT_EQ(window.projections, 1);
 }
 
 // End fits the view to everything the scene shows; Home then still returns to the start view.
 TEST_F(ShellTest, EndShowsEveryFixtureAndHomeStillResetsTheView) {
     // A 640 x 480 window: the drawing area is 450 x 480, 25 x 450/480 units each side at zoom 1.
-    b2World* world = shell.test->m_world;
+    b2World* world = shell.Scene()->m_world;
     const b2BodyDef staticDef;
     b2Body* far = world->CreateBody(&staticDef);
     b2PolygonShape box;
@@ -337,19 +336,19 @@ TEST_F(ShellTest, EndShowsEveryFixtureAndHomeStillResetsTheView) {
     // ... and the tighter side, y (72 high, 67 wide in an area 450/480 as wide as high), spans
     // a tenth more than the box (and the polygon's skin).
     EXPECT_NEAR(view.upper.y - view.lower.y, 1.1f * 72.0f, 0.05f);
-    EXPECT_NEAR(shell.settings.viewCenter.x, -7.5f, 0.01f);
-    EXPECT_NEAR(shell.settings.viewCenter.y, -25.0f, 0.01f);
+    EXPECT_NEAR(shell.Run().viewCenter.x, -7.5f, 0.01f);
+    EXPECT_NEAR(shell.Run().viewCenter.y, -25.0f, 0.01f);
 
     shell.KeyboardSpecial(shellcodes::k_keyHome);
-    EXPECT_EQ(shell.viewZoom, 1.0f);
-    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_EQ(shell.ViewZoom(), 1.0f);
+    EXPECT_EQ(shell.Run().viewCenter, b2Vec2(0.0f, 20.0f));
 }
 
 TEST_F(ShellTest, EndLeavesTheViewOfASceneWithoutFixturesAlone) {
-    shell.viewZoom = 3.0f;
+    shell.SetView(shell.Run().viewCenter, 3.0f);
     shell.KeyboardSpecial(shellcodes::k_keyEnd);
-    EXPECT_EQ(shell.viewZoom, 3.0f);
-    EXPECT_EQ(shell.settings.viewCenter, b2Vec2(0.0f, 20.0f));
+    EXPECT_EQ(shell.ViewZoom(), 3.0f);
+    EXPECT_EQ(shell.Run().viewCenter, b2Vec2(0.0f, 20.0f));
     EXPECT_TRUE(g_probeLog.keys.empty());
 }
 
@@ -367,10 +366,10 @@ TEST_P(LeftPress, AimsABombOnlyWithExactlyShift) {
     window.modifiers = GetParam().modifiers;
     // The centre of the 450-pixel-wide drawing area is the view centre.
     shell.Mouse(k_leftButton, k_buttonPressed, 225, 240);
-    EXPECT_EQ(shell.test->m_bombSpawning, GetParam().aims) << GetParam().what;
+    EXPECT_EQ(shell.Scene()->m_bombSpawning, GetParam().aims) << GetParam().what;
     EXPECT_EQ(g_probeLog.mouseDowns.size(), GetParam().aims ? 0u : 1u) << GetParam().what;
-    EXPECT_NEAR(shell.test->m_mouseWorld.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(shell.test->m_mouseWorld.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(shell.Scene()->m_mouseWorld.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(shell.Scene()->m_mouseWorld.y, 20.0f, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, LeftPress,
@@ -393,30 +392,29 @@ TEST_F(ShellTest, MiddleButtonDoesNothing) {
     shell.Mouse(1, k_buttonReleased, 100, 100);
     EXPECT_TRUE(g_probeLog.mouseDowns.empty());
     EXPECT_TRUE(g_probeLog.mouseUps.empty());
-    EXPECT_FALSE(shell.rMouseDown);
+    EXPECT_FALSE(shell.Panning());
 }
 
 TEST_F(ShellTest, RightDragKeepsTheGrabbedWorldPointUnderTheCursor) {
-    shell.viewZoom = 0.7f;
-    shell.ApplyProjection();
+    shell.SetView(shell.Run().viewCenter, 0.7f);
     const b2Vec2 grabbed = shell.ScreenToWorld(100, 100);
     shell.Mouse(k_rightButton, k_buttonPressed, 100, 100);
-    EXPECT_TRUE(shell.rMouseDown);
+    EXPECT_TRUE(shell.Panning());
     shell.MouseMotion(180, 130);
     // The scene gets the cursor's world point in the view before the pan.
     const b2Vec2 seenByScene = shell.ScreenToWorld(260, 300);
     shell.MouseMotion(260, 300);
-    EXPECT_EQ(shell.test->m_mouseWorld, seenByScene);
+    EXPECT_EQ(shell.Scene()->m_mouseWorld, seenByScene);
     const b2Vec2 under = shell.ScreenToWorld(260, 300);
     EXPECT_NEAR(under.x, grabbed.x, 1e-4f);
     EXPECT_NEAR(under.y, grabbed.y, 1e-4f);
     EXPECT_EQ(window.projections, 3);
 
     shell.Mouse(k_rightButton, k_buttonReleased, 260, 300);
-    EXPECT_FALSE(shell.rMouseDown);
-    const b2Vec2 center = shell.settings.viewCenter;
+    EXPECT_FALSE(shell.Panning());
+    const b2Vec2 center = shell.Run().viewCenter;
     shell.MouseMotion(10, 10);
-    EXPECT_EQ(shell.settings.viewCenter, center);
+    EXPECT_EQ(shell.Run().viewCenter, center);
 }
 
 }  // namespace

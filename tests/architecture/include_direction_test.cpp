@@ -36,6 +36,14 @@ const std::map<std::string, std::set<std::string>> k_mayInclude = {
     {"package", {}},
 };
 
+// Where a module may reach only some headers of a module below it: the session links the
+// settings table alone, so the rest of framework/ (the scene base, with physics and drawing
+// behind it) is out of its reach, and a recorder or a delivery that wanted a scene would have
+// to ask the shell for it through session/RunHost.h.
+const std::map<std::string, std::map<std::string, std::set<std::string>>> k_onlyHeaders = {
+    {"session", {{"framework", {"framework/Settings.h", "framework/SettingsTable.h"}}}},
+};
+
 const char* const k_scannedDirectories[] = {"app",    "bench",  "framework",     "physics",
                                             "render", "scenes", "serialization", "session",
                                             "tools",  "tests"};
@@ -69,7 +77,7 @@ bool IsTestFile(const std::string& relativePath) {
 // include at the start of a line counts: one inside a // comment does not.
 std::vector<WrongInclude> FindWrongIncludes(const std::string& relativePath,
                                             const std::string& source) {
-    static const std::regex include(R"(^\s*#\s*include\s*"([A-Za-z_]+)/)");
+    static const std::regex include(R"re(^\s*#\s*include\s*"(([A-Za-z_]+)/[^"]*)")re");
     const std::string module = ModuleOf(relativePath);
     const auto allowed = k_mayInclude.find(module);
     std::vector<WrongInclude> wrong;
@@ -82,9 +90,15 @@ std::vector<WrongInclude> FindWrongIncludes(const std::string& relativePath,
         if (!std::regex_search(line, match, include)) {
             continue;
         }
-        const std::string target = match[1];
-        const bool fine = target == module || (target == "tests" && IsTestFile(relativePath)) ||
-                          (allowed != k_mayInclude.end() && allowed->second.count(target) > 0);
+        const std::string header = match[1];
+        const std::string target = match[2];
+        bool fine = target == module || (target == "tests" && IsTestFile(relativePath)) ||
+                    (allowed != k_mayInclude.end() && allowed->second.count(target) > 0);
+        const auto narrowed = k_onlyHeaders.find(module);
+        if (fine && target != module && narrowed != k_onlyHeaders.end()) {
+            const auto headers = narrowed->second.find(target);
+            fine = headers == narrowed->second.end() || headers->second.count(header) > 0;
+        }
         if (!fine) {
             wrong.push_back({number, target});
         }
@@ -113,6 +127,12 @@ TEST(IncludeRules, NameTheLineOfAnIncludeAgainstTheDirection) {
          "#include \"tools/runner/SceneRun.h\"\n#include \"app/Shell.h\"\n",
          {}},
         {"app/main.cpp", "#include \"tests/support/gl_context.h\"\n", {1}},
+        // The session reaches the settings table and nothing else of framework/.
+        {"session/InputRecorder.cpp",
+         "#include \"framework/SettingsTable.h\"\n#include \"framework/Test.h\"\n"
+         "#include \"framework/Random.h\"\n#include \"session/Script.h\"\n",
+         {2, 3}},
+        {"tests/session/delivery_test.cpp", "#include \"framework/Settings.h\"\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -7,8 +7,8 @@
 
 namespace {
 
-using runner::EventKind;
-using runner::ScriptEvent;
+using session::EventKind;
+using session::ScriptEvent;
 
 TEST(Script, ParsesEveryEventKind) {
     const std::string text =
@@ -28,7 +28,7 @@ TEST(Script, ParsesEveryEventKind) {
         "34 down 1e-320 0\n";  // a subnormal is a number like any other
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(runner::ParseScript(text, &events, &error)) << error;
+    ASSERT_TRUE(session::ParseScript(text, &events, &error)) << error;
     ASSERT_EQ(events.size(), 12u);
 
     EXPECT_EQ(events[0].kind, EventKind::Key);
@@ -59,7 +59,7 @@ TEST(Script, ParsesEveryEventKind) {
 TEST(Script, OrdersByFrameKeepingFileOrderWithinAFrame) {
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(runner::ParseScript("5 key b\n2 key a\n5 key c\n2 key d\n", &events, &error));
+    ASSERT_TRUE(session::ParseScript("5 key b\n2 key a\n5 key c\n2 key d\n", &events, &error));
     std::string keys;
     for (const ScriptEvent& event : events) {
         keys += static_cast<char>(event.key);
@@ -70,9 +70,9 @@ TEST(Script, OrdersByFrameKeepingFileOrderWithinAFrame) {
 TEST(Script, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     std::vector<ScriptEvent> events{ScriptEvent{}};
     std::string error;
-    ASSERT_TRUE(runner::ParseScript("", &events, &error));
+    ASSERT_TRUE(session::ParseScript("", &events, &error));
     EXPECT_TRUE(events.empty());
-    ASSERT_TRUE(runner::ParseScript("# nothing\n   \n\t# still nothing", &events, &error));
+    ASSERT_TRUE(session::ParseScript("# nothing\n   \n\t# still nothing", &events, &error));
     EXPECT_TRUE(events.empty());
 }
 
@@ -103,6 +103,12 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"1 set hz 0\n", "line 1: hz takes a number from 5 to 200"},
         {"1 set pause 2\n", "line 1: pause takes 0 or 1"},
         {"1 set warm 1\n", "line 1: unknown settings field \"warm\""},
+        {"1 pause\n", "line 1: expected \"FRAME pause 0|1\""},
+        {"1 pause 2\n", "line 1: pause takes 0 or 1, not \"2\""},
+        {"1 singlestep yes\n", "line 1: singlestep takes 0 or 1"},
+        {"1 view 3\n", "line 1: expected \"FRAME view X Y\""},
+        {"1 view 3 nan\n", "line 1: \"nan\" is not a world coordinate"},
+        {"0 pause 1\n", "line 1: frame 0 is before the run"},
         {"1 key # the key is a comment\n", "line 1: expected \"FRAME key C\""},
         {"1 key 0x1G\n", "line 1: \"0x1G\" is not a key"},
         {"0 bomb\n", "line 1: frame 0 is before the run"},
@@ -125,7 +131,7 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
     for (const Case& c : cases) {
         std::vector<ScriptEvent> events;
         std::string error;
-        EXPECT_FALSE(runner::ParseScript(c.text, &events, &error)) << c.text;
+        EXPECT_FALSE(session::ParseScript(c.text, &events, &error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << "-> \"" << error << "\"";
     }
 }
@@ -145,7 +151,7 @@ TEST(Script, ErrorsQuoteAtMostEightyCharactersAndShowANulByte) {
     for (const Case& c : cases) {
         std::vector<ScriptEvent> events;
         std::string error;
-        EXPECT_FALSE(runner::ParseScript(c.text, &events, &error));
+        EXPECT_FALSE(session::ParseScript(c.text, &events, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error.substr(0, 200);
         EXPECT_LT(error.size(), 400u);
     }
@@ -161,7 +167,7 @@ TEST(Script, HeadNamesTheSceneAndSettingsAndLaterLinesSwitchAndRestart) {
         "6 key 0x01\n";
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(runner::ParseScript(text, &events, &error)) << error;
+    ASSERT_TRUE(session::ParseScript(text, &events, &error)) << error;
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].kind, EventKind::Scene);
     EXPECT_EQ(events[0].frame, 0);
@@ -218,7 +224,19 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         event.amount = 7;
         written.push_back(event);
     }
-    for (const runner::RunSpeed& speed : runner::k_runSpeeds) {
+    // The run state: pause and single step, 0 or 1, and the view's exact centre.
+    written.push_back(session::PauseEvent(1));
+    written.push_back(session::SingleStepEvent(0));
+    ScriptEvent view;
+    view.kind = EventKind::View;
+    view.x = -1.0f / 3.0f;
+    view.y = 999999.9f;
+    written.push_back(view);
+    for (ScriptEvent* runState :
+         {&written[written.size() - 3], &written[written.size() - 2], &written.back()}) {
+        runState->frame = 300;
+    }
+    for (const session::RunSpeed& speed : session::k_runSpeeds) {
         ScriptEvent event;
         event.frame = 300;
         event.kind = EventKind::Speed;
@@ -230,22 +248,22 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         event.frame = 301;
         event.kind = EventKind::Set;
         std::string why;
-        ASSERT_TRUE(runner::ParseSettingAssignment(assignment, &event.setting, &why)) << why;
+        ASSERT_TRUE(session::ParseSettingAssignment(assignment, &event.setting, &why)) << why;
         written.push_back(event);
     }
 
     std::string text;
     for (const ScriptEvent& event : written) {
-        text += runner::FormatScriptEvent(event) + "\n";
+        text += session::FormatScriptEvent(event) + "\n";
     }
     std::vector<ScriptEvent> read;
     std::string error;
-    ASSERT_TRUE(runner::ParseScript(text, &read, &error)) << error << "\n" << text;
+    ASSERT_TRUE(session::ParseScript(text, &read, &error)) << error << "\n" << text;
     ASSERT_EQ(read.size(), written.size());
     for (size_t i = 0; i < read.size(); ++i) {
         const ScriptEvent& a = written[i];
         const ScriptEvent& b = read[i];
-        SCOPED_TRACE(runner::FormatScriptEvent(a));
+        SCOPED_TRACE(session::FormatScriptEvent(a));
         EXPECT_EQ(b.frame, a.frame);
         EXPECT_EQ(b.kind, a.kind);
         EXPECT_EQ(b.key, a.key);
@@ -253,7 +271,9 @@ TEST(Script, FormattedEventsReadBackAsThemselves) {
         EXPECT_EQ(b.x, a.x);
         EXPECT_EQ(b.y, a.y);
         EXPECT_EQ(b.name, a.name);
-        EXPECT_EQ(b.amount, a.kind == EventKind::Back || a.kind == EventKind::Timeline ? 7 : 0);
+        const bool carriesAmount = a.kind == EventKind::Back || a.kind == EventKind::Timeline ||
+                                   a.kind == EventKind::Pause || a.kind == EventKind::SingleStep;
+        EXPECT_EQ(b.amount, carriesAmount ? a.amount : 0);
         EXPECT_EQ(b.speed, a.speed);
         EXPECT_EQ(b.seed, a.seed);
         EXPECT_EQ(b.setting.field, a.setting.field);

@@ -23,15 +23,15 @@ TEST(SettingFields, AcceptsValuesWithinThePanelLimits) {
         {"singleStep", "1", 1.0},
     };
     for (const Case& c : cases) {
-        runner::SettingChange change;
+        session::SettingChange change;
         std::string error;
-        ASSERT_TRUE(runner::ParseSetting(c.name, c.value, &change, &error)) << c.name << error;
+        ASSERT_TRUE(session::ParseSetting(c.name, c.value, &change, &error)) << c.name << error;
         EXPECT_STREQ(change.field->name, c.name);
         EXPECT_DOUBLE_EQ(change.number, c.number) << c.name;
     }
-    runner::SettingChange center;
+    session::SettingChange center;
     std::string error;
-    ASSERT_TRUE(runner::ParseSettingAssignment("viewCenter=-3.5,12", &center, &error)) << error;
+    ASSERT_TRUE(session::ParseSettingAssignment("viewCenter=-3.5,12", &center, &error)) << error;
     EXPECT_DOUBLE_EQ(center.x, -3.5);
     EXPECT_DOUBLE_EQ(center.y, 12.0);
 }
@@ -58,18 +58,18 @@ TEST(SettingFields, RejectsValuesOutsideThemWithTheAcceptedRange) {
         {"Hz", "60", "unknown settings field \"Hz\""},
     };
     for (const Case& c : cases) {
-        runner::SettingChange change;
+        session::SettingChange change;
         std::string error;
-        EXPECT_FALSE(runner::ParseSetting(c.name, c.value, &change, &error)) << c.name;
+        EXPECT_FALSE(session::ParseSetting(c.name, c.value, &change, &error)) << c.name;
         EXPECT_NE(error.find(c.expected), std::string::npos)
             << c.name << "=" << c.value << " -> \"" << error << "\"";
     }
 }
 
 TEST(SettingFields, UnknownFieldListsTheKnownOnes) {
-    runner::SettingChange change;
+    session::SettingChange change;
     std::string error;
-    ASSERT_FALSE(runner::ParseSetting("gravity", "1", &change, &error));
+    ASSERT_FALSE(session::ParseSetting("gravity", "1", &change, &error));
     for (const SettingField& field : SettingsTable()) {
         EXPECT_NE(error.find(field.name), std::string::npos) << field.name;
     }
@@ -77,7 +77,7 @@ TEST(SettingFields, UnknownFieldListsTheKnownOnes) {
 
 // One line a field for --help, with the values it takes and its default.
 TEST(SettingFields, ListingShowsEachFieldWithItsLabelLimitsAndDefault) {
-    const std::string listing = runner::SettingsListing();
+    const std::string listing = session::SettingsListing();
     const char* const expectedLines[] = {
         "  velocityIterations  Vel Iters         an integer from 1 to 500, default 8\n",
         "  hz                  Hertz             a number from 5 to 200, default 60\n",

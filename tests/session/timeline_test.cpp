@@ -10,11 +10,11 @@
 
 namespace {
 
-using runner::EventKind;
-using runner::ScriptEvent;
+using session::EventKind;
+using session::ScriptEvent;
 
 // Writes down what the replay asks for: "start", "key a" for an input, "step" or "draw".
-class ListingHost : public runner::TimelineHost {
+class ListingHost : public session::TimelineHost {
 public:
     void RebuildStart() override { calls.push_back("start"); }
     void DeliverEvent(const ScriptEvent& event) override {
@@ -32,8 +32,8 @@ ScriptEvent Key(char key) {
 }
 
 // A run of four steps: "a" before step 1, "b" and "c" before step 3.
-runner::Timeline FourSteps() {
-    runner::Timeline line;
+session::Timeline FourSteps() {
+    session::Timeline line;
     line.Record(Key('a'));
     line.Stepped();
     line.Stepped();
@@ -59,7 +59,7 @@ TEST(Timeline, ReplayDeliversEachInputBeforeItsStepAndDrawsOnlyTheLast) {
         {-5, 0, {"start"}},
     };
     for (const auto& c : cases) {
-        runner::Timeline line = FourSteps();
+        session::Timeline line = FourSteps();
         ListingHost host;
         EXPECT_TRUE(line.GoTo(c.frame, host));
         EXPECT_EQ(host.calls, c.calls) << "to frame " << c.frame;
@@ -71,7 +71,7 @@ TEST(Timeline, ReplayDeliversEachInputBeforeItsStepAndDrawsOnlyTheLast) {
 
 TEST(Timeline, AnInputOrAStepBehindTheNewestFrameDropsTheFuture) {
     ListingHost host;
-    runner::Timeline line = FourSteps();
+    session::Timeline line = FourSteps();
     line.GoTo(2, host);
     line.Record(Key('d'));  // before step 3, in place of "b" and "c"
     EXPECT_FALSE(line.Held());
@@ -95,7 +95,7 @@ TEST(Timeline, AnInputOrAStepBehindTheNewestFrameDropsTheFuture) {
 // Forward from a held frame, the replay goes on from it: no new start, and only the inputs
 // of the frames still to come.
 TEST(Timeline, GoingOnFromAHeldFrameReplaysOnlyTheFramesAfterIt) {
-    runner::Timeline line = FourSteps();
+    session::Timeline line = FourSteps();
     ListingHost host;
     line.GoTo(1, host);
     host.calls.clear();
@@ -110,7 +110,7 @@ TEST(Timeline, GoingOnFromAHeldFrameReplaysOnlyTheFramesAfterIt) {
 }
 
 TEST(Timeline, AStoppedReplayLeavesTheRunWhereItStopped) {
-    runner::Timeline line = FourSteps();
+    session::Timeline line = FourSteps();
     ListingHost host;
     int asked = 0;
     EXPECT_FALSE(line.GoTo(4, host, [&](int done, int total) {
@@ -133,7 +133,7 @@ TEST(SpeedPacer, StepsPerDisplayedFrame) {
         {2.0f, {2, 2, 2, 2, 2, 2, 2, 2}},  {4.0f, {4, 4, 4, 4, 4, 4, 4, 4}},
     };
     for (const auto& c : cases) {
-        runner::SpeedPacer pacer;
+        session::SpeedPacer pacer;
         pacer.SetSpeed(c.speed);
         std::vector<int> steps;
         for (int frame = 0; frame < 8; ++frame) {

@@ -36,7 +36,7 @@ const char* const k_script =
 constexpr int k_frames = 120;
 
 // The world written as a document after the last frame of the script's run of `row`.
-std::string WorldAfterRun(int row, const std::vector<runner::ScriptEvent>& events,
+std::string WorldAfterRun(int row, const std::vector<session::ScriptEvent>& events,
                           bool discardDrawing = false) {
     runner::RunRequest request;
     request.discardDrawing = discardDrawing;
@@ -63,9 +63,9 @@ class ReproducibleRun : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(runner::ParseScript(k_script, &events, &error)) << error;
+        ASSERT_TRUE(session::ParseScript(k_script, &events, &error)) << error;
     }
-    std::vector<runner::ScriptEvent> events;
+    std::vector<session::ScriptEvent> events;
 };
 
 TEST_P(ReproducibleRun, TheSameScriptTwiceGivesTheSameWorld) {

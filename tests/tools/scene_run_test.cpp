@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingApply.h"
 #include "app/Shell.h"
 #include "framework/SettingsTable.h"
 #include "framework/Test.h"
 #include "serialization/Veldrin.h"
+#include "session/EventDelivery.h"
 #include "session/Script.h"
 #include "tests/support/bodies.h"
 #include "tests/support/file_size_limit.h"
@@ -45,13 +45,13 @@ RunOutcome RunScript(const std::string& script, int frames, int textFrame,
     request.frames = frames;
     request.textFrame = textFrame;
     RunOutcome run;
-    if (!runner::ParseScript(script, &request.events, &run.error)) {
+    if (!session::ParseScript(script, &request.events, &run.error)) {
         ADD_FAILURE() << "script: " << run.error;
         return run;
     }
     for (const std::string& assignment : settings) {
-        runner::SettingChange change;
-        if (!runner::ParseSettingAssignment(assignment, &change, &run.error)) {
+        session::SettingChange change;
+        if (!session::ParseSettingAssignment(assignment, &change, &run.error)) {
             ADD_FAILURE() << assignment << ": " << run.error;
             return run;
         }
@@ -83,30 +83,31 @@ TEST(ApplySetting, EveryFieldReachesTheShell) {
         char value[64];
         std::snprintf(value, sizeof(value), field.kind == SettingKind::Point ? "%g,%g" : "%g",
                       field.max, field.min);
-        runner::SettingChange change;
+        session::SettingChange change;
         std::string error;
-        ASSERT_TRUE(runner::ParseSetting(field.name, value, &change, &error)) << error;
-        runner::ApplySetting(change, &shell);
+        ASSERT_TRUE(session::ParseSetting(field.name, value, &change, &error)) << error;
+        session::ApplySetting(change, shell);
         switch (field.kind) {
             case SettingKind::Switch:
             case SettingKind::Int:
-                EXPECT_EQ(shell.settings.*field.intMember, int32(field.max)) << field.name;
+                EXPECT_EQ(shell.CurrentSettings().*field.intMember, int32(field.max)) << field.name;
                 break;
             case SettingKind::Float:
-                EXPECT_EQ(*shell.FloatControlValue(field), float(field.max)) << field.name;
+                EXPECT_EQ(shell.CurrentSettings().*field.floatMember, float(field.max))
+                    << field.name;
                 break;
             case SettingKind::Point:
-                EXPECT_EQ((shell.settings.*field.pointMember).x, float(field.max));
-                EXPECT_EQ((shell.settings.*field.pointMember).y, float(field.min));
+                EXPECT_EQ((shell.CurrentSettings().*field.pointMember).x, float(field.max));
+                EXPECT_EQ((shell.CurrentSettings().*field.pointMember).y, float(field.min));
                 break;
         }
     }
     Shell shell(fakeCatalogue, &window, 190);
-    runner::SettingChange change;
+    session::SettingChange change;
     std::string error;
-    ASSERT_TRUE(runner::ParseSetting("hz", "30", &change, &error)) << error;
-    runner::ApplySetting(change, &shell);
-    EXPECT_EQ(shell.settingsHz, 30.0f);
+    ASSERT_TRUE(session::ParseSetting("hz", "30", &change, &error)) << error;
+    session::ApplySetting(change, shell);
+    EXPECT_EQ(shell.CurrentSettings().hz, 30.0f);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -189,8 +190,8 @@ TEST(SceneRun, TheReportCountsVisibleContactsAsTheStatisticsLineDoes) {
     request.frames = 5;
     request.textFrame = 5;
     std::string error;
-    runner::SettingChange statistics;
-    ASSERT_TRUE(runner::ParseSettingAssignment("drawStatistics=1", &statistics, &error)) << error;
+    session::SettingChange statistics;
+    ASSERT_TRUE(session::ParseSettingAssignment("drawStatistics=1", &statistics, &error)) << error;
     request.settings.push_back(statistics);
     runner::RunReport report;
     ASSERT_TRUE(runner::RunScene(request, &report, &error)) << error;
@@ -257,7 +258,7 @@ TEST_F(SceneRunDumps, WorldsAreWrittenAtTheirFramesAndReadBack) {
     request.frames = 10;
     std::string error;
     // A drag in progress from frame 4 on: its mouse joint is part of the world after it.
-    ASSERT_TRUE(runner::ParseScript("4 down 0 0.5\n5 move 3 4\n", &request.events, &error));
+    ASSERT_TRUE(session::ParseScript("4 down 0 0.5\n5 move 3 4\n", &request.events, &error));
     request.dumps = {{0, Path("built.json")}, {3, Path("before.json")}, {10, Path("after.json")}};
     runner::RunReport report;
     ASSERT_TRUE(runner::RunScene(request, &report, &error)) << error;
@@ -358,7 +359,7 @@ TEST_F(SceneRunDumps, ADumpAfterAnEarlyQuitIsAFailure) {
     request.entries = fakeCatalogue;
     request.frames = 10;
     std::string error;
-    ASSERT_TRUE(runner::ParseScript("3 key escape\n", &request.events, &error));
+    ASSERT_TRUE(session::ParseScript("3 key escape\n", &request.events, &error));
     request.dumps.push_back({8, Path("late.json")});
     runner::RunReport report;
     EXPECT_FALSE(runner::RunScene(request, &report, &error));

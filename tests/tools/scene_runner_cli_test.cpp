@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -440,6 +441,35 @@ TEST_F(SceneRunnerCli, ScriptHeadChoosesTheSceneAndSettingsAndLaterLinesSwitch) 
         EXPECT_EQ(result.status, 1) << failure.text;
         EXPECT_NE(result.err.find(failure.expected), std::string::npos) << result.err;
     }
+}
+
+// Recordings made before the run state had events of its own carry it as settings: in the
+// head ("0 set pause 0", "0 set viewCenter 0,20") and as the run went ("set pause 1", "set
+// singleStep 1"). They replay exactly as before, to the world their new-style twin reaches.
+TEST_F(SceneRunnerCli, OldScriptsSettingTheRunStateReplayAsItsEvents) {
+    const std::string head = "0 scene Tumbler\n0 seed 5\n0 set hz 60\n";
+    const struct {
+        const char* name;
+        std::string body;
+    } scripts[] = {
+        {"old",
+         "0 set viewCenter 0,20\n0 set pause 0\n0 set singleStep 0\n"
+         "20 set pause 1\n30 set singleStep 1\n35 set singleStep 1\n"
+         "38 set viewCenter 4,-2\n40 set pause 0\n"},
+        {"new", "20 pause 1\n30 singlestep 1\n35 singlestep 1\n38 view 4 -2\n40 pause 0\n"},
+        {"unpaused", ""},
+    };
+    std::map<std::string, std::string> worlds;
+    for (const auto& script : scripts) {
+        const std::string dump = Path(std::string(script.name) + ".json");
+        const Result result = Run({"--script", WriteFile("run.txt", head + script.body), "--frames",
+                                   "60", "--dump", "60:" + dump});
+        ASSERT_EQ(result.status, 0) << script.name << "\n" << result.err;
+        worlds[script.name] = ReadWhole(dump);
+    }
+    EXPECT_FALSE(worlds["old"].empty());
+    EXPECT_TRUE(worlds["old"] == worlds["new"]) << "the old script replays otherwise";
+    EXPECT_FALSE(worlds["old"] == worlds["unpaused"]) << "the pause had no effect";
 }
 
 TEST(AllScenes, ASceneThatCrashesCostsItsRowOnly) {

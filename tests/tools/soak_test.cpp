@@ -19,8 +19,8 @@
 
 namespace {
 
-using runner::EventKind;
-using runner::ScriptEvent;
+using session::EventKind;
+using session::ScriptEvent;
 
 bool SameEvent(const ScriptEvent& a, const ScriptEvent& b) {
     return a.frame == b.frame && a.kind == b.kind && a.key == b.key &&
@@ -77,14 +77,14 @@ TEST(SoakEvents, DescribedEventsReadBackAsAScript) {
     const std::vector<ScriptEvent> events = runner::MakeSoakEvents(5, 3000);
     std::string script;
     for (const ScriptEvent& event : events) {
-        script += runner::FormatScriptEvent(event) + "\n";
+        script += session::FormatScriptEvent(event) + "\n";
     }
     std::vector<ScriptEvent> parsed;
     std::string error;
-    ASSERT_TRUE(runner::ParseScript(script, &parsed, &error)) << error;
+    ASSERT_TRUE(session::ParseScript(script, &parsed, &error)) << error;
     ASSERT_EQ(parsed.size(), events.size());
     for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_TRUE(SameEvent(parsed[i], events[i])) << runner::FormatScriptEvent(events[i]);
+        EXPECT_TRUE(SameEvent(parsed[i], events[i])) << session::FormatScriptEvent(events[i]);
     }
 }
 

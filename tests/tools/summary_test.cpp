@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/TestEntries.h"
 #include "app/SceneLookup.h"
+#include "app/TestEntries.h"
 #include "tools/runner/Table.h"
 #include "tools/runner/Timings.h"
 
@@ -98,10 +98,10 @@ TEST(SceneLookup, FindsByExactNameOrRowAndListsTheRowsOtherwise) {
         {nullptr, nullptr},
     };
     std::string error;
-    EXPECT_EQ(runner::FindScene(entries, "Tiles", &error), 1);
-    EXPECT_EQ(runner::FindScene(entries, "0", &error), 0);
-    EXPECT_EQ(runner::FindScene(entries, "2", &error), 2);
-    EXPECT_EQ(runner::FindScene(entries, "10 Bodies", &error), 2);
+    EXPECT_EQ(FindScene(entries, "Tiles", &error), 1);
+    EXPECT_EQ(FindScene(entries, "0", &error), 0);
+    EXPECT_EQ(FindScene(entries, "2", &error), 2);
+    EXPECT_EQ(FindScene(entries, "10 Bodies", &error), 2);
 
     struct Case {
         const char* scene;
@@ -116,14 +116,14 @@ TEST(SceneLookup, FindsByExactNameOrRowAndListsTheRowsOtherwise) {
     };
     for (const Case& c : cases) {
         error.clear();
-        EXPECT_EQ(runner::FindScene(entries, c.scene, &error), -1) << c.scene;
+        EXPECT_EQ(FindScene(entries, c.scene, &error), -1) << c.scene;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.scene << " -> " << error;
         EXPECT_NE(error.find("   0  Pyramid\n   1  Tiles\n   2  10 Bodies\n"), std::string::npos)
             << error;
     }
 
     TestEntry empty[] = {{nullptr, nullptr}};
-    EXPECT_EQ(runner::FindScene(empty, "Pyramid", &error), -1);
+    EXPECT_EQ(FindScene(empty, "Pyramid", &error), -1);
     EXPECT_NE(error.find("the catalogue has no scenes"), std::string::npos);
 }
 

@@ -37,7 +37,7 @@ std::map<int, std::string> WorldsAt(int row, const std::string& script, int fram
     request.row = row;
     request.frames = frames;
     std::string error;
-    EXPECT_TRUE(runner::ParseScript(script, &request.events, &error)) << error;
+    EXPECT_TRUE(session::ParseScript(script, &request.events, &error)) << error;
     std::map<int, std::string> worlds;
     request.afterFrame = [&](int frame, int, b2World* world) {
         for (int want : wanted) {

@@ -28,7 +28,7 @@ struct ChildResult {
 };
 
 TableRow RunInChild(const TestEntry* entries, int row, int frames,
-                    const std::vector<SettingChange>& settings, unsigned timeLimit) {
+                    const std::vector<session::SettingChange>& settings, unsigned timeLimit) {
     TableRow tableRow;
     tableRow.row = row;
     tableRow.name = entries[row].name != nullptr ? entries[row].name : "";
@@ -147,7 +147,7 @@ unsigned DefaultTimeLimit(int frames) {
 }
 
 std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
-                                    const std::vector<SettingChange>& settings,
+                                    const std::vector<session::SettingChange>& settings,
                                     unsigned timeLimit) {
     std::vector<TableRow> rows;
     const int count = CountTestEntries(entries);

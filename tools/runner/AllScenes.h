@@ -24,6 +24,7 @@ unsigned DefaultTimeLimit(int frames);
 // One row per catalogue row, in catalogue order. A child opens its own window, so the
 // calling process must not have initialised freeglut itself.
 std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
-                                    const std::vector<SettingChange>& settings, unsigned timeLimit);
+                                    const std::vector<session::SettingChange>& settings,
+                                    unsigned timeLimit);
 
 }  // namespace runner

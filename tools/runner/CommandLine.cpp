@@ -58,7 +58,7 @@ const char* const k_usage =
 }  // namespace
 
 std::string UsageText() {
-    return k_usage + SettingsListing();
+    return k_usage + session::SettingsListing();
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error) {
@@ -149,7 +149,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             if (!once(&haveFrames) || !takesValue()) {
                 return false;
             }
-            if (!ParseInt(value, 1, k_maxFrames, &frames)) {
+            if (!session::ParseInt(value, 1, k_maxFrames, &frames)) {
                 *error = "--frames takes a whole number from 1 to " + std::to_string(k_maxFrames) +
                          ", not \"" + value + "\"";
                 return false;
@@ -159,9 +159,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             if (!takesValue()) {
                 return false;
             }
-            SettingChange change;
+            session::SettingChange change;
             std::string why;
-            if (!ParseSettingAssignment(value, &change, &why)) {
+            if (!session::ParseSettingAssignment(value, &change, &why)) {
                 *error = "--set: " + why;
                 return false;
             }
@@ -179,7 +179,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             if (!once(&haveText) || !takesValue()) {
                 return false;
             }
-            if (!ParseInt(value, 1, k_maxFrames, &textFrame)) {
+            if (!session::ParseInt(value, 1, k_maxFrames, &textFrame)) {
                 *error = "--text takes a frame number from 1 to " + std::to_string(k_maxFrames) +
                          ", not \"" + value + "\"";
                 return false;
@@ -189,7 +189,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             if (!once(&haveSoak) || !takesValue()) {
                 return false;
             }
-            if (!ParseInt(value, 0, 4294967295LL, &seed)) {
+            if (!session::ParseInt(value, 0, 4294967295LL, &seed)) {
                 *error = "--soak takes a seed from 0 to 4294967295, not \"" + value + "\"";
                 return false;
             }
@@ -202,7 +202,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             const size_t colon = value.find(':');
             long long frame = 0;
             if (colon == std::string::npos || colon + 1 == value.size() ||
-                !ParseInt(value.substr(0, colon), 0, k_maxFrames, &frame)) {
+                !session::ParseInt(value.substr(0, colon), 0, k_maxFrames, &frame)) {
                 *error = "--dump takes FRAME:PATH (frame 0 to " + std::to_string(k_maxFrames) +
                          ", then a file name), not \"" + value + "\"";
                 return false;

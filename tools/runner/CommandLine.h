@@ -21,7 +21,7 @@ struct Options {
     std::string scene;      // exact catalogue name or row number; empty with --all
     std::string worldPath;  // --world: a JSON world document run as the scene
     int frames = 600;
-    std::vector<SettingChange> settings;  // --set, in command-line order
+    std::vector<session::SettingChange> settings;  // --set, in command-line order
     std::string scriptPath;
     int textFrame = 0;  // 0: no --text
     std::vector<DumpRequest> dumps;

@@ -6,17 +6,18 @@
 #include <cstdlib>
 
 #include "app/ControlPanel.h"
-#include "app/EventDelivery.h"
 #include "app/GlProjection.h"
-#include "app/SceneLookup.h"
-#include "app/SettingApply.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
 #include "physics/physics.h"
 #include "render/GlDriver.h"
+#include "session/EventDelivery.h"
 
 namespace runner {
+
+using session::EventKind;
+using session::ScriptEvent;
 
 namespace {
 
@@ -108,21 +109,21 @@ bool OpenWindow(std::string* error) {
 bool RunScene(const RunRequest& request, RunReport* report, std::string* error) {
     RunnerWindow window;
     Shell shell(request.entries, &window, k_panelWidth);
-    shell.testIndex = request.row;
+    shell.SetStartRow(request.row);
     SetSceneSeed(request.randomSeed);
     if (!shell.Start()) {
         *error = "the scene catalogue is empty";
         return false;
     }
-    for (const SettingChange& change : request.settings) {
-        ApplySetting(change, &shell);
+    for (const session::SettingChange& change : request.settings) {
+        session::ApplySetting(change, shell);
     }
     shell.Resize(640, 480);
     TimeControls time(&shell);
-    shell.timeControls = &time;
+    shell.SetTimeControls(&time);
 
     for (const DumpRequest& dump : request.dumps) {
-        if (dump.frame == 0 && !DumpWorld(shell.test->m_world, dump.path, error)) {
+        if (dump.frame == 0 && !DumpWorld(shell.Scene()->m_world, dump.path, error)) {
             return false;
         }
     }
@@ -145,7 +146,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
                 time.Apply(event);
             } else {
                 time.Record(event);
-                DeliverScriptEvent(event, shell);
+                session::DeliverScriptEvent(event, shell);
             }
             ++nextEvent;
         }
@@ -154,19 +155,19 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         }
         time.PerformRequest();  // Backspace
         // A key may have replaced the scene ("r"), so the sink is set on the one that runs.
-        shell.test->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
-        shell.test->DiscardDrawing(request.discardDrawing);
+        shell.Scene()->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
+        shell.Scene()->DiscardDrawing(request.discardDrawing);
 
         // The runner's part of a frame: the text sink closed after the title, the frame, its
         // step and an empty frame timed.
         class RunnerFrame : public FrameStages {
         public:
             explicit RunnerFrame(Shell& shell) : m_shell(shell) {}
-            void BeforeShow() override { m_shell.test->m_debugDraw.SetTextSink(nullptr); }
+            void BeforeShow() override { m_shell.Scene()->m_debugDraw.SetTextSink(nullptr); }
             void Held() override { held = true; }
             void Shown() override {
                 frameTime = MillisecondsSince(start);
-                stepTime = m_shell.test->m_world->GetProfile().step;
+                stepTime = m_shell.Scene()->m_world->GetProfile().step;
                 // Measured beside each frame, so that both see the same load on the machine.
                 emptyFrameTime = TimeEmptyFrame(m_shell);
             }
@@ -188,26 +189,26 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         glutMainLoopEvent();  // lets the window system's events through, as the main loop does
 
         for (const DumpRequest& dump : request.dumps) {
-            if (dump.frame == frame && !DumpWorld(shell.test->m_world, dump.path, error)) {
+            if (dump.frame == frame && !DumpWorld(shell.Scene()->m_world, dump.path, error)) {
                 return false;
             }
         }
         if (request.afterFrame &&
-            !request.afterFrame(frame, static_cast<int>(nextEvent), shell.test->m_world)) {
+            !request.afterFrame(frame, static_cast<int>(nextEvent), shell.Scene()->m_world)) {
             ++frame;
             break;
         }
     }
 
-    report->row = shell.testIndex;
-    report->sceneName = shell.entry->name != nullptr ? shell.entry->name : "";
+    report->row = shell.Row();
+    report->sceneName = shell.SceneName();
     report->framesRun = frame - 1;
     report->quit = window.quitRequested;
     report->textLines = lines;
     report->step = Summarize(stepTimes);
     report->frame = Summarize(frameTimes);
     report->emptyFrame = Summarize(emptyFrameTimes);
-    b2World* world = shell.test->m_world;
+    b2World* world = shell.Scene()->m_world;
     report->bodies = world->GetBodyCount();
     report->contacts = physics::VisibleContactCount(world);
     report->joints = world->GetJointCount();

@@ -22,11 +22,11 @@ struct RunRequest {
     const TestEntry* entries = nullptr;
     int row = 0;
     int frames = 600;
-    std::vector<SettingChange> settings;       // applied before the first frame
-    std::vector<ScriptEvent> events;           // ordered by frame
-    uint32_t randomSeed = k_defaultSceneSeed;  // every scene of the run starts from it
-    bool discardDrawing = false;               // the scene's drawing goes nowhere
-    int textFrame = 0;                         // 0: collect no text
+    std::vector<session::SettingChange> settings;  // applied before the first frame
+    std::vector<session::ScriptEvent> events;      // ordered by frame
+    uint32_t randomSeed = k_defaultSceneSeed;      // every scene of the run starts from it
+    bool discardDrawing = false;                   // the scene's drawing goes nowhere
+    int textFrame = 0;                             // 0: collect no text
     std::vector<DumpRequest> dumps;
     // Called after every frame with the number of events delivered so far and the running
     // scene's world; returning false ends the run there.

@@ -18,6 +18,9 @@
 
 namespace runner {
 
+using session::EventKind;
+using session::ScriptEvent;
+
 namespace {
 
 // Every key a scene or the shell reacts to, Escape (which quits) aside: letters of both
@@ -247,7 +250,7 @@ bool SoakScene(const TestEntry* entries, int row, int frames, uint32_t seed, uns
         ++delivered;
     }
     if (delivered > 0) {
-        last = "last event \"" + FormatScriptEvent(events[delivered - 1]) + "\"";
+        last = "last event \"" + session::FormatScriptEvent(events[delivered - 1]) + "\"";
     }
     *failure = what + " at frame " + std::to_string(frame) + ", " + last;
     return false;

@@ -15,7 +15,7 @@ struct TestEntry;
 namespace runner {
 
 // The events of a soak of `frames` frames, ordered by frame, all within the run.
-std::vector<ScriptEvent> MakeSoakEvents(uint32_t seed, int frames);
+std::vector<session::ScriptEvent> MakeSoakEvents(uint32_t seed, int frames);
 
 // Runs the soak of one catalogue row in a child process of its own and watches it: the run
 // fails when the child crashes (a sanitizer report included), when a body holds a value that

@@ -1,0 +1,150 @@
+// The recorder writes a run's settings as settings and its run state (pause, single step,
+// view) as events of their own, and what it writes plays back to the same state; scripts
+// that set the run state as settings, as older recordings do, land in the run state too.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "session/EventDelivery.h"
+#include "session/InputRecorder.h"
+
+namespace {
+
+// A run host that only holds the settings and the run state, and lists the inputs it gets.
+class HeldRun : public session::RunHost {
+public:
+    void Keyboard(unsigned char key) override { inputs.push_back(std::string("key ") + char(key)); }
+    void KeyboardSpecial(int) override { inputs.push_back("special"); }
+    void KeyboardUp(unsigned char) override { inputs.push_back("keyup"); }
+    void MouseDownAt(const b2Vec2&, bool) override { inputs.push_back("down"); }
+    void MouseMoveTo(const b2Vec2&) override { inputs.push_back("move"); }
+    void MouseUpAt(const b2Vec2&) override { inputs.push_back("up"); }
+    void DropBomb() override { inputs.push_back("bomb"); }
+    void Restart() override { inputs.push_back("restart"); }
+    bool SwitchToScene(const std::string& scene) override {
+        inputs.push_back("scene " + scene);
+        return true;
+    }
+    Settings CurrentSettings() const override {
+        Settings current = settings;
+        current.pause = run.pause;
+        current.singleStep = run.singleStep;
+        current.viewCenter = run.viewCenter;
+        return current;
+    }
+    void SetSettings(const Settings& changed) override { settings = changed; }
+    session::RunState Run() const override { return run; }
+    void SetRun(const session::RunState& state) override { run = state; }
+
+    Settings settings;
+    session::RunState run;
+    std::vector<std::string> inputs;
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Recording : public ::testing::Test {
+protected:
+    Recording() {
+        char pattern[] = "/tmp/recorder_test_XXXXXX";
+        const int fd = mkstemp(pattern);
+        EXPECT_GE(fd, 0);
+        close(fd);
+        path = pattern;
+    }
+    ~Recording() override { std::remove(path.c_str()); }
+
+    std::string path;
+};
+
+TEST_F(Recording, RunStateIsWrittenAsItsOwnEventsAndPlaysBack) {
+    HeldRun live;
+    live.settings.hz = 30.0f;
+    session::InputRecorder recorder;
+    std::vector<session::ScriptEvent> told;
+    recorder.eventRecorded = [&](const session::ScriptEvent& event) { told.push_back(event); };
+    std::string error;
+    session::RecordingHead head;
+    head.sceneName = "Tumbler";
+    head.seed = 7;
+    ASSERT_TRUE(recorder.Start(path, &live, head, &error)) << error;
+
+    // A frame whose panel paused the run, asked for a single step, panned and changed the
+    // rate; then a frame whose panel let the run go on again.
+    recorder.FrameStepped();
+    recorder.BeforePanel("Tumbler");
+    live.run.pause = 1;
+    live.run.singleStep = 1;
+    live.run.viewCenter.Set(-2.5f, 7.25f);
+    live.settings.hz = 45.0f;
+    recorder.AfterPanel("Tumbler");
+    recorder.FrameStepped();
+    recorder.BeforePanel("Tumbler");
+    live.run.pause = 0;
+    live.run.singleStep = 0;
+    recorder.AfterPanel("Pyramid");
+
+    const std::string text = ReadWhole(path);
+    for (const char* line : {"0 scene Tumbler\n", "0 seed 7\n", "0 set hz 30\n", "2 set hz 45\n",
+                             "2 pause 1\n", "2 singlestep 1\n", "2 view -2.5 7.25\n", "3 pause 0\n",
+                             "3 singlestep 0\n", "3 scene Pyramid\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    for (const char* field : {"set pause", "set singleStep", "set viewCenter"}) {
+        EXPECT_EQ(text.find(field), std::string::npos) << field << " in\n" << text;
+    }
+
+    // Played back, the events give the state the live run had after each frame.
+    std::vector<session::ScriptEvent> events;
+    ASSERT_TRUE(session::ParseScript(text, &events, &error)) << error;
+    HeldRun replay;
+    for (const session::ScriptEvent& event : events) {
+        if (event.frame == 0 && event.kind == session::EventKind::Set) {
+            session::ApplySetting(event.setting, replay);
+        } else if (event.frame == 2) {
+            session::DeliverScriptEvent(event, replay);
+        }
+    }
+    EXPECT_EQ(replay.run.pause, 1);
+    EXPECT_EQ(replay.run.singleStep, 1);
+    EXPECT_EQ(replay.run.viewCenter, b2Vec2(-2.5f, 7.25f));
+    EXPECT_EQ(replay.settings.hz, 45.0f);
+    // The time line hears of every event the file gets after the head.
+    EXPECT_EQ(told.size(), 7u);
+}
+
+// Older scripts carry the run state as settings, in the head and later; they still set it,
+// and never the settings record in its place.
+TEST(Delivery, RunStateSetAsSettingsLandsInTheRunState) {
+    std::vector<session::ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(
+        session::ParseScript("0 set pause 0\n0 set viewCenter 0,20\n"
+                             "4 set pause 1\n4 set singleStep 1\n4 set viewCenter 3,-4\n",
+                             &events, &error))
+        << error;
+    HeldRun host;
+    host.settings.pause = 1;  // what a settings record would keep, were it written there
+    for (const session::ScriptEvent& event : events) {
+        session::DeliverScriptEvent(event, host);
+    }
+    EXPECT_EQ(host.run.pause, 1);
+    EXPECT_EQ(host.run.singleStep, 1);
+    EXPECT_EQ(host.run.viewCenter, b2Vec2(3.0f, -4.0f));
+    EXPECT_EQ(host.settings.singleStep, 0);
+    EXPECT_EQ(host.settings.viewCenter, Settings().viewCenter);
+    EXPECT_TRUE(host.inputs.empty());
+}
+
+}  // namespace
