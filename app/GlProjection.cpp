@@ -9,3 +9,9 @@ void ApplyGlProjection(const DrawingArea& area, const ViewBounds& view) {
     glLoadIdentity();
     gluOrtho2D(view.lower.x, view.upper.x, view.lower.y, view.upper.y);
 }
+
+void ClearGlFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}

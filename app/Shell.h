@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/FrameTimes.h"
+#include "app/ProgramWindow.h"
 #include "app/TestEntries.h"
 #include "app/View.h"
 #include "framework/SettingsTable.h"
@@ -196,8 +197,8 @@ private:
     const TestEntry* entry = nullptr;
     Test* test = nullptr;
     float viewZoom = k_startViewZoom;
-    int width = 640;
-    int height = 480;
+    int width = k_defaultWindowWidth;
+    int height = k_defaultWindowHeight;
     DrawingArea area;
     bool rMouseDown = false;
     b2Vec2 lastp{0.0f, 0.0f};

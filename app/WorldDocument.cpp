@@ -1,14 +1,11 @@
 #include "app/WorldDocument.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <utility>
 
+#include "app/FileReading.h"
 #include "serialization/Veldrin.h"
 
 namespace {
@@ -19,19 +16,6 @@ std::string documentName;
 // The first read, kept for the row's first scene so that the file is not read twice at start.
 WorldDocumentRead firstRead;
 bool firstReadPending = false;
-
-// Why the file cannot be read at all, or empty when it can. What it is (a device, a FIFO) and
-// how large is for the reader to judge, which opens it without waiting for a writer.
-std::string UnreadableReason(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        return "cannot read " + path + ": " + std::strerror(errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return "cannot read " + path + ": it is a directory";
-    }
-    return std::string();
-}
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -57,6 +41,7 @@ b2Body* GroundOf(b2World* world) {
 
 WorldDocumentRead ReadWorldDocument(const std::string& path) {
     WorldDocumentRead result;
+    // A device or a FIFO is the reader's to judge: it opens one without waiting for a writer.
     result.error = UnreadableReason(path);
     if (!result.error.empty()) {
         return result;

@@ -20,6 +20,7 @@
 #include "app/HeldPicture.h"
 #include "app/PanelInput.h"
 #include "app/ProgramOptions.h"
+#include "app/ProgramWindow.h"
 #include "app/RememberedState.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
@@ -47,11 +48,7 @@ public:
 
     void Quit(int code) override;
 
-    void ClearFrame() override {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
+    void ClearFrame() override { ClearGlFrame(); }
 
     void ShowFrame() override { glutSwapBuffers(); }
 };
@@ -464,19 +461,14 @@ int main(int argc, char** argv) {
     timeLine.replayDrawn = KeepPicture;
 
     CatchStopSignals();
-    // Before glutInit, so that the toolkit's own -geometry still has the last word.
-    glutInitWindowSize(shell->Width(), shell->Height());
-    if (remembered.hasPosition) {
-        glutInitWindowPosition(remembered.x, remembered.y);
-    }
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    const b2Version version = physics::LibraryVersion();
-    char title[64];
-    std::snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", version.major, version.minor,
-                  version.revision);
-    windowTitle = title;
-    mainWindow = glutCreateWindow(title);
+    WindowPlace place;
+    place.width = shell->Width();
+    place.height = shell->Height();
+    place.hasPosition = remembered.hasPosition;
+    place.x = remembered.x;
+    place.y = remembered.y;
+    windowTitle = WindowTitle();
+    mainWindow = OpenProgramWindow(&argc, argv, place, windowTitle);
     NameTheWindowsProcess();
 
     glutDisplayFunc(SimulationLoop);

@@ -1,16 +1,11 @@
 // scene_runner: runs any scene of the program's catalogue without the program's window
 // controls, scripted, timed, and with its world exported as JSON scene documents.
 // See --help and tools/README.md.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/FileReading.h"
 #include "app/SceneLookup.h"
 #include "app/TestEntries.h"
 #include "app/WorldDocument.h"
@@ -26,27 +21,6 @@ namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "scene_runner: %s\n", message.c_str());
     return 1;
-}
-
-bool ReadFile(const std::string& path, std::string* text, std::string* error) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        *error = "cannot read " + path + ": it is a directory";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    *text = contents.str();
-    return true;
 }
 
 void PrintSummary(const char* label, const runner::TimingSummary& summary) {
@@ -79,7 +53,7 @@ int RunOne(const runner::Options& options) {
     std::vector<session::ScriptEvent> events;
     if (!options.scriptPath.empty()) {
         std::string text;
-        if (!ReadFile(options.scriptPath, &text, &error)) {
+        if (!ReadWholeFile(options.scriptPath, &text, &error)) {
             return Fail(error);
         }
         if (!session::ParseScript(text, &events, &error)) {

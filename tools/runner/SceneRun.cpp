@@ -7,6 +7,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/GlProjection.h"
+#include "app/ProgramWindow.h"
 #include "app/Shell.h"
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
@@ -35,11 +36,7 @@ public:
 
     void Quit(int /*code*/) override { quitRequested = true; }
 
-    void ClearFrame() override {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
+    void ClearFrame() override { ClearGlFrame(); }
 
     // Finished, so that the frame's time holds all of its drawing.
     void ShowFrame() override {
@@ -64,9 +61,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // Everything a frame does but stepping and drawing the scene: what any frame costs at least.
 double TimeEmptyFrame(Shell& shell) {
     const auto start = std::chrono::steady_clock::now();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    ClearGlFrame();
     shell.DrawTitle();
     glutSwapBuffers();
     glFinish();
@@ -89,14 +84,7 @@ bool OpenWindow(std::string* error) {
     int argc = 1;
     char name[] = "scene_runner";
     char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    glutInitWindowSize(640, 480);
-    const b2Version version = physics::LibraryVersion();
-    char title[80];
-    std::snprintf(title, sizeof(title), "scene_runner - Box2D Version %d.%d.%d", version.major,
-                  version.minor, version.revision);
-    glutCreateWindow(title);
+    OpenProgramWindow(&argc, argv, WindowPlace(), WindowTitle("scene_runner - "));
     glutDisplayFunc(DisplayNothing);
     // Unmapped: OpenGL still draws every frame into the back buffer, but no window shows up
     // on the user's screen for each scene.
@@ -118,7 +106,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     for (const session::SettingChange& change : request.settings) {
         session::ApplySetting(change, shell);
     }
-    shell.Resize(640, 480);
+    shell.Resize(k_defaultWindowWidth, k_defaultWindowHeight);
     TimeControls time(&shell);
     shell.SetTimeControls(&time);
 
