@@ -81,14 +81,16 @@ public:
     Shell& operator=(const Shell&) = delete;
 
     // --- Before Start ---
-    void SetStartRow(int row);                 // the row Start runs (held to the catalogue)
-    void SetWindowSize(int w, int h);          // the size the window will open at: no projection
-    void SetInputLog(session::InputLog* log);  // null: nothing is told
-    void SetTimeControls(TimeControls* time);  // null: the run cannot go back
+    void SetStartRow(int row);         // the row Start runs (held to the catalogue)
+    void SetWindowSize(int w, int h);  // the size the window will open at: no projection
 
     // Counts the catalogue, picks the start row and creates its scene. Returns false, and
     // creates nothing, when the catalogue has no row.
     bool Start();
+
+    // --- Who hears of the inputs, and who goes back in time ---
+    void SetInputLog(session::InputLog* log);  // null: nothing is told
+    void SetTimeControls(TimeControls* time);  // null: the run cannot go back
 
     // One frame, as the program, the runner and a replay run it: the picture cleared, the
     // scene stepped (StepScene), its title, the stages' own drawing, the picture shown, then
