@@ -27,6 +27,7 @@
 #include "app/TimeControls.h"
 #include "app/WorldDocument.h"
 #include "physics/physics.h"
+#include "render/DebugDraw.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <GL/glx.h>
@@ -46,7 +47,7 @@ public:
     void Quit(int code) override;
 
     void ClearFrame() override {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DebugDraw::ClearFrame();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }

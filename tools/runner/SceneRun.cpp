@@ -14,6 +14,7 @@
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
 #include "physics/physics.h"
+#include "render/DebugDraw.h"
 #include "render/GlDriver.h"
 
 namespace runner {
@@ -35,7 +36,7 @@ public:
     void Quit(int /*code*/) override { quitRequested = true; }
 
     void ClearFrame() override {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DebugDraw::ClearFrame();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
@@ -63,7 +64,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // Everything a frame does but stepping and drawing the scene: what any frame costs at least.
 double TimeEmptyFrame(Shell& shell) {
     const auto start = std::chrono::steady_clock::now();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DebugDraw::ClearFrame();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     shell.DrawTitle();
