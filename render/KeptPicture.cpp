@@ -94,10 +94,14 @@ bool KeptPicture::StartKey(PictureKey* key) const {
     *at++ = static_cast<float>(m_windowWidth);
     *at++ = static_cast<float>(m_windowHeight);
     *at++ = static_cast<float>(m_window);
+    // The blending function matters only while blending is on: whatever switches it on
+    // sets its own.
     GLint blend[3] = {0, 0, 0};
-    blend[0] = glIsEnabled(GL_BLEND);
-    glGetIntegerv(GL_BLEND_SRC, &blend[1]);
-    glGetIntegerv(GL_BLEND_DST, &blend[2]);
+    if (glIsEnabled(GL_BLEND) == GL_TRUE) {
+        blend[0] = 1;
+        glGetIntegerv(GL_BLEND_SRC, &blend[1]);
+        glGetIntegerv(GL_BLEND_DST, &blend[2]);
+    }
     GLfloat lineWidth = 1.0f;
     glGetFloatv(GL_LINE_WIDTH, &lineWidth);
     for (const float value : {static_cast<float>(blend[0]), static_cast<float>(blend[1]),
