@@ -136,6 +136,7 @@ void DebugDraw::BeginBatch() {
         return;
     }
     m_pictureShown = false;
+    StopRecording();  // an earlier batch left unended is drawn, as its collected shapes are
     if (m_direct) {
         return;
     }
