@@ -1,5 +1,7 @@
 #include "app/GlProjection.h"
 
+#include "render/DebugDraw.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -11,7 +13,7 @@ void ApplyGlProjection(const DrawingArea& area, const ViewBounds& view) {
 }
 
 void ClearGlFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DebugDraw::ClearFrame();  // the drawer learns that nothing is drawn yet
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -5,7 +5,10 @@
 //   Kept         the same shapes as an unchanging static layer: a display list drawn again
 //   GlyphTexture every string of a frame as textured quads from the glyph texture, one draw
 // for boxes, circles and chain segments (shapes per millisecond, "kshapes/s") and status text
-// (characters per millisecond, "kchars/s"), in wall-clock time. Each iteration ends with glFinish,
+// (characters per millisecond, "kchars/s"), in wall-clock time. Whole frames of a world's
+// batch (cleared, drawn, finished; "Picture"): drawn every frame as before the kept picture,
+// still (the kept picture shown again) and changing every frame (the key compared, nothing
+// kept). Each iteration ends with glFinish,
 // so the driver's rasterising counts; the window is 640 x 480 on whatever display DISPLAY names
 // (run it under xvfb-run for the software renderer).
 #include <GL/freeglut.h>
@@ -93,6 +96,55 @@ void BM_Shapes(benchmark::State& state) {
         static_cast<double>(state.iterations()) * count / 1000.0, benchmark::Counter::kIsRate);
 }
 
+// A pile of boxes on a kept static ground of boxes, as the stacking scenes draw it, one frame at a
+// time. `moved` shifts the last box of the pile, which makes the frame's key differ from the
+// last frame's only at its end.
+void DrawPileFrame(DebugDraw& draw, bool throughClearFrame, int boxes, float moved) {
+    if (throughClearFrame) {
+        DebugDraw::ClearFrame();
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // unknown to the drawer
+    }
+    SetWorldView();
+    const b2Color awake(0.9f, 0.7f, 0.7f);
+    draw.BeginBatch();
+    for (int i = 0; i < boxes; ++i) {
+        const float x = -20.0f + static_cast<float>(i % 40) + (i + 1 == boxes ? moved : 0.0f);
+        const float y = 1.5f + static_cast<float>(i / 40);
+        const b2Vec2 box[4] = {{x, y}, {x + 1.0f, y}, {x + 1.0f, y + 1.0f}, {x, y + 1.0f}};
+        draw.DrawSolidPolygon(box, 4, awake);
+    }
+    draw.BeginKeptLayer();
+    const b2Color ground(0.5f, 0.9f, 0.5f);
+    for (int i = 0; i < 40; ++i) {
+        const float x = -20.0f + static_cast<float>(i);
+        const b2Vec2 tile[4] = {{x, 0.0f}, {x + 1.0f, 0.0f}, {x + 1.0f, 1.0f}, {x, 1.0f}};
+        draw.DrawSolidPolygon(tile, 4, ground);
+    }
+    draw.EndKeptLayer();
+    draw.EndBatch();
+    glFinish();
+}
+
+enum class PictureCase { Drawn, Still, Changing };
+
+void BM_Picture(benchmark::State& state) {
+    const auto which = static_cast<PictureCase>(state.range(0));
+    const int boxes = static_cast<int>(state.range(1));
+    DebugDraw::SetWindowSize(k_width, k_height);  // no picture kept by a run before
+    DebugDraw draw;
+    int frame = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        const float moved =
+            which == PictureCase::Changing ? 0.001f * static_cast<float>(frame % 1000 + 1) : 0.0f;
+        DrawPileFrame(draw, which != PictureCase::Drawn, boxes, moved);
+        shown += draw.KeptPictureWasShown() ? 1 : 0;
+        ++frame;
+    }
+    state.counters["shown"] = static_cast<double>(shown) / static_cast<double>(frame);
+}
+
 // Seven status lines and the title, as a scene with several lines prints them, each frame's
 // text drawn at once at the frame's end.
 void BM_Text(benchmark::State& state) {
@@ -156,6 +208,13 @@ BENCHMARK(BM_Shapes<DrawChain>)->Name("ChainSegments")->Apply([](auto* b) {
     ShapeArguments(b, 1000);
 });
 BENCHMARK(BM_FinishOnly)->Name("FinishOnly")->UseRealTime();
+BENCHMARK(BM_Picture)
+    ->Name("Picture")
+    ->ArgsProduct({{static_cast<int>(PictureCase::Drawn), static_cast<int>(PictureCase::Still),
+                    static_cast<int>(PictureCase::Changing)},
+                   {16, 64, 400}})
+    ->ArgNames({"frame(0=drawn,1=still,2=changing)", "boxes"})
+    ->UseRealTime();
 BENCHMARK(BM_Text)
     ->Name("Text")
     ->Arg(0)

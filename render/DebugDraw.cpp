@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "render/KeptPicture.h"
 #include "render/ShapeBatch.h"
 #include "render/TextLayer.h"
 
@@ -25,7 +26,13 @@ void CircleVertices(const b2Vec2& center, float radius,
     }
 }
 
+// Drawing goes into the back buffer now: the frame is no longer as cleared.
+void NoteDrawing() {
+    render::FramePicture().NoteDrawing();
+}
+
 void EmitVertices(GLenum mode, const b2Vec2* vertices, int32 count) {
+    NoteDrawing();
     glBegin(mode);
     for (int32 i = 0; i < count; ++i) {
         glVertex2f(vertices[i].x, vertices[i].y);
@@ -35,6 +42,7 @@ void EmitVertices(GLenum mode, const b2Vec2* vertices, int32 count) {
 
 // Translucent fill (half the colour at half opacity), then the opaque outline.
 void FillAndOutline(const b2Vec2* vertices, int32 count, const b2Color& color) {
+    NoteDrawing();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
@@ -90,17 +98,27 @@ bool HasWindow() {
 // Text waiting in the frame's text layer was printed before anything drawn now, so it is
 // drawn first.
 void DrawPendingText() {
-    render::FrameText().Flush();
+    if (render::FrameText().HasPending()) {
+        NoteDrawing();
+        render::FrameText().Flush();
+    }
 }
 
 }  // namespace
 
 void DebugDraw::SetWindowSize(int width, int height) {
     render::FrameText().SetWindowSize(width, height);
+    render::FramePicture().SetWindowSize(width, height);
     // Between frames, as a reshape comes, is the time to make the glyph texture.
     if (HasWindow()) {
         render::FrameText().Prepare();
+        NoteDrawing();  // it draws in a corner and puts the corner back
     }
+}
+
+void DebugDraw::ClearFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::FramePicture().Cleared();
 }
 
 void DebugDraw::FlushText() {
@@ -117,37 +135,76 @@ void DebugDraw::BeginBatch() {
     if (m_discarding) {
         return;
     }
-    if (!m_direct) {
-        m_batch.Begin();
+    m_pictureShown = false;
+    StopRecording();  // an earlier batch left unended is drawn, as its collected shapes are
+    if (m_direct) {
+        return;
     }
+    // On a frame with nothing drawn yet, the batch's calls are only written down, until
+    // EndBatch knows whether the picture they make is the one kept.
+    m_recording = m_batch.Begin() && render::FramePicture().Untouched() &&
+                  render::FramePicture().StartKey(&m_pictureKey);
 }
 
 void DebugDraw::EndBatch() {
     if (m_discarding) {
         return;
     }
+    if (m_recording) {
+        m_recording = false;
+        render::KeptPicture& picture = render::FramePicture();
+        if (picture.ShowIfKept(m_pictureKey)) {
+            render::FrameText().DropPending();  // it is in the picture
+            m_batch.End();
+            m_pictureShown = true;
+            m_keptRebuilt = false;
+            return;
+        }
+        const bool untouched = picture.Untouched();
+        DrawCalls(m_pictureKey.calls);
+        DrawCollectedShapes();
+        m_batch.End();
+        if (untouched) {
+            picture.Drawn(&m_pictureKey);
+        }
+        return;
+    }
     DrawCollectedShapes();
     m_batch.End();
+}
+
+void DebugDraw::StopRecording() {
+    if (m_recording) {
+        m_recording = false;
+        DrawCalls(m_pictureKey.calls);
+    }
 }
 
 void DebugDraw::DrawCollectedShapes() {
     if (m_batch.HoldsShapes()) {
         DrawPendingText();
+        NoteDrawing();
         m_batch.Flush();
     }
 }
 
 bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
                      float radius, const b2Vec2& axis, const b2Color& secondColor) {
-    if (!m_keeping) {
+    std::vector<float>* calls = m_recording ? &m_pictureKey.calls
+                                : m_keeping ? &m_keptCalls
+                                            : nullptr;
+    if (calls == nullptr) {
         return false;
     }
-    m_keptCalls.insert(m_keptCalls.end(), {static_cast<float>(kind), color.r, color.g, color.b,
-                                           secondColor.r, secondColor.g, secondColor.b,
-                                           static_cast<float>(count), radius, axis.x, axis.y});
+    if (m_recording && kind != KeptKind::BeginKeptLayer && kind != KeptKind::EndKeptLayer) {
+        ++m_pictureKey.items;
+    }
+    calls->insert(calls->end(), {static_cast<float>(kind), color.r, color.g, color.b, secondColor.r,
+                                 secondColor.g, secondColor.b, static_cast<float>(count), radius,
+                                 axis.x, axis.y});
     for (int32 i = 0; i < count; ++i) {
-        m_keptCalls.push_back(points[i].x);
-        m_keptCalls.push_back(points[i].y);
+        calls->push_back(points[i].x);
+        calls->push_back(points[i].y);
     }
     return true;
 }
@@ -168,6 +225,10 @@ void DebugDraw::BeginKeptLayer() {
     if (m_discarding) {
         return;
     }
+    if (m_recording) {
+        Keep(KeptKind::BeginKeptLayer, b2Color(0.0f, 0.0f, 0.0f), nullptr, 0);
+        return;
+    }
     m_keeping = !m_direct;
     m_keptCalls.clear();
 }
@@ -179,6 +240,10 @@ void DebugDraw::EndKeptLayer() {
     if (m_direct) {
         return;
     }
+    if (m_recording) {
+        Keep(KeptKind::EndKeptLayer, b2Color(0.0f, 0.0f, 0.0f), nullptr, 0);
+        return;
+    }
     m_keeping = false;
     m_keptRebuilt = false;
     ViewState(&m_keptView);
@@ -188,6 +253,7 @@ void DebugDraw::EndKeptLayer() {
     if (m_keptCalls.empty()) {
         return;
     }
+    NoteDrawing();
     if (m_keptList != 0 && m_keptCalls == m_listCalls && m_keptView == m_listView) {
         glCallList(m_keptList);
         return;
@@ -196,12 +262,12 @@ void DebugDraw::EndKeptLayer() {
         m_keptList = glGenLists(1);
     }
     if (m_keptList == 0) {
-        DrawKeptCalls();  // no list to keep them in: drawn as they come
+        DrawCalls(m_keptCalls);  // no list to keep them in: drawn as they come
         DrawCollectedShapes();
         return;
     }
     glNewList(m_keptList, GL_COMPILE_AND_EXECUTE);
-    DrawKeptCalls();
+    DrawCalls(m_keptCalls);
     DrawCollectedShapes();
     glEndList();
     m_listCalls.swap(m_keptCalls);
@@ -209,10 +275,10 @@ void DebugDraw::EndKeptLayer() {
     m_keptRebuilt = true;
 }
 
-void DebugDraw::DrawKeptCalls() {
+void DebugDraw::DrawCalls(const std::vector<float>& calls) {
     std::vector<b2Vec2> points;
-    for (size_t i = 0; i < m_keptCalls.size();) {
-        const float* call = &m_keptCalls[i];
+    for (size_t i = 0; i < calls.size();) {
+        const float* call = &calls[i];
         const auto kind = static_cast<KeptKind>(static_cast<int>(call[0]));
         const b2Color color(call[1], call[2], call[3]);
         const b2Color secondColor(call[4], call[5], call[6]);
@@ -245,6 +311,20 @@ void DebugDraw::DrawKeptCalls() {
                 break;
             case KeptKind::ShadedSegment:
                 DebugDraw::DrawShadedSegment(points[0], color, points[1], secondColor);
+                break;
+            case KeptKind::Transform: {
+                b2Transform xf;
+                xf.p = points[0];
+                xf.q.c = axis.x;
+                xf.q.s = axis.y;
+                DebugDraw::DrawTransform(xf);
+                break;
+            }
+            case KeptKind::BeginKeptLayer:
+                DebugDraw::BeginKeptLayer();
+                break;
+            case KeptKind::EndKeptLayer:
+                DebugDraw::EndKeptLayer();
                 break;
         }
     }
@@ -322,6 +402,7 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
     }
     DrawPendingText();
     FillAndOutline(vertices, k_circleSegments, color);
+    NoteDrawing();
     glBegin(GL_LINES);
     glVertex2f(center.x, center.y);
     glVertex2f(rim.x, rim.y);
@@ -341,6 +422,7 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
         return;
     }
     DrawPendingText();
+    NoteDrawing();
     glColor3f(color.r, color.g, color.b);
     glBegin(GL_LINES);
     glVertex2f(p1.x, p1.y);
@@ -362,6 +444,7 @@ void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, cons
         return;
     }
     DrawPendingText();
+    NoteDrawing();
     glBegin(GL_LINES);
     glColor3f(colour1.r, colour1.g, colour1.b);
     glVertex2f(p1.x, p1.y);
@@ -379,6 +462,9 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
     const b2Vec2 yAxis = p1 + k_axisScale * xf.q.GetYAxis();
     const b2Color red(1.0f, 0.0f, 0.0f);
     const b2Color green(0.0f, 1.0f, 0.0f);
+    if (Keep(KeptKind::Transform, red, &p1, 1, 0.0f, b2Vec2(xf.q.c, xf.q.s))) {
+        return;
+    }
     if (m_batch.IsCollecting()) {
         BatchLine(&m_batch, p1, xAxis, red);
         BatchLine(&m_batch, p1, yAxis, green);
@@ -386,6 +472,7 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
         return;
     }
     DrawPendingText();
+    NoteDrawing();
     glBegin(GL_LINES);
     glColor3f(red.r, red.g, red.b);
     glVertex2f(p1.x, p1.y);
@@ -400,8 +487,10 @@ void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
     if (m_discarding) {
         return;
     }
+    StopRecording();
     DrawCollectedShapes();  // drawn now, over what the batch holds
     DrawPendingText();
+    NoteDrawing();
     glPointSize(size);
     glBegin(GL_POINTS);
     glColor3f(color.r, color.g, color.b);
@@ -414,6 +503,7 @@ void DebugDraw::DrawRoundPoint(const b2Vec2& p, float size, const b2Color& color
     if (m_discarding) {
         return;
     }
+    StopRecording();
     glEnable(GL_POINT_SMOOTH);
     DrawPoint(p, size, color);
     glDisable(GL_POINT_SMOOTH);
@@ -423,8 +513,10 @@ void DebugDraw::DrawBlendedSegment(const b2Vec2& p1, const b2Vec2& p2, const b2C
     if (m_discarding) {
         return;
     }
+    StopRecording();
     DrawCollectedShapes();  // drawn now, over what the batch holds
     DrawPendingText();
+    NoteDrawing();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(color.r, color.g, color.b, color.a);
@@ -449,9 +541,11 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     if (m_discarding || !CanDrawText()) {
         return;
     }
+    StopRecording();
     DrawCollectedShapes();  // the text comes over them
     render::FrameText().AddScreenText(x, y, buffer, {0.9f, 0.6f, 0.6f});
     if (m_direct) {
+        NoteDrawing();
         render::FrameText().FlushAsBitmaps();
     }
 }
@@ -466,9 +560,11 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
     if (m_discarding || !CanDrawText()) {
         return;
     }
+    StopRecording();
     DrawCollectedShapes();
     render::FrameText().AddWorldText(p.x, p.y, buffer, {0.5f, 0.9f, 0.5f});
     if (m_direct) {
+        NoteDrawing();
         render::FrameText().FlushAsBitmaps();
     }
 }

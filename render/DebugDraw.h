@@ -8,6 +8,12 @@
 // drawn, all of it in one call, before whatever any drawer draws next, or by FlushText,
 // which ends every frame (the scene base's DrawTitle calls it). The pixels are those of
 // drawing each string as it comes.
+//
+// A frame starts with ClearFrame. While the world holds still, its picture is not drawn
+// again: a batch (BeginBatch) on a frame with nothing drawn since the clear only writes its
+// calls down, and EndBatch either shows the picture kept for the very same calls, text and
+// view, or draws the calls as ever; a picture that held for two frames is kept (see
+// render/KeptPicture.h). Whatever is drawn after the batch comes over it as before.
 #pragma once
 
 #include <string>
@@ -15,6 +21,7 @@
 
 #include "physics/draw.h"
 #include "physics/physics.h"
+#include "render/KeptPicture.h"
 #include "render/ShapeBatch.h"
 
 #if defined(__GNUC__)
@@ -78,6 +85,10 @@ public:
     // Draws the text printed so far that is still waiting; call before the buffers swap.
     static void FlushText();
 
+    // Clears the back buffer (colour and depth) for a new frame: the one clear of a frame,
+    // after which the drawer knows that nothing is drawn yet.
+    static void ClearFrame();
+
     // Between BeginBatch and EndBatch, polygons, circles, segments, transforms and boxes are
     // collected and drawn together by EndBatch, with few draw calls and the same pixels as
     // drawing them one by one (see render/ShapeBatch.h). Points and text drawn meanwhile
@@ -95,18 +106,23 @@ public:
     void BeginKeptLayer() override;
     void EndKeptLayer() override;
 
-    // Direct drawing: every call drawn as it comes, shape by shape, with no batch and no kept
-    // layer, and text drawn at once as the toolkit's bitmaps: the drawer as it was before it
-    // batched and kept anything, which benchmarks and pixel tests measure it against.
+    // Direct drawing: every call drawn as it comes, shape by shape, with no batch, no kept
+    // layer and no kept picture, and text drawn at once as the toolkit's bitmaps: the drawer as it
+    // was before it batched and kept anything, which benchmarks and pixel tests measure it against.
     void SetDirectDrawing(bool direct) { m_direct = direct; }
 
     // Discarding: every drawing call returns at once and draws nothing, for advancing a scene
     // without showing it (a replay up to a frame). Screen text still reaches the text sink.
+    // Neither touches the kept picture.
     void SetDiscarding(bool discard) { m_discarding = discard; }
     bool Discarding() const { return m_discarding; }
 
     // Whether the last EndKeptLayer compiled its list anew (for tests and benchmarks).
     bool KeptLayerWasRebuilt() const { return m_keptRebuilt; }
+
+    // Whether the last EndBatch showed the kept picture instead of drawing (for tests and
+    // benchmarks).
+    bool KeptPictureWasShown() const { return m_pictureShown; }
 
     // Optional collection of the screen text lines (the DrawString with a pixel position):
     // every line drawn is also appended, as formatted, to `lines`. nullptr turns it off.
@@ -118,13 +134,28 @@ private:
     // Draws what the batch holds, after the text printed before it.
     void DrawCollectedShapes();
 
-    // While keeping, a call is written into m_keptCalls instead of being drawn.
-    enum class KeptKind { Polygon, SolidPolygon, Circle, SolidCircle, Segment, ShadedSegment };
+    // While recording the frame's picture, a call is written into m_pictureKey's calls, and
+    // while keeping into m_keptCalls, instead of being drawn; DrawCalls draws such a list.
+    enum class KeptKind {
+        Polygon,
+        SolidPolygon,
+        Circle,
+        SolidCircle,
+        Segment,
+        ShadedSegment,
+        Transform,  // the point, and the rotation's cosine and sine as the axis
+        BeginKeptLayer,
+        EndKeptLayer,
+    };
     bool Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
               float radius = 0.0f, const b2Vec2& axis = b2Vec2(0.0f, 0.0f),
               const b2Color& secondColor = b2Color(0.0f, 0.0f, 0.0f));
-    void DrawKeptCalls();
+    void DrawCalls(const std::vector<float>& calls);
     void ViewState(std::vector<float>* state) const;
+
+    // Something that does not wait for the batch's end is drawn: the calls recorded so far are
+    // drawn first, and this frame's picture is not kept.
+    void StopRecording();
 
     std::vector<std::string>* m_textSink = nullptr;
     render::ShapeBatch m_batch;
@@ -138,4 +169,8 @@ private:
     std::vector<float> m_listView;   // and of the list
     unsigned int m_keptList = 0;     // the display list's name; 0 until compiled
     bool m_keptRebuilt = false;
+
+    bool m_recording = false;  // the batch's calls are written into m_pictureKey
+    render::PictureKey m_pictureKey;
+    bool m_pictureShown = false;
 };

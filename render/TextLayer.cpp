@@ -3,7 +3,11 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "render/GlState.h"
 
 namespace render {
 
@@ -41,58 +45,6 @@ int AtlasY(unsigned char c) {
 
 // Per quad corner: texture s, t, colour r, g, b, position x, y.
 constexpr int k_floatsPerCorner = 7;
-
-// The whole window as the viewport, with a projection in window pixels; the caller's
-// viewport and matrices are put back by the destructor.
-class WindowPixelProjection {
-public:
-    WindowPixelProjection(int width, int height) {
-        glGetIntegerv(GL_VIEWPORT, m_viewport);
-        glViewport(0, 0, width, height);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-    }
-    ~WindowPixelProjection() {
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
-    }
-    WindowPixelProjection(const WindowPixelProjection&) = delete;
-    WindowPixelProjection& operator=(const WindowPixelProjection&) = delete;
-
-private:
-    GLint m_viewport[4];
-};
-
-// Switches a capability for the lifetime of the object and then back as it was.
-class Capability {
-public:
-    Capability(GLenum capability, bool on)
-        : m_capability(capability), m_wasOn(glIsEnabled(capability) == GL_TRUE) {
-        Set(on);
-    }
-    ~Capability() { Set(m_wasOn); }
-    Capability(const Capability&) = delete;
-    Capability& operator=(const Capability&) = delete;
-
-private:
-    void Set(bool on) const {
-        if (on) {
-            glEnable(m_capability);
-        } else {
-            glDisable(m_capability);
-        }
-    }
-    GLenum m_capability;
-    bool m_wasOn;
-};
 
 }  // namespace
 
@@ -146,6 +98,30 @@ void TextLayer::AddAt(float rasterX, float rasterY, const char* text, const Text
         m_glyphs.push_back({PixelOf(rasterX), y, static_cast<unsigned char>(*c), colour});
         rasterX += k_advance;
     }
+}
+
+void TextLayer::AppendPendingKey(std::vector<float>* key) const {
+    key->push_back(static_cast<float>(m_atlas));
+    for (const Glyph& g : m_glyphs) {
+        key->insert(key->end(),
+                    {static_cast<float>(g.x), static_cast<float>(g.y),
+                     static_cast<float>(g.character), g.colour.r, g.colour.g, g.colour.b});
+    }
+}
+
+bool TextLayer::PendingBounds(int* left, int* bottom, int* right, int* top) const {
+    if (m_glyphs.empty()) {
+        return false;
+    }
+    *left = *bottom = std::numeric_limits<int>::max();
+    *right = *top = std::numeric_limits<int>::min();
+    for (const Glyph& g : m_glyphs) {
+        *left = std::min(*left, g.x);
+        *bottom = std::min(*bottom, g.y);
+        *right = std::max(*right, g.x + k_cellWidth - 1);
+        *top = std::max(*top, g.y + k_cellHeight - 1);
+    }
+    return true;
 }
 
 void TextLayer::Prepare() {

@@ -32,6 +32,17 @@ public:
     void AddWorldText(float x, float y, const char* text, const TextColour& colour);
 
     bool HasPending() const { return !m_glyphs.empty(); }
+    int PendingGlyphCount() const { return static_cast<int>(m_glyphs.size()); }
+
+    // What decides the pixels of the text waiting to be drawn: whether the glyph texture is
+    // made, then each glyph's cell, character and colour. Appended to `key`.
+    void AppendPendingKey(std::vector<float>* key) const;
+
+    // The window pixels the waiting text covers, inclusive; false when nothing waits.
+    bool PendingBounds(int* left, int* bottom, int* right, int* top) const;
+
+    // Forgets the waiting text without drawing it (it is in a picture shown instead).
+    void DropPending() { m_glyphs.clear(); }
 
     // Makes the glyph texture now if it is not made yet (the first flush makes it otherwise).
     // Making it reads back the frame being drawn, after which the software driver may blend

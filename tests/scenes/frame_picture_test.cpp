@@ -1,6 +1,7 @@
-// Whole frames of scenes, text and kept static layer included: a frame drawn by the program's
-// drawer (batched, kept, text from the glyph texture) has the pixels of the same frame drawn
-// directly, shape by shape and string by string through the toolkit's bitmap font.
+// Whole frames of scenes, text, kept static layer and kept picture included: a frame drawn by
+// the program's drawer (batched, kept, text from the glyph texture, a still world's picture
+// shown again) has the pixels of the same frame drawn directly, shape by shape and string by
+// string through the toolkit's bitmap font.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,46 @@ namespace {
 
 constexpr int k_width = 640;
 constexpr int k_height = 480;
+
+// The view of a frame: the window the text is placed in, the drawing area left of the panel
+// and the world it shows.
+struct View {
+    int windowWidth = k_width;
+    int areaWidth = 450;
+    float centerX = 0.0f;
+    float centerY = 20.0f;
+    float halfHeight = 25.0f;
+};
+
+// One frame as the shell draws it: the buffer cleared, the view onto the drawing area, the
+// scene's step with its text, the title; the whole window read back.
+std::vector<unsigned char> DrawFrame(Test* scene, Settings* settings, const View& view,
+                                     const char* title) {
+    glViewport(0, 0, k_width, k_height);
+    testsupport::ClearWindow();
+    DebugDraw::ClearFrame();
+    glViewport(0, 0, view.areaWidth, k_height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const float halfWidth = view.halfHeight * static_cast<float>(view.areaWidth) / k_height;
+    glOrtho(view.centerX - halfWidth, view.centerX + halfWidth, view.centerY - view.halfHeight,
+            view.centerY + view.halfHeight, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scene->StepFrame(settings);
+    scene->DrawTitle(5, 15, title);
+    glFinish();
+    std::vector<unsigned char> pixels(k_width * k_height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void SetDirect(Test* scene, bool direct) {
+    scene->m_debugDraw.SetDirectDrawing(direct);
+    scene->WorldDraw()->SetDirectDrawing(direct);
+}
 
 struct FrameCase {
     const char* name;
@@ -53,40 +94,21 @@ protected:
     }
 
     void TearDown() override {
-        scene->m_debugDraw.SetDirectDrawing(false);
-        scene->WorldDraw()->SetDirectDrawing(false);
+        SetDirect(scene.get(), false);
         glFinish();
     }
 
-    // One frame as the shell draws it: the view onto the area left of the panel, the
-    // scene's step with its text, the title.
     std::vector<unsigned char> Frame() {
-        glViewport(0, 0, k_width, k_height);
-        testsupport::ClearWindow();
-        glViewport(0, 0, 450, k_height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        const float halfHeight = 25.0f, halfWidth = halfHeight * 450.0f / k_height;
-        glOrtho(settings.viewCenter.x - halfWidth, settings.viewCenter.x + halfWidth,
-                settings.viewCenter.y - halfHeight, settings.viewCenter.y + halfHeight, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->StepFrame(&settings);
-        scene->DrawTitle(5, 15, GetParam().name);
-        glFinish();
-        std::vector<unsigned char> pixels(k_width * k_height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        View view;
+        view.centerX = settings.viewCenter.x;
+        view.centerY = settings.viewCenter.y;
+        return DrawFrame(scene.get(), &settings, view, GetParam().name);
     }
 
     std::vector<unsigned char> DirectFrame() {
-        scene->m_debugDraw.SetDirectDrawing(true);
-        scene->WorldDraw()->SetDirectDrawing(true);
+        SetDirect(scene.get(), true);
         std::vector<unsigned char> pixels = Frame();
-        scene->m_debugDraw.SetDirectDrawing(false);
-        scene->WorldDraw()->SetDirectDrawing(false);
+        SetDirect(scene.get(), false);
         return pixels;
     }
 
@@ -161,6 +183,176 @@ const FrameCase k_frames[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FramePictureTest, ::testing::ValuesIn(k_frames),
                          [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Runs of frames, each frame drawn through the program's drawer and then once more directly,
+// after a step of no time, which moves nothing: the two have the same pixels, whether the
+// kept picture was shown, kept anew or bypassed.
+
+// A number the run sets before each frame, which the scenes below print as a status line.
+int g_statusNumber = 0;
+
+class PyramidNumberedUnder : public Pyramid {
+public:
+    void Step(Settings* settings) override {
+        DrawStatusLine("number %d", g_statusNumber);  // printed before the world is drawn
+        Pyramid::Step(settings);
+    }
+    static Test* Create() { return new PyramidNumberedUnder; }
+};
+
+class PyramidNumberedOver : public Pyramid {
+public:
+    void Step(Settings* settings) override {
+        Pyramid::Step(settings);
+        DrawStatusLine("number %d", g_statusNumber);
+    }
+    static Test* Create() { return new PyramidNumberedOver; }
+};
+
+class PyramidDrawingFirst : public Pyramid {
+public:
+    void Step(Settings* settings) override {
+        m_debugDraw.DrawSegment(b2Vec2(-10.0f, 30.0f), b2Vec2(10.0f, 32.0f),
+                                b2Color(0.9f, 0.9f, 0.2f));
+        Pyramid::Step(settings);
+    }
+    static Test* Create() { return new PyramidDrawingFirst; }
+};
+
+// When the kept picture must show: never, on every still frame, or from some frame on.
+enum class Shown { Never, WhileStill, AtTheEnd };
+
+struct RunCase {
+    const char* name;
+    Test* (*create)();
+    bool paused;
+    int frames;
+    // What changes before frame `frame`.
+    void (*change)(int frame, Settings* settings, View* view);
+    Shown shown;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Paused runs change at this frame, after their picture has been kept.
+constexpr int k_changeFrame = 8;
+
+void Unchanged(int, Settings*, View*) {}
+
+class FrameRunTest : public ::testing::TestWithParam<RunCase> {
+protected:
+    void TearDown() override {
+        DebugDraw::SetWindowSize(k_width, k_height);
+        glFinish();
+    }
+};
+
+TEST_P(FrameRunTest, EveryFrameHasThePixelsOfDrawingDirectly) {
+    const RunCase& run = GetParam();
+    DebugDraw::SetWindowSize(k_width, k_height);
+    std::unique_ptr<::Test> scene(run.create());
+    Settings settings;
+    settings.pause = run.paused ? 1 : 0;
+    View view;
+    int shownFrames = 0;
+    for (int frame = 1; frame <= run.frames; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        g_statusNumber = frame;
+        run.change(frame, &settings, &view);
+        const std::vector<unsigned char> picture =
+            DrawFrame(scene.get(), &settings, view, run.name);
+        const bool shown = scene->WorldDraw()->KeptPictureWasShown();
+        shownFrames += shown ? 1 : 0;
+
+        Settings noTime = settings;
+        noTime.hz = 0.0f;
+        SetDirect(scene.get(), true);
+        const std::vector<unsigned char> direct = DrawFrame(scene.get(), &noTime, view, run.name);
+        SetDirect(scene.get(), false);
+        ASSERT_TRUE(SamePicture(direct, picture)) << (shown ? "shown" : "drawn");
+        switch (run.shown) {
+            case Shown::Never:
+                EXPECT_FALSE(shown);
+                break;
+            case Shown::WhileStill:
+                // Kept after two frames alike, then shown until the change, and kept again.
+                if (frame == k_changeFrame - 1 || frame == run.frames) {
+                    EXPECT_TRUE(shown);
+                }
+                break;
+            case Shown::AtTheEnd:
+                if (frame == run.frames) {
+                    EXPECT_TRUE(shown);
+                }
+                break;
+        }
+    }
+    if (run.shown != Shown::Never) {
+        EXPECT_GT(shownFrames, 0);
+    }
+}
+
+void AtChange(int frame, void (*apply)(Settings*, View*), Settings* settings, View* view) {
+    if (frame == k_changeFrame) {
+        apply(settings, view);
+    }
+}
+
+const RunCase k_runs[] = {
+    // Both piles fall asleep well before the end, and hold still from then on.
+    {"PyramidFallingAsleep", Pyramid::Create, false, 400, Unchanged, Shown::AtTheEnd},
+    {"TilesFallingAsleep", Tiles::Create, false, 360, Unchanged, Shown::AtTheEnd},
+    {"Paused", Pyramid::Create, true, 16, Unchanged, Shown::WhileStill},
+    {"PannedWhileStill", Pyramid::Create, true, 16,
+     [](int f, Settings* s, View* v) {
+         AtChange(
+             f, [](Settings*, View* view) { view->centerX += 0.5f; }, s, v);
+     },
+     Shown::WhileStill},
+    {"ZoomedWhileStill", Pyramid::Create, true, 16,
+     [](int f, Settings* s, View* v) {
+         AtChange(
+             f, [](Settings*, View* view) { view->halfHeight = 20.0f; }, s, v);
+     },
+     Shown::WhileStill},
+    {"DrawingFlagToggledWhileStill", Pyramid::Create, true, 16,
+     [](int f, Settings* s, View* v) {
+         AtChange(
+             f, [](Settings* settings, View*) { settings->drawAABBs = 1; }, s, v);
+     },
+     Shown::WhileStill},
+    {"StatusLineChangingOverIt", PyramidNumberedOver::Create, true, 16, Unchanged,
+     Shown::WhileStill},
+    // A window of another size, and a drawing area of another width.
+    {"WindowResizedWhileStill", Pyramid::Create, true, 16,
+     [](int f, Settings* s, View* v) {
+         AtChange(
+             f,
+             [](Settings*, View* view) {
+                 view->windowWidth = 600;
+                 view->areaWidth = 410;
+                 DebugDraw::SetWindowSize(view->windowWidth, k_height);
+             },
+             s, v);
+     },
+     Shown::WhileStill},
+    // One step while paused moves the pile, which then holds still again.
+    {"SingleStepWhilePaused", Pyramid::Create, true, 16,
+     [](int f, Settings* s, View* v) {
+         AtChange(
+             f, [](Settings* settings, View*) { settings->singleStep = 1; }, s, v);
+     },
+     Shown::WhileStill},
+    {"StatusLineChangingUnderIt", PyramidNumberedUnder::Create, true, 12, Unchanged, Shown::Never},
+    {"SceneDrawingBeforeTheWorld", PyramidDrawingFirst::Create, true, 12, Unchanged, Shown::Never},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, FrameRunTest, ::testing::ValuesIn(k_runs),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
                              return std::string(info.param.name);
                          });
 
