@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ProgramWindow.h"
 #include "framework/SettingsTable.h"
 #include "session/Numbers.h"
 
@@ -167,7 +168,9 @@ std::string ProgramUsage() {
            "  --record FILE  write every input of the run to FILE as a scene_runner script,\n"
            "                 and the world at its end to FILE.end.json\n"
            "  --size WxH     open the window W by H pixels (as 900x600); otherwise it opens at\n"
-           "                 the size it had when the program last ended, or 640x480\n"
+           "                 the size it had when the program last ended, or " +
+           std::to_string(k_defaultWindowWidth) + "x" + std::to_string(k_defaultWindowHeight) +
+           "\n"
            "  --step-budget MS\n"
            "                 stop stepping the scene, with a status line, when a step takes\n"
            "                 longer than MS milliseconds (" +
