@@ -4,13 +4,13 @@
 //   Batched      the shapes collected into layers and drawn a few arrays at a time
 //   Kept         the same shapes as an unchanging static layer: a display list drawn again
 //   GlyphTexture every string of a frame as textured quads from the glyph texture, one draw
-// for boxes, circles and chain segments (shapes per millisecond, "kshapes/s") and status text
-// (characters per millisecond, "kchars/s"), in wall-clock time. Whole frames of a world's
-// batch (cleared, drawn, finished; "Picture"): drawn every frame as before the kept picture,
-// still (the kept picture shown again) and changing every frame (the key compared, nothing
-// kept). Each iteration ends with glFinish,
-// so the driver's rasterising counts; the window is 640 x 480 on whatever display DISPLAY names
-// (run it under xvfb-run for the software renderer).
+// for boxes, circles, chain segments and a bridge of planks and joints (shapes per millisecond,
+// "kshapes/s") and status text (characters per millisecond, "kchars/s"), in wall-clock time.
+// Whole frames of a world's batch (cleared, drawn, finished; "Picture"): drawn every frame as
+// before the kept picture, still (the kept picture shown again) and changing every frame (the
+// key compared, nothing kept). Each iteration ends with glFinish, so the driver's rasterising
+// counts; the window is 640 x 480 on whatever display DISPLAY names (run it under xvfb-run for
+// the software renderer).
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -69,6 +69,32 @@ void DrawChain(DebugDraw& draw, int count) {
                           10.0f + 3.0f * std::sin(0.7f * x) + 0.02f * static_cast<float>(i % 50));
         draw.DrawSegment(previous, next, colour);
         previous = next;
+    }
+}
+
+// A bridge of `count` planks as the jointed scenes draw it: each plank's fill over the
+// outline of the one before, so that every plank takes a layer of its own, and then each
+// joint's three segments, from plank to anchor to plank. A shape is a plank or a joint.
+void DrawPlankChain(DebugDraw& draw, int count) {
+    const b2Color plankColour(0.9f, 0.7f, 0.7f);
+    const b2Color jointColour(0.5f, 0.8f, 0.8f);
+    const int planks = count / 2;
+    auto plankCentre = [](int i) {
+        const float x = -20.0f + 1.3f * static_cast<float>(i % 30);
+        return b2Vec2(x, 10.0f + 2.0f * static_cast<float>(i / 30) + 0.2f * std::sin(0.3f * x));
+    };
+    for (int i = 0; i < planks; ++i) {
+        const b2Vec2 c = plankCentre(i);
+        const b2Vec2 plank[4] = {c + b2Vec2(-0.65f, -0.125f), c + b2Vec2(0.65f, -0.125f),
+                                 c + b2Vec2(0.65f, 0.125f), c + b2Vec2(-0.65f, 0.125f)};
+        draw.DrawSolidPolygon(plank, 4, plankColour);
+    }
+    for (int i = 1; i < count - planks + 1; ++i) {
+        const b2Vec2 a = plankCentre(i - 1), b = plankCentre(i);
+        const b2Vec2 anchor = 0.5f * (a + b);
+        draw.DrawSegment(a, anchor, jointColour);
+        draw.DrawSegment(anchor, anchor, jointColour);
+        draw.DrawSegment(b, anchor, jointColour);
     }
 }
 
@@ -206,6 +232,9 @@ BENCHMARK(BM_Shapes<DrawBoxes>)->Name("Boxes")->Apply([](auto* b) { ShapeArgumen
 BENCHMARK(BM_Shapes<DrawCircles>)->Name("Circles")->Apply([](auto* b) { ShapeArguments(b, 400); });
 BENCHMARK(BM_Shapes<DrawChain>)->Name("ChainSegments")->Apply([](auto* b) {
     ShapeArguments(b, 1000);
+});
+BENCHMARK(BM_Shapes<DrawPlankChain>)->Name("PlankChain")->Apply([](auto* b) {
+    ShapeArguments(b, 60);
 });
 BENCHMARK(BM_FinishOnly)->Name("FinishOnly")->UseRealTime();
 BENCHMARK(BM_Picture)

@@ -162,8 +162,8 @@ void Test::EndContact(b2Contact*) {}
 
 void Test::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
     const b2Manifold* manifold = contact->GetManifold();
-    if (manifold->pointCount == 0) {
-        return;
+    if (manifold->pointCount == 0 || m_pointCount >= k_maxContactPoints) {
+        return;  // nothing to record, or no room left this step
     }
 
     b2PointState state1[b2_maxManifoldPoints];

@@ -52,6 +52,16 @@ VisibleContactPairs::Key VisibleContactPairs::KeyOf(const b2Contact* contact) {
     return {a, b};
 }
 
+size_t VisibleContactPairs::KeyHash::operator()(const Key& key) const {
+    size_t hash = std::hash<const b2Fixture*>()(key.first.fixture);
+    for (const size_t part :
+         {std::hash<int32>()(key.first.child), std::hash<const b2Fixture*>()(key.second.fixture),
+          std::hash<int32>()(key.second.child)}) {
+        hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    }
+    return hash;
+}
+
 bool VisibleContactPairs::Begin(const b2Contact* contact) {
     return ++m_touching[KeyOf(contact)] == 1;
 }

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 // The library's narrow-phase statistics counters. libbox2d exports them, but the 2.4
@@ -234,11 +234,19 @@ private:
         const b2Fixture* fixture;
         int32 child;
         bool operator<(const Side& other) const;
+        bool operator==(const Side& other) const {
+            return fixture == other.fixture && child == other.child;
+        }
     };
     using Key = std::pair<Side, Side>;
     static Key KeyOf(const b2Contact* contact);
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
 
-    std::map<Key, int32> m_touching;  // touching contacts of each visible pair
+    // Touching contacts of each visible pair. Hashed: a pile of hundreds of bodies begins and
+    // ends contacts by the hundred every step.
+    std::unordered_map<Key, int32, KeyHash> m_touching;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -16,8 +16,10 @@ constexpr float k_reach = 0.5f + 1.0f / 16.0f;
 
 constexpr int k_maxLayers = std::numeric_limits<uint16_t>::max() - 1;
 
-// The most pixels the box around a run of segments may cover.
-constexpr long k_maxRunArea = 64 * 64;
+// A segment longer than this many pixels across or up has the boxes of pieces about this
+// long for its footprint, up to so many pieces.
+constexpr float k_pieceLength = 16.0f;
+constexpr int k_maxPieces = 64;
 
 }  // namespace
 
@@ -95,23 +97,72 @@ float Bounded(float pixels) {
     return pixels > -limit ? std::min(pixels, limit) : -limit;
 }
 
+// std::floor and std::ceil for bounded values: a conversion and a comparison instead of a
+// library call each, for every vertex of every shape.
+int FloorOf(float v) {
+    const int truncated = static_cast<int>(v);
+    return static_cast<float>(truncated) > v ? truncated - 1 : truncated;
+}
+int CeilOf(float v) {
+    const int truncated = static_cast<int>(v);
+    return static_cast<float>(truncated) < v ? truncated + 1 : truncated;
+}
+
 }  // namespace
+
+void ShapeBatch::ToViewport(const BatchVertex& v, float* x, float* y) const {
+    *x = m_toViewport[0] * v.x + m_toViewport[1] * v.y + m_toViewport[2];
+    *y = m_toViewport[3] * v.x + m_toViewport[4] * v.y + m_toViewport[5];
+}
+
+ShapeBatch::Footprint ShapeBatch::PointFootprint(float x, float y) {
+    x = Bounded(x);
+    y = Bounded(y);
+    // Pixel i has its centre at i + 0.5.
+    return Footprint{CeilOf(x - 0.5f - k_reach), CeilOf(y - 0.5f - k_reach),
+                     FloorOf(x - 0.5f + k_reach), FloorOf(y - 0.5f + k_reach)};
+}
 
 ShapeBatch::Footprint ShapeBatch::FootprintOf(const BatchVertex* vertices, int count,
                                               Footprint bounds) const {
     for (int i = 0; i < count; ++i) {
-        const float x = Bounded(m_toViewport[0] * vertices[i].x + m_toViewport[1] * vertices[i].y +
-                                m_toViewport[2]);
-        const float y = Bounded(m_toViewport[3] * vertices[i].x + m_toViewport[4] * vertices[i].y +
-                                m_toViewport[5]);
-        // Pixel i has its centre at i + 0.5.
-        const Footprint point{static_cast<int>(std::ceil(x - 0.5f - k_reach)),
-                              static_cast<int>(std::ceil(y - 0.5f - k_reach)),
-                              static_cast<int>(std::floor(x - 0.5f + k_reach)),
-                              static_cast<int>(std::floor(y - 0.5f + k_reach))};
-        bounds = Merge(bounds, point);
+        float x = 0.0f, y = 0.0f;
+        ToViewport(vertices[i], &x, &y);
+        bounds = Merge(bounds, PointFootprint(x, y));
     }
     return bounds;
+}
+
+void ShapeBatch::AddSegmentFootprint(const BatchVertex& a, const BatchVertex& b) {
+    float ax = 0.0f, ay = 0.0f, bx = 0.0f, by = 0.0f;
+    ToViewport(a, &ax, &ay);
+    ToViewport(b, &bx, &by);
+    const float span = std::max(std::fabs(bx - ax), std::fabs(by - ay));
+    const float near = 1e5f;  // both ends this close: no end was held to the bounded range
+    const bool inRange = std::fabs(ax) < near && std::fabs(ay) < near && std::fabs(bx) < near &&
+                         std::fabs(by) < near;
+    if (!inRange || span <= k_pieceLength) {
+        m_shapeParts.push_back(Merge(PointFootprint(ax, ay), PointFootprint(bx, by)));
+        return;
+    }
+    // The box of a long slanting segment holds far more pixels than the segment touches: the
+    // boxes of its pieces hold them too, each a pixel wider all round for the rounding of
+    // the points between the pieces.
+    const int pieces = std::min(static_cast<int>(span / k_pieceLength) + 1, k_maxPieces);
+    float fromX = ax, fromY = ay;
+    for (int i = 1; i <= pieces; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(pieces);
+        const float toX = i == pieces ? bx : ax + t * (bx - ax);
+        const float toY = i == pieces ? by : ay + t * (by - ay);
+        Footprint piece = Merge(PointFootprint(fromX, fromY), PointFootprint(toX, toY));
+        piece.left -= 1;
+        piece.bottom -= 1;
+        piece.right += 1;
+        piece.top += 1;
+        m_shapeParts.push_back(piece);
+        fromX = toX;
+        fromY = toY;
+    }
 }
 
 bool ShapeBatch::MayShow(const float* points, int count) const {
@@ -155,56 +206,67 @@ void ShapeBatch::AddLine(const BatchVertex& a, const BatchVertex& b) {
 }
 
 void ShapeBatch::AddSegment(const BatchVertex& a, const BatchVertex& b) {
-    const BatchVertex ends[2] = {a, b};
-    const Footprint segment = FootprintOf(ends, 2, Footprint{0, 0, -1, -1});
-    if (m_segmentRun) {
-        // A run stays small: a large shape would push every later shape it covers into a
-        // layer above it, and cost a scan of its whole area.
-        const Footprint run = Merge(m_runFootprint, segment);
-        const long area = static_cast<long>(run.right - run.left + 1) * (run.top - run.bottom + 1);
-        if (area > k_maxRunArea) {
-            EndShape();
-        }
-    } else if (!m_shapeTriangles.empty() || !m_shapeLines.empty()) {
+    if (!m_segmentRun && (!m_shapeTriangles.empty() || !m_shapeLines.empty())) {
         EndShape();  // a shape left open is a shape of its own
     }
-    m_runFootprint = m_segmentRun ? Merge(m_runFootprint, segment) : segment;
+    // A run's pixels lie in the boxes of its segments, which for a slanting chain cover far
+    // less than the box around the whole run: a later shape beside the run is not pushed
+    // above it, and the scans stay short however long the run grows.
+    AddSegmentFootprint(a, b);
     m_shapeLines.push_back(a);
     m_shapeLines.push_back(b);
     m_segmentRun = true;
 }
 
 void ShapeBatch::EndShape() {
+    if (!m_segmentRun) {
+        const Footprint none{0, 0, -1, -1};
+        Footprint whole =
+            FootprintOf(m_shapeTriangles.data(), static_cast<int>(m_shapeTriangles.size()), none);
+        whole = FootprintOf(m_shapeLines.data(), static_cast<int>(m_shapeLines.size()), whole);
+        m_shapeParts.push_back(whole);
+    }
     m_segmentRun = false;
-    const Footprint none{0, 0, -1, -1};
-    Footprint area =
-        FootprintOf(m_shapeTriangles.data(), static_cast<int>(m_shapeTriangles.size()), none);
-    area = FootprintOf(m_shapeLines.data(), static_cast<int>(m_shapeLines.size()), area);
-    // Cut to the viewport.
-    area.left = std::max(area.left, 0);
-    area.right = std::min(area.right, m_viewport[2] - 1);
-    area.bottom = std::max(area.bottom, 0);
-    area.top = std::min(area.top, m_viewport[3] - 1);
-    if (area.IsEmpty()) {
+    // Cut to the viewport; parts wholly outside it touch no pixel.
+    size_t kept = 0;
+    for (Footprint part : m_shapeParts) {
+        part.left = std::max(part.left, 0);
+        part.right = std::min(part.right, m_viewport[2] - 1);
+        part.bottom = std::max(part.bottom, 0);
+        part.top = std::min(part.top, m_viewport[3] - 1);
+        if (!part.IsEmpty()) {
+            m_shapeParts[kept++] = part;
+        }
+    }
+    m_shapeParts.resize(kept);
+    if (m_shapeParts.empty()) {
         m_shapeTriangles.clear();  // nothing of it would show
         m_shapeLines.clear();
         return;
     }
 
-    int layer = 0;
-    for (int y = area.bottom; y <= area.top; ++y) {
-        const uint16_t* row = &m_layerAbove[static_cast<size_t>(y) * m_viewport[2]];
-        layer = std::max<int>(layer, *std::max_element(row + area.left, row + area.right + 1));
+    uint16_t highest = 0;
+    for (const Footprint& part : m_shapeParts) {
+        for (int y = part.bottom; y <= part.top; ++y) {
+            const uint16_t* row = &m_layerAbove[static_cast<size_t>(y) * m_viewport[2]];
+            for (int x = part.left; x <= part.right; ++x) {
+                highest = std::max(highest, row[x]);
+            }
+        }
     }
+    int layer = highest;
     if (layer >= k_maxLayers) {
         Flush();
         layer = 0;
     }
-    for (int y = area.bottom; y <= area.top; ++y) {
-        uint16_t* row = &m_layerAbove[static_cast<size_t>(y) * m_viewport[2]];
-        std::fill(row + area.left, row + area.right + 1, static_cast<uint16_t>(layer + 1));
+    for (const Footprint& part : m_shapeParts) {
+        for (int y = part.bottom; y <= part.top; ++y) {
+            uint16_t* row = &m_layerAbove[static_cast<size_t>(y) * m_viewport[2]];
+            std::fill(row + part.left, row + part.right + 1, static_cast<uint16_t>(layer + 1));
+        }
+        m_marked = Merge(m_marked, part);
     }
-    m_marked = Merge(m_marked, area);
+    m_shapeParts.clear();
 
     if (static_cast<int>(m_layers.size()) <= layer) {
         m_layers.resize(layer + 1);
@@ -218,19 +280,20 @@ void ShapeBatch::EndShape() {
     m_shapeLines.clear();
 }
 
-namespace {
-
-void Emit(GLenum mode, std::vector<BatchVertex>* vertices) {
+void ShapeBatch::Append(unsigned int mode, std::vector<BatchVertex>* vertices) {
     if (vertices->empty()) {
         return;
     }
-    glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &vertices->front().x);
-    glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &vertices->front().r);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices->size()));
+    // Primitives of one draw are drawn in the order they come, so a part of the same kind as
+    // the one before (the lines of a layer with no triangles after the lines below it) joins
+    // its draw.
+    if (m_draws.empty() || m_draws.back().mode != mode) {
+        m_draws.push_back({mode, static_cast<int>(m_frameVertices.size()), 0});
+    }
+    m_draws.back().count += static_cast<int>(vertices->size());
+    m_frameVertices.insert(m_frameVertices.end(), vertices->begin(), vertices->end());
     vertices->clear();
 }
-
-}  // namespace
 
 void ShapeBatch::Flush() {
     if (m_segmentRun) {
@@ -239,20 +302,27 @@ void ShapeBatch::Flush() {
     if (!m_collecting || m_layerCount == 0) {
         return;
     }
+    m_frameVertices.clear();
+    m_draws.clear();
+    for (int i = 0; i < m_layerCount; ++i) {
+        Append(GL_TRIANGLES, &m_layers[i].triangles);
+        Append(GL_LINES, &m_layers[i].lines);
+    }
     // Blending stays on for the opaque lines too: at alpha 1 it leaves their colour as it is,
     // and switching it off and on for each layer would cost more than all the drawing. It is
     // off again afterwards, as after drawing shape by shape.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // Each layer as two draws from client arrays, of many triangles and many lines: the
-    // driver takes each array whole instead of two calls a vertex. In a display list the
-    // arrays' contents are compiled in.
+    // All layers from one pair of client arrays, set once: the driver checks the arrays'
+    // layout again whenever a pointer changes, which cost more than the drawing of a small
+    // layer. In a display list the arrays' contents are compiled in.
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    for (int i = 0; i < m_layerCount; ++i) {
-        Emit(GL_TRIANGLES, &m_layers[i].triangles);
-        Emit(GL_LINES, &m_layers[i].lines);
+    glVertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &m_frameVertices.front().x);
+    glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &m_frameVertices.front().r);
+    for (const Draw& draw : m_draws) {
+        glDrawArrays(draw.mode, draw.first, draw.count);
     }
     glPopClientAttrib();
     glDisable(GL_BLEND);

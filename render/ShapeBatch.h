@@ -44,11 +44,11 @@ public:
     void EndShape();
 
     // A segment that makes one shape with the segments added right before and after it,
-    // until anything else is added, the batch is drawn or the run's box would cover more
-    // than 64 x 64 pixels. Drawn one after another, such a
+    // until anything else is added or the batch is drawn. Drawn one after another, such a
     // run has the pixels of its segments drawn one by one; as one shape, the chain of a
     // joint or a ground's outline is one layer instead of a layer for each segment that
-    // touches the one before.
+    // touches the one before. The run's pixels are those of its segments' boxes, not of
+    // the box around it all.
     void AddSegment(const BatchVertex& a, const BatchVertex& b);
 
     // Draws what was collected and keeps collecting; End draws it and stops.
@@ -66,14 +66,28 @@ private:
         int left, bottom, right, top;
         bool IsEmpty() const { return left > right || bottom > top; }
     };
+    void ToViewport(const BatchVertex& v, float* x, float* y) const;
+    // The pixels a primitive's vertex at viewport pixel (x, y) may touch.
+    static Footprint PointFootprint(float x, float y);
     Footprint FootprintOf(const BatchVertex* vertices, int count, Footprint bounds) const;
+    // Adds the boxes holding the pixels of segment a-b to the shape being added.
+    void AddSegmentFootprint(const BatchVertex& a, const BatchVertex& b);
     static Footprint Merge(const Footprint& a, const Footprint& b);
+
+    // One draw of the flush: `count` vertices of m_frameVertices from `first`.
+    struct Draw {
+        unsigned int mode;  // GL_TRIANGLES or GL_LINES
+        int first;
+        int count;
+    };
+    // Moves a layer's triangles or lines to the end of m_frameVertices.
+    void Append(unsigned int mode, std::vector<BatchVertex>* vertices);
 
     std::vector<BatchVertex> m_shapeTriangles;  // the shape being added
     std::vector<BatchVertex> m_shapeLines;
     bool m_collecting = false;
-    bool m_segmentRun = false;  // the shape being added is a run of segments
-    Footprint m_runFootprint{0, 0, -1, -1};
+    bool m_segmentRun = false;            // the shape being added is a run of segments
+    std::vector<Footprint> m_shapeParts;  // boxes holding the pixels of the shape being added
     // World to viewport pixels: x = [0] x + [1] y + [2], y = [3] x + [4] y + [5].
     float m_toViewport[6] = {};
     int m_viewport[4] = {};       // x, y, width, height
@@ -83,6 +97,8 @@ private:
     Footprint m_marked{0, 0, -1, -1};  // where m_layerAbove holds anything but zeros
     std::vector<Layer> m_layers;
     int m_layerCount = 0;
+    std::vector<BatchVertex> m_frameVertices;  // what a flush draws, layer after layer
+    std::vector<Draw> m_draws;
 };
 
 }  // namespace render

@@ -712,8 +712,40 @@ void SegmentRunsAmongFills(DebugDraw& draw) {
     draw.DrawSegment(b2Vec2(-3, -3), b2Vec2(3, 3), k_red);
 }
 
+void PlankChainUnderJointRuns(DebugDraw& draw) {
+    // A bridge: each plank's fill lies over the outline of the one before; the joints' runs
+    // of segments cross all the planks, each other and a long slanting segment, with layers
+    // of lines alone following one another; boxes come over that segment afterwards.
+    for (int i = 0; i < 14; ++i) {
+        const float x = -8.0f + 1.1f * i, y = -1.0f + 0.15f * i;
+        const b2Vec2 plank[4] = {
+            {x, y}, {x + 1.2f, y + 0.1f}, {x + 1.15f, y + 0.55f}, {x - 0.05f, y + 0.45f}};
+        draw.DrawSolidPolygon(plank, 4, i % 3 == 0 ? k_red : k_blue);
+    }
+    const b2Vec2 slantFrom(-9.5f, -7.0f), slantTo(9.0f, 6.2f);
+    for (int pass = 0; pass < 3; ++pass) {
+        const b2Color colour = pass == 1 ? k_red : k_green;
+        draw.DrawSegment(b2Vec2(-40.0f, -30.0f), b2Vec2(-8.0f, -0.8f + 0.1f * pass), colour);
+        for (int i = 0; i < 14; ++i) {
+            const b2Vec2 anchor(-8.0f + 1.1f * i, -0.7f + 0.15f * i + 0.2f * pass);
+            draw.DrawSegment(anchor, anchor + b2Vec2(0.55f, 0.3f), colour);
+            draw.DrawSegment(anchor + b2Vec2(0.55f, 0.3f), anchor + b2Vec2(1.1f, 0.15f), colour);
+        }
+        draw.DrawShadedSegment(slantFrom + b2Vec2(0.0f, 0.05f * pass), k_red, slantTo, k_blue);
+        draw.DrawSolidCircle(b2Vec2(9.0f, -6.0f + pass), 0.3f, b2Vec2(1, 0),
+                             colour);  // ends the run
+    }
+    for (float t = 0.1f; t < 1.0f; t += 0.2f) {
+        const b2Vec2 c = slantFrom + t * (slantTo - slantFrom);
+        const b2Vec2 box[4] = {c + b2Vec2(-0.3f, -0.3f), c + b2Vec2(0.3f, -0.3f),
+                               c + b2Vec2(0.3f, 0.3f), c + b2Vec2(-0.3f, 0.3f)};
+        draw.DrawSolidPolygon(box, 4, k_green);
+    }
+}
+
 const BatchCase k_batchCases[] = {
     {"SegmentRunsAmongFills", SegmentRunsAmongFills, false},
+    {"PlankChainUnderJointRuns", PlankChainUnderJointRuns, false},
     {"OverlappingSquares", OverlappingSquares, false},
     {"TouchingRowsAndCircles", TouchingRowsAndCircles, false},
     {"PointsAndTextBetweenShapes", PointsAndTextBetweenShapes, false},
