@@ -153,6 +153,8 @@ private:
               float radius = 0.0f, const b2Vec2& axis = b2Vec2(0.0f, 0.0f),
               const b2Color& secondColor = b2Color(0.0f, 0.0f, 0.0f));
     void DrawCalls(const std::vector<float>& calls);
+    // What drawing a call costs, in lines, for whether its picture is worth keeping.
+    static int LinesOf(KeptKind kind, int32 count);
     void ViewState(std::vector<float>* state) const;
 
     // Something that does not wait for the batch's end is drawn: the calls recorded so far are
