@@ -188,6 +188,28 @@ void DebugDraw::DrawCollectedShapes() {
     }
 }
 
+int DebugDraw::LinesOf(KeptKind kind, int32 count) {
+    switch (kind) {
+        case KeptKind::Polygon:
+            return count;
+        case KeptKind::SolidPolygon:
+            return count + 1;  // its fill costs about a line
+        case KeptKind::Circle:
+            return k_circleSegments;
+        case KeptKind::SolidCircle:
+            return k_circleSegments + 2;  // the fill and the axis
+        case KeptKind::Segment:
+        case KeptKind::ShadedSegment:
+            return 1;
+        case KeptKind::Transform:
+            return 2;
+        case KeptKind::BeginKeptLayer:
+        case KeptKind::EndKeptLayer:
+            return 0;
+    }
+    return 0;
+}
+
 bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
                      float radius, const b2Vec2& axis, const b2Color& secondColor) {
     std::vector<float>* calls = m_recording ? &m_pictureKey.calls
@@ -196,8 +218,8 @@ bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, 
     if (calls == nullptr) {
         return false;
     }
-    if (m_recording && kind != KeptKind::BeginKeptLayer && kind != KeptKind::EndKeptLayer) {
-        ++m_pictureKey.items;
+    if (m_recording) {
+        m_pictureKey.cost += LinesOf(kind, count);
     }
     calls->insert(calls->end(), {static_cast<float>(kind), color.r, color.g, color.b, secondColor.r,
                                  secondColor.g, secondColor.b, static_cast<float>(count), radius,

@@ -13,7 +13,9 @@
 // again: a batch (BeginBatch) on a frame with nothing drawn since the clear only writes its
 // calls down, and EndBatch either shows the picture kept for the very same calls, text and
 // view, or draws the calls as ever; a picture that held for two frames is kept (see
-// render/KeptPicture.h). Whatever is drawn after the batch comes over it as before.
+// render/KeptPicture.h). Whatever is drawn after the batch comes over it as before. The drawer
+// knows of what is drawn through it (a derived drawer draws through these operations too);
+// anything else that draws between the clear and a batch must not.
 #pragma once
 
 #include <string>
@@ -151,6 +153,8 @@ private:
               float radius = 0.0f, const b2Vec2& axis = b2Vec2(0.0f, 0.0f),
               const b2Color& secondColor = b2Color(0.0f, 0.0f, 0.0f));
     void DrawCalls(const std::vector<float>& calls);
+    // What drawing a call costs, in lines, for whether its picture is worth keeping.
+    static int LinesOf(KeptKind kind, int32 count);
     void ViewState(std::vector<float>* state) const;
 
     // Something that does not wait for the batch's end is drawn: the calls recorded so far are

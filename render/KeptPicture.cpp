@@ -17,9 +17,10 @@ namespace {
 // edge may reach a pixel past it.
 constexpr int k_regionMargin = 2;
 
-// Showing a picture costs about as much as drawing this many shapes of a pile (measured with
-// the software rasteriser, bench/drawer_bench): fewer are drawn rather than kept.
-constexpr int k_fewestItemsKept = 64;
+// With the software rasteriser, lines cost most of drawing a world (bench/drawer_bench: some
+// 0.5 us a line, a box's fill a fifth of its outline), and showing a picture costs about as
+// much as drawing this many: a picture that costs less is drawn rather than kept.
+constexpr int k_leastCostKept = 300;
 
 // State under which the batch's pixels would depend on more than the key holds, or which the
 // quad that shows the picture would not draw through unchanged.
@@ -119,7 +120,7 @@ bool KeptPicture::StartKey(PictureKey* key) const {
     key->text.clear();
     FrameText().AppendPendingKey(&key->text);
     key->calls.clear();
-    key->items = FrameText().PendingGlyphCount();
+    key->cost = FrameText().PendingGlyphCount();
 
     // The viewport with its margin and the waiting text, inside the window.
     int left = viewport[0] - k_regionMargin;
@@ -157,7 +158,7 @@ void KeptPicture::Drawn(PictureKey* key) {
     m_untouched = false;
     // A picture is worth keeping once it held still, and when drawing it costs more than
     // showing it.
-    if (key->items >= k_fewestItemsKept && *key == m_lastKey) {
+    if (key->cost >= k_leastCostKept && *key == m_lastKey) {
         m_kept = Capture(key->region);
         if (m_kept) {
             m_keptKey = *key;

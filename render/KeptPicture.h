@@ -25,7 +25,7 @@ struct PictureKey {
     std::vector<float> text;   // the text waiting to be drawn under the batch
     std::vector<float> calls;  // the batch's drawing calls, in order
     int region[4] = {0, 0, 0, 0};
-    int items = 0;  // the glyphs and shapes it draws, for what it costs
+    int cost = 0;  // what drawing it costs, in lines (a glyph counts as one)
 
     bool operator==(const PictureKey& other) const {
         return state == other.state && text == other.text && calls == other.calls;

@@ -50,6 +50,9 @@ void DynamicTreeTest::Step(Settings*) {
     m_hitActor = nullptr;
     m_actorTree.RayCast(this, m_ray);
 
+    // The boxes, the query box and the ray go to the drawer as one batch, like a world's
+    // shapes: drawn together, and shown again from the kept picture while nothing moves.
+    m_debugDraw.BeginBatch();
     for (TreeActor& actor : m_actorPool) {
         if (actor.proxyId == -1) {
             continue;
@@ -68,6 +71,7 @@ void DynamicTreeTest::Step(Settings*) {
     const b2Color grey(0.7f, 0.7f, 0.7f);
     m_debugDraw.DrawAABB(&m_queryBox, grey);
     m_debugDraw.DrawSegment(m_ray.p1, m_ray.p2, grey);
+    m_debugDraw.EndBatch();
     m_debugDraw.DrawPoint(m_ray.p1, 6.0f, b2Color(0.2f, 0.9f, 0.2f));
     m_debugDraw.DrawPoint(m_ray.p2, 6.0f, b2Color(0.9f, 0.2f, 0.2f));
     if (m_hitActor != nullptr) {

@@ -13,6 +13,7 @@
 #include "render/DebugDraw.h"
 #include "scenes/collision/CharacterCollision.h"
 #include "scenes/queries/ConvexHull.h"
+#include "scenes/queries/DynamicTreeTest.h"
 #include "scenes/stacking/BodyTypes.h"
 #include "scenes/stacking/Pyramid.h"
 #include "scenes/stacking/Tiles.h"
@@ -306,6 +307,7 @@ const RunCase k_runs[] = {
     // Both piles fall asleep well before the end, and hold still from then on.
     {"PyramidFallingAsleep", Pyramid::Create, false, 400, Unchanged, Shown::AtTheEnd},
     {"TilesFallingAsleep", Tiles::Create, false, 360, Unchanged, Shown::AtTheEnd},
+    {"DynamicTreeStill", DynamicTreeTest::Create, false, 12, Unchanged, Shown::AtTheEnd},
     {"Paused", Pyramid::Create, true, 16, Unchanged, Shown::WhileStill},
     {"PannedWhileStill", Pyramid::Create, true, 16,
      [](int f, Settings* s, View* v) {
