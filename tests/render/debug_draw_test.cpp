@@ -284,15 +284,6 @@ TEST_F(DebugDrawTest, PointHasTheGivenPixelSizeAndLeavesSizeOne) {
     ExpectAt(primitives[0].vertices[0], 1, 2);
 }
 
-std::vector<unsigned char> WindowPixels() {
-    glFinish();
-    std::vector<unsigned char> pixels(k_width * k_height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 // Compares two pictures: every pixel the same, and enough of them drawn to mean something.
 ::testing::AssertionResult SamePicture(const std::vector<unsigned char>& expected,
                                        const std::vector<unsigned char>& actual, int leastDrawn) {
@@ -361,14 +352,14 @@ TEST_P(ScreenTextTest, GivesThePixelsOfTheBitmapFont) {
     for (const ScreenLine& line : k_screenLines) {
         ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), k_width, k_height);
     }
-    const std::vector<unsigned char> expected = WindowPixels();
+    const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
     testsupport::ClearWindow();
     for (const ScreenLine& line : k_screenLines) {
         draw.DrawString(line.x, line.y, "%s", line.text.c_str());
     }
     DebugDraw::FlushText();
-    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 2000));
+    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 2000));
     DebugDraw::SetWindowSize(k_width, k_height);
 }
 
@@ -396,14 +387,14 @@ TEST_F(DebugDrawTest, WorldTextGivesThePixelsOfTheBitmapFont) {
     for (const auto& label : labels) {
         ReferenceDraw::DrawWorldText(label.first, label.second.c_str());
     }
-    const std::vector<unsigned char> expected = WindowPixels();
+    const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
     testsupport::ClearWindow();
     for (const auto& label : labels) {
         draw.DrawString(label.first, "%s", label.second.c_str());
     }
     DebugDraw::FlushText();
-    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 200));
+    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 200));
 }
 
 // Shapes and text in the order a frame mixes them: text over a fill, a fill over the text,
@@ -431,7 +422,7 @@ TEST_F(DebugDrawTest, TextKeepsItsPlaceAmongShapesInAndOutOfABatch) {
             ReferenceDraw::DrawScreenText(x, y, text, k_width, k_height);
         },
         [](const b2Vec2& p, const char* text) { ReferenceDraw::DrawWorldText(p, text); });
-    const std::vector<unsigned char> expected = WindowPixels();
+    const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
     for (const bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "batched" : "shape by shape");
@@ -446,7 +437,7 @@ TEST_F(DebugDrawTest, TextKeepsItsPlaceAmongShapesInAndOutOfABatch) {
             draw.EndBatch();
         }
         DebugDraw::FlushText();
-        EXPECT_TRUE(SamePicture(expected, WindowPixels(), 3000));
+        EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 3000));
     }
 }
 
@@ -532,7 +523,7 @@ TEST_P(FirstFlushTest, LeavesTheFrameAsDrawnAndTheTextAsBitmaps) {
         ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), c.windowWidth,
                                       c.windowHeight);
     }
-    const std::vector<unsigned char> expected = WindowPixels();
+    const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
     testsupport::ClearWindow();
     background(reference);
@@ -543,7 +534,7 @@ TEST_P(FirstFlushTest, LeavesTheFrameAsDrawnAndTheTextAsBitmaps) {
     }
     layer.Flush();
     glDisable(GL_SCISSOR_TEST);
-    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 10000));
+    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 10000));
 }
 
 const FirstFlushCase k_firstFlushes[] = {
@@ -578,12 +569,12 @@ TEST_F(DebugDrawTest, TextSinkCollectsScreenLinesInOrderAndCutsLongOnes) {
     testsupport::ClearWindow();
     ReferenceDraw::DrawScreenText(0, 100, std::string(127, 'y').c_str(), k_width, k_height);
     ReferenceDraw::DrawWorldText(b2Vec2(-k_halfWidth, 0.0f), std::string(127, 'y').c_str());
-    const std::vector<unsigned char> expected = WindowPixels();
+    const std::vector<unsigned char> expected = testsupport::WindowPixels();
     testsupport::ClearWindow();
     draw.DrawString(0, 100, "%s", tooLong.c_str());
     draw.DrawString(b2Vec2(-k_halfWidth, 0.0f), "%s", tooLong.c_str());
     DebugDraw::FlushText();
-    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 1000));
+    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 1000));
 }
 
 // A batch against drawing call by call: the same sequence of calls, drawn both ways, must give
@@ -619,7 +610,7 @@ protected:
             draw.EndBatch();
         }
         DebugDraw::FlushText();
-        return WindowPixels();
+        return testsupport::WindowPixels();
     }
 };
 
@@ -784,14 +775,14 @@ TEST_F(DebugDrawTest, DiscardingDrawsNothingAndStillCollectsTheStatusLines) {
     draw.SetDiscarding(true);
     EXPECT_TRUE(Capture(everything).empty());
     testsupport::ClearWindow();
-    const std::vector<unsigned char> blank = WindowPixels();
+    const std::vector<unsigned char> blank = testsupport::WindowPixels();
     everything();
-    EXPECT_TRUE(WindowPixels() == blank);
+    EXPECT_TRUE(testsupport::WindowPixels() == blank);
     EXPECT_EQ(lines, std::vector<std::string>({"status 1", "status 1"}));  // one a pass
 
     draw.SetDiscarding(false);
     everything();
-    EXPECT_FALSE(WindowPixels() == blank);
+    EXPECT_FALSE(testsupport::WindowPixels() == blank);
     draw.SetTextSink(nullptr);
 }
 
@@ -819,13 +810,13 @@ TEST_F(DebugDrawTest, RoundPointAndBlendedSegmentLeaveSmoothingAndBlendingOff) {
     glVertex2f(5.0f, 0.5f);
     glEnd();
     glDisable(GL_BLEND);
-    const std::vector<unsigned char> expected = WindowPixels();
+    const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
     testsupport::ClearWindow();
     background();
     draw.DrawRoundPoint(b2Vec2(1.0f, 1.0f), 5.0f, b2Color(0.0f, 1.0f, 0.0f));
     draw.DrawBlendedSegment(b2Vec2(-5.0f, 0.5f), b2Vec2(5.0f, 0.5f), b2Color(1, 1, 1, 0.5f));
-    EXPECT_TRUE(SamePicture(expected, WindowPixels(), 1000));
+    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 1000));
     EXPECT_FALSE(glIsEnabled(GL_POINT_SMOOTH));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     GLfloat size = 0;

@@ -19,23 +19,6 @@ namespace {
 constexpr int k_width = 640;
 constexpr int k_height = 480;
 
-std::vector<unsigned char> WindowPixels() {
-    glFinish();
-    std::vector<unsigned char> pixels(k_width * k_height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int differing = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        differing += a[i] != b[i] ? 1 : 0;
-    }
-    return differing;
-}
-
 // Made in this order, the bodies are listed newest first: a dynamic box resting across the
 // platform's edge, the static platform, the static ground (box, circle, edge and chain).
 // The platform and the ground end the list, so they are the kept layer.
@@ -89,7 +72,7 @@ struct KeptWorld {
             drawer->EndBatch();
         }
         world.SetDebugDraw(nullptr);
-        return WindowPixels();
+        return testsupport::WindowPixels();
     }
 };
 
@@ -159,7 +142,7 @@ TEST_P(KeptLayerTest, EveryFrameShowsTheReferencePicture) {
         for (const bool batched : {true, false}) {
             SCOPED_TRACE(batched ? "batched" : "shape by shape");
             DebugDraw& draw = batched ? batchedDraw : plainDraw;
-            EXPECT_EQ(Differing(expected, w.Picture(&draw, batched)), 0);
+            EXPECT_EQ(testsupport::DifferingBytes(expected, w.Picture(&draw, batched)), 0);
             EXPECT_EQ(draw.KeptLayerWasRebuilt(),
                       frame == 1 || (frame == 3 && GetParam().rebuilds));
         }

@@ -16,23 +16,6 @@ namespace {
 constexpr int k_width = 640;
 constexpr int k_height = 480;
 
-std::vector<unsigned char> WindowPixels() {
-    glFinish();
-    std::vector<unsigned char> pixels(k_width * k_height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int differing = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        differing += a[i] != b[i] ? 1 : 0;
-    }
-    return differing;
-}
-
 // A frame of a pile of overlapping boxes on a kept ground, with a status line printed before
 // the batch and one after it, and what a change may alter.
 struct PictureFrame {
@@ -90,7 +73,7 @@ struct PictureFrame {
         DebugDraw::FlushText();
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
-        return WindowPixels();
+        return testsupport::WindowPixels();
     }
 };
 
@@ -150,7 +133,7 @@ TEST_P(KeptPictureTest, ShownOnlyWhileItsFrameHolds) {
             expected = GetParam().shownAgain;
         }
         EXPECT_EQ(draw.KeptPictureWasShown(), expected);
-        EXPECT_EQ(Differing(frame.Draw(&reference), pixels), 0);
+        EXPECT_EQ(testsupport::DifferingBytes(frame.Draw(&reference), pixels), 0);
     }
 }
 
@@ -186,7 +169,7 @@ TEST(KeptPicture, DiscardedBatchesLeaveThePictureAsItWas) {
     EXPECT_TRUE(draw.KeptPictureWasShown());
     DebugDraw reference;
     reference.SetDirectDrawing(true);
-    EXPECT_EQ(Differing(frame.Draw(&reference), pixels), 0);
+    EXPECT_EQ(testsupport::DifferingBytes(frame.Draw(&reference), pixels), 0);
 }
 
 }  // namespace

@@ -53,12 +53,7 @@ std::vector<unsigned char> DrawFrame(Test* scene, Settings* settings, const View
     glLoadIdentity();
     scene->StepFrame(settings);
     scene->DrawTitle(5, 15, title);
-    glFinish();
-    std::vector<unsigned char> pixels(k_width * k_height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, k_width, k_height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return testsupport::WindowPixels();
 }
 
 void SetDirect(Test* scene, bool direct) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 namespace testsupport {
 
@@ -18,6 +19,13 @@ void ClearWindow();
 // The colour of a pixel of the back buffer (x, y from the window's lower-left corner),
 // each channel in [0, 1]. Call after drawing and before swapping.
 std::array<float, 3> ReadPixel(int x, int y);
+
+// The whole back buffer of the 640 x 480 test window, RGB bytes row by row from the lower-left
+// corner, once everything drawn so far is finished.
+std::vector<unsigned char> WindowPixels();
+
+// The number of bytes in which two pictures read back with WindowPixels differ.
+int DifferingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
 
 // Expects a pixel read back with ReadPixel to have colour (r, g, b), within one step of an
 // 8-bit channel (and a half, for rounding).

@@ -4,10 +4,14 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/GlDriver.h"
 #include "tests/support/gl_context.h"
 
 namespace {
+constexpr int k_windowWidth = 640;
+constexpr int k_windowHeight = 480;
 int testWindow = 0;
 void DisplayNothing() {}
 }  // namespace
@@ -42,6 +46,24 @@ std::array<float, 3> ReadPixel(int x, int y) {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
+std::vector<unsigned char> WindowPixels() {
+    glFinish();
+    std::vector<unsigned char> pixels(k_windowWidth * k_windowHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, k_windowWidth, k_windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+int DifferingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    const size_t common = std::min(a.size(), b.size());
+    int differing = static_cast<int>(std::max(a.size(), b.size()) - common);  // only one has them
+    for (size_t i = 0; i < common; ++i) {
+        differing += a[i] != b[i] ? 1 : 0;
+    }
+    return differing;
+}
+
 void ExpectPixel(const std::array<float, 3>& pixel, float r, float g, float b) {
     const float tolerance = 1.5f / 255.0f;
     EXPECT_NEAR(pixel[0], r, tolerance);
@@ -63,7 +85,7 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    glutInitWindowSize(640, 480);
+    glutInitWindowSize(k_windowWidth, k_windowHeight);
     testWindow = glutCreateWindow("tests");
     glutDisplayFunc(DisplayNothing);
     testsupport::ProcessEvents();
