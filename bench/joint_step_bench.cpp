@@ -16,25 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "physics/joints/solve.h"
-#include "scenes/joints/Bridge.h"
-#include "scenes/joints/Chain.h"
-#include "scenes/joints/TheoJansen.h"
-#include "scenes/joints/Web.h"
+#include "bench/interleaved_main.h"
+#include "bench/joint_scenes.h"
 
 namespace {
 
+using jointbench::k_scenes;
+using jointbench::Scene;
+
 const int k_steps = 300;
-
-struct Scene {
-    const char* name;
-    Test* (*create)();
-};
-
-const Scene k_scenes[] = {{"Bridge", Bridge::Create},
-                          {"Chain", Chain::Create},
-                          {"Web", Web::Create},
-                          {"Walker", TheoJansen::Create}};
 
 void StepScene(benchmark::State& state, const Scene& scene, bool librarySolve) {
     for (auto _ : state) {
@@ -42,11 +32,7 @@ void StepScene(benchmark::State& state, const Scene& scene, bool librarySolve) {
         std::unique_ptr<Test> test(scene.create());
         b2World* world = test->m_world;
         if (librarySolve) {
-            for (b2Joint* j = world->GetJointList(); j != nullptr;) {
-                b2Joint* next = j->GetNext();
-                physics::solve::RestoreLibrarySolve(j);
-                j = next;
-            }
+            jointbench::RestoreLibrarySolve(world);
         }
         state.ResumeTiming();
         for (int i = 0; i < k_steps; ++i) {
@@ -107,16 +93,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The repetitions of all benchmarks run in a random order, so that a change in the
-    // machine's load during the run falls on both sides of a ratio alike. A flag given on
-    // the command line comes later and wins.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    args.push_back(nullptr);
-    int count = argc + 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+    if (!benchsupport::InitializeInterleaved(argc, argv)) {
         return 1;
     }
     RegisterAll();

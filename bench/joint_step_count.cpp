@@ -10,25 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "physics/joints/solve.h"
-#include "scenes/joints/Bridge.h"
-#include "scenes/joints/Chain.h"
-#include "scenes/joints/TheoJansen.h"
-#include "scenes/joints/Web.h"
-
-namespace {
-
-struct Scene {
-    const char* name;
-    Test* (*create)();
-};
-
-const Scene k_scenes[] = {{"Bridge", Bridge::Create},
-                          {"Chain", Chain::Create},
-                          {"Web", Web::Create},
-                          {"Walker", TheoJansen::Create}};
-
-}  // namespace
+#include "bench/joint_scenes.h"
 
 // Not in the anonymous namespace, and not inlined, so that callgrind can find it by name.
 __attribute__((noinline)) void MeasuredSteps(b2World* world) {
@@ -38,8 +20,8 @@ __attribute__((noinline)) void MeasuredSteps(b2World* world) {
 }
 
 int main(int argc, char** argv) {
-    const Scene* scene = nullptr;
-    for (const Scene& s : k_scenes) {
+    const jointbench::Scene* scene = nullptr;
+    for (const jointbench::Scene& s : jointbench::k_scenes) {
         if (argc == 3 && std::strcmp(argv[1], s.name) == 0) {
             scene = &s;
         }
@@ -51,11 +33,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<Test> test(scene->create());
     if (library) {
-        for (b2Joint* j = test->m_world->GetJointList(); j != nullptr;) {
-            b2Joint* next = j->GetNext();
-            physics::solve::RestoreLibrarySolve(j);
-            j = next;
-        }
+        jointbench::RestoreLibrarySolve(test->m_world);
     }
     MeasuredSteps(test->m_world);
     std::printf("%s %s: %d bodies\n", scene->name, argv[2], test->m_world->GetBodyCount());

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/interleaved_main.h"
 #include "sample_worlds.h"
 #include "serialization/Veldrin.h"
 
@@ -197,16 +198,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The repetitions of all benchmarks run in a random order, so that a change in the
-    // machine's load during the run falls on both sides of a ratio alike. A flag given on
-    // the command line comes later and wins.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    args.push_back(nullptr);
-    int count = argc + 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+    if (!benchsupport::InitializeInterleaved(argc, argv)) {
         return 1;
     }
     RatioReporter reporter;
