@@ -180,6 +180,11 @@ void DebugDraw::StopRecording() {
     }
 }
 
+void DebugDraw::DrawBatchSoFar() {
+    StopRecording();
+    DrawCollectedShapes();
+}
+
 void DebugDraw::DrawCollectedShapes() {
     if (m_batch.HoldsShapes()) {
         DrawPendingText();
@@ -509,8 +514,7 @@ void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
     if (m_discarding) {
         return;
     }
-    StopRecording();
-    DrawCollectedShapes();  // drawn now, over what the batch holds
+    DrawBatchSoFar();
     DrawPendingText();
     NoteDrawing();
     glPointSize(size);
@@ -535,8 +539,7 @@ void DebugDraw::DrawBlendedSegment(const b2Vec2& p1, const b2Vec2& p2, const b2C
     if (m_discarding) {
         return;
     }
-    StopRecording();
-    DrawCollectedShapes();  // drawn now, over what the batch holds
+    DrawBatchSoFar();
     DrawPendingText();
     NoteDrawing();
     glEnable(GL_BLEND);
@@ -563,8 +566,7 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     if (m_discarding || !CanDrawText()) {
         return;
     }
-    StopRecording();
-    DrawCollectedShapes();  // the text comes over them
+    DrawBatchSoFar();
     render::FrameText().AddScreenText(x, y, buffer, {0.9f, 0.6f, 0.6f});
     if (m_direct) {
         NoteDrawing();
@@ -582,8 +584,7 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
     if (m_discarding || !CanDrawText()) {
         return;
     }
-    StopRecording();
-    DrawCollectedShapes();
+    DrawBatchSoFar();
     render::FrameText().AddWorldText(p.x, p.y, buffer, {0.5f, 0.9f, 0.5f});
     if (m_direct) {
         NoteDrawing();

@@ -161,6 +161,10 @@ private:
     // drawn first, and this frame's picture is not kept.
     void StopRecording();
 
+    // Before a call that is drawn at once (or text, which comes over the shapes before it):
+    // everything recorded and collected so far is drawn, so that the call comes over it.
+    void DrawBatchSoFar();
+
     std::vector<std::string>* m_textSink = nullptr;
     render::ShapeBatch m_batch;
 
