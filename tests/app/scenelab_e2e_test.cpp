@@ -677,13 +677,14 @@ TEST_F(ScenelabE2E, PauseButtonIsLitWhilePaused) {
 
 // --- A world document as a scene of its own ---------------------------------------------
 
-// A 6 x 6 box resting on a ground slab whose top is at y = 12; at the start view the box's
-// centre (0, 15) is at pixel (225, 288) and its sides 29 pixels away.
-const char* const k_boxWorld = R"({
+// A 6 x 6 box at height `centreY` over a ground slab whose top is at y = 12.
+std::string BoxOverGroundWorld(int centreY) {
+    return R"({
     "gravity": {"x": 0, "y": -10}, "allowSleep": true, "autoClearForces": true,
     "warmStarting": true, "continuousPhysics": true,
     "body": [
-        {"type": 2, "position": {"x": 0, "y": 15}, "awake": true,
+        {"type": 2, "position": {"x": 0, "y": )" +
+           std::to_string(centreY) + R"(}, "awake": true,
          "massData-mass": 36, "massData-I": 216,
          "fixture": [{"density": 1, "friction": 0.6,
                       "polygon": {"vertices": {"x": [-3, 3, 3, -3], "y": [-3, -3, 3, 3]}}}]},
@@ -692,17 +693,22 @@ const char* const k_boxWorld = R"({
                       "polygon": {"vertices": {"x": [-20, 20, 20, -20], "y": [11, 11, 12, 12]}}}]}
     ]
 })";
+}
+
+// The box resting on the ground; at the start view its centre (0, 15) is at pixel (225, 288)
+// and its sides 29 pixels away.
+const std::string k_boxWorld = BoxOverGroundWorld(15);
 constexpr int k_boxX = 225;
 constexpr int k_boxY = 288;
 
-std::string WriteTemporary(const char* text) {
+std::string WriteTemporary(const std::string& text) {
     char path[] = "/tmp/scenelab_world_XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) {
         return std::string();
     }
-    const ssize_t length = static_cast<ssize_t>(std::strlen(text));
-    const bool written = write(fd, text, length) == length;
+    const ssize_t length = static_cast<ssize_t>(text.size());
+    const bool written = write(fd, text.data(), text.size()) == length;
     close(fd);
     return written ? path : std::string();
 }
@@ -1257,19 +1263,7 @@ TEST(ScenelabTimeE2E, BackspaceAfterABombBringsTheBombBackBeforeItsImpact) {
 }
 
 // A box 10 units above the ground, which it reaches in about 1.4 s.
-const char* const k_fallingBoxWorld = R"({
-    "gravity": {"x": 0, "y": -10}, "allowSleep": true, "autoClearForces": true,
-    "warmStarting": true, "continuousPhysics": true,
-    "body": [
-        {"type": 2, "position": {"x": 0, "y": 25}, "awake": true,
-         "massData-mass": 36, "massData-I": 216,
-         "fixture": [{"density": 1, "friction": 0.6,
-                      "polygon": {"vertices": {"x": [-3, 3, 3, -3], "y": [-3, -3, 3, 3]}}}]},
-        {"type": 0, "position": 0,
-         "fixture": [{"friction": 0.6,
-                      "polygon": {"vertices": {"x": [-20, 20, 20, -20], "y": [11, 11, 12, 12]}}}]}
-    ]
-})";
+const std::string k_fallingBoxWorld = BoxOverGroundWorld(25);
 constexpr int k_boxStartY = 192;  // 25 units up
 
 TEST(ScenelabTimeE2E, TheTimelineDraggedToTheStartShowsTheStartingWorld) {
