@@ -239,8 +239,7 @@ void StepBackButton(Shell& shell) {
 
 // Below the four buttons, so that those keep their place: the time line from frame 0 to the
 // newest stepped one, and the speed.
-void TimeLine(Shell& shell) {
-    TimeControls* time = shell.Time();
+void TimeLine(TimeControls* time) {
     if (time == nullptr) {
         return;
     }
@@ -318,7 +317,7 @@ void StyleControlPanel() {
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
 }
 
-void DrawControlPanel(Shell& shell) {
+void DrawControlPanel(Shell& shell, TimeControls* time) {
     // At the right edge and full height; a window narrower than the panel shows its left
     // part, and the panel scrolls sideways there.
     const float width = std::min(float(k_panelWidth), float(shell.Width()));
@@ -359,7 +358,7 @@ void DrawControlPanel(Shell& shell) {
     if (WideButton("Quit")) {
         shell.Exit(0);
     }
-    TimeLine(shell);
+    TimeLine(time);
     ProfilePlots(shell);
     KeysSection();
     ImGui::End();

@@ -6,7 +6,8 @@
 
 #include <string>
 
-struct Shell;
+class Shell;
+class TimeControls;
 
 // Width of the panel in pixels; the scene is drawn in the rest of the window.
 constexpr int k_panelWidth = 190;
@@ -29,5 +30,6 @@ bool SceneNameMatches(const char* name, const std::string& filter);
 // Sets the panel's compact look on the current ImGui context. Call once.
 void StyleControlPanel();
 
-// Builds the panel for the current ImGui frame. Buttons act on `shell` at once.
-void DrawControlPanel(Shell& shell);
+// Builds the panel for the current ImGui frame. Buttons act on `shell` at once; the time
+// line and the speed show when there are time controls.
+void DrawControlPanel(Shell& shell, TimeControls* time = nullptr);

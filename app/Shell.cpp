@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/SceneLookup.h"
-#include "app/TimeControls.h"
 #include "physics/physics.h"
 
 Shell::Shell(const TestEntry* entries, ShellWindow* window, int panelWidth)
@@ -11,9 +10,7 @@ Shell::Shell(const TestEntry* entries, ShellWindow* window, int panelWidth)
     area = ComputeDrawingArea(width, height, panelWidth);
 }
 
-Shell::~Shell() {
-    delete test;
-}
+Shell::~Shell() = default;
 
 void Shell::SetStartRow(int row) {
     testIndex = row;
@@ -29,8 +26,8 @@ void Shell::SetInputLog(session::InputLog* log) {
     inputLog = log;
 }
 
-void Shell::SetTimeControls(TimeControls* time) {
-    timeControls = time;
+void Shell::SetStepBackRequests(StepBackRequests* requests) {
+    stepBackRequests = requests;
 }
 
 bool Shell::Start() {
@@ -46,8 +43,7 @@ bool Shell::Start() {
 }
 
 void Shell::RecreateScene() {
-    delete test;
-    test = nullptr;
+    test.reset();  // the old scene goes before the new one is built, as a restart expects
     entry = entries + testIndex;
     test = entry->create();
 }
@@ -71,41 +67,58 @@ void Shell::StepScene() {
     }
 }
 
-void Shell::Frame(FrameStages* stages) {
+void Shell::Frame(FrameStages* stages, const FramePlan& plan) {
     FrameStages none;
     if (stages == nullptr) {
         stages = &none;
     }
-    window->ClearFrame();
-    // Slow motion steps on some frames only, fast motion several times a frame; a run held at
-    // a frame gone back to shows it without stepping.
-    const int steps = timeControls != nullptr ? timeControls->StepsThisFrame() : 1;
+    if (plan.drawn) {
+        window->ClearFrame();
+    }
+    // A scene the caller set to discard its drawing keeps doing so; of the rest, only the
+    // last step of a drawn frame draws.
     const bool discarding = test != nullptr && test->m_debugDraw.Discarding();
-    for (int step = 0; step < steps; ++step) {
-        const bool shown = step + 1 == steps;  // only the last step's drawing is shown
+    for (int step = 0; step < plan.steps; ++step) {
+        const bool last = step + 1 == plan.steps;
         if (test != nullptr) {
-            test->DiscardDrawing(discarding || !shown);
+            test->DiscardDrawing(discarding || !plan.drawn || !last);
         }
         StepScene();
-        if (timeControls != nullptr) {
-            timeControls->Stepped();
-        }
-        if (!shown) {
+        if (!last) {
             SwitchToSelection();  // as a replay of the steps switches
         }
     }
     if (test != nullptr) {
-        test->DiscardDrawing(discarding);
+        test->DiscardDrawing(discarding || !plan.drawn);
     }
-    if (steps == 0) {
+    if (plan.steps == 0) {
         stages->Held();
     }
     stages->SceneStepped();
     DrawTitle();
-    stages->BeforeShow();
-    window->ShowFrame();
-    stages->Shown();
+    if (plan.drawn) {
+        stages->Drawn();
+    }
+    if (plan.shown) {
+        stages->BeforeShow();
+        window->ShowFrame();
+        stages->Shown();
+    }
+    if (test != nullptr) {
+        test->DiscardDrawing(discarding);
+    }
     SwitchToSelection();
+}
+
+void Shell::DrawWorld() {
+    if (test == nullptr) {
+        return;
+    }
+    DebugDraw* draw = test->WorldDraw();
+    draw->SetFlags(DrawFlagsFromSettings(CurrentSettings()));
+    draw->BeginBatch();
+    physics::DrawDebugData(test->m_world);
+    draw->EndBatch();
 }
 
 void Shell::DrawTitle() {
@@ -161,16 +174,16 @@ void Shell::SingleStep() {
 }
 
 void Shell::Restart() {
-    if (inputLog != nullptr) {
-        inputLog->Restart();
+    if (session::InputLog* log = Heard()) {
+        log->Restart();
     }
     RecreateScene();
     ApplyProjection();
 }
 
 void Shell::Exit(int code) {
-    if (inputLog != nullptr) {
-        inputLog->Quit();
+    if (session::InputLog* log = Heard()) {
+        log->Quit();
     }
     window->Quit(code);
 }
@@ -240,8 +253,8 @@ void Shell::FitView() {
 }
 
 void Shell::StepBack() {
-    if (timeControls != nullptr) {
-        timeControls->RequestStepBack();
+    if (stepBackRequests != nullptr) {
+        stepBackRequests->RequestStepBack();
     }
 }
 
@@ -260,8 +273,8 @@ const ShellKey* FindKey(const ShellKey (&keys)[N], int code) {
 }  // namespace
 
 void Shell::Keyboard(unsigned char key) {
-    if (inputLog != nullptr) {
-        inputLog->Key(key);
+    if (session::InputLog* log = Heard()) {
+        log->Key(key);
     }
     if (const ShellKey* own = FindKey(k_shellKeys, key)) {
         (this->*own->act)();
@@ -275,16 +288,16 @@ void Shell::KeyboardSpecial(int key) {
     if (own == nullptr) {
         return;
     }
-    if (inputLog != nullptr) {
-        inputLog->SpecialKey(key);
+    if (session::InputLog* log = Heard()) {
+        log->SpecialKey(key);
     }
     (this->*own->act)();
     ApplyProjection();
 }
 
 void Shell::KeyboardUp(unsigned char key) {
-    if (inputLog != nullptr) {
-        inputLog->KeyUp(key);
+    if (session::InputLog* log = Heard()) {
+        log->KeyUp(key);
     }
     if (test != nullptr) {
         test->KeyboardUp(key);
@@ -385,8 +398,8 @@ void Shell::MouseDownAt(const b2Vec2& p, bool shift) {
     if (test == nullptr || !physics::IsFinite(p)) {
         return;  // the library asserts on non-finite points
     }
-    if (inputLog != nullptr) {
-        inputLog->MouseDown(p, shift);
+    if (session::InputLog* log = Heard()) {
+        log->MouseDown(p, shift);
     }
     if (shift) {
         test->ShiftMouseDown(p);
@@ -399,8 +412,8 @@ void Shell::MouseMoveTo(const b2Vec2& p) {
     if (test == nullptr || !physics::IsFinite(p)) {
         return;
     }
-    if (inputLog != nullptr) {
-        inputLog->MouseMove(p);
+    if (session::InputLog* log = Heard()) {
+        log->MouseMove(p);
     }
     test->MouseMove(p);
 }
@@ -409,8 +422,8 @@ void Shell::MouseUpAt(const b2Vec2& p) {
     if (test == nullptr || !physics::IsFinite(p)) {
         return;
     }
-    if (inputLog != nullptr) {
-        inputLog->MouseUp(p);
+    if (session::InputLog* log = Heard()) {
+        log->MouseUp(p);
     }
     test->MouseUp(p);
 }

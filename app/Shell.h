@@ -5,6 +5,7 @@
 
 #include <box2d/b2_math.h>
 
+#include <memory>
 #include <string>
 
 #include "app/FrameTimes.h"
@@ -14,8 +15,6 @@
 #include "framework/SettingsTable.h"
 #include "framework/Test.h"
 #include "session/RunHost.h"
-
-class TimeControls;
 
 // What the shell needs from the window system.
 class ShellWindow {
@@ -38,14 +37,32 @@ public:
     virtual void ShowFrame() {}
 };
 
+// What one frame does. A live frame takes the steps its speed gives (none while held) and
+// shows its picture; a replayed frame, on the way to a frame gone back to, draws nothing and
+// shows nothing; the replay's last frame draws, to be kept, but is not shown either.
+struct FramePlan {
+    int steps = 1;
+    bool drawn = true;  // false: every drawing of the frame, title included, is discarded
+    bool shown = true;  // the picture goes to the window
+};
+
 // What a frame loop adds to the shell's frame, at its stages.
 class FrameStages {
 public:
     virtual ~FrameStages() = default;
-    virtual void SceneStepped() {}  // after the scene's step, before its title
     virtual void Held() {}          // before SceneStepped, in a frame that took no step
+    virtual void SceneStepped() {}  // after the scene's steps, before its title
+    virtual void Drawn() {}         // the scene's picture and title drawn (drawn frames only)
     virtual void BeforeShow() {}    // over the scene and its title: the control panel
     virtual void Shown() {}         // the picture shown, before a new selection is applied
+};
+
+// Whoever can take the run back in time (the time controls): what Backspace and the "Step
+// Back" button ask for. The shell knows it only as this.
+class StepBackRequests {
+public:
+    virtual ~StepBackRequests() = default;
+    virtual void RequestStepBack() = 0;
 };
 
 // Freeglut's codes, repeated here so that the shell needs no window headers.
@@ -90,25 +107,21 @@ public:
 
     // --- Who hears of the inputs, and who goes back in time ---
     void SetInputLog(session::InputLog* log);  // null: nothing is told
-    void SetTimeControls(TimeControls* time);  // null: the run cannot go back
+    // While false, the log hears nothing: the inputs of a replay are not new ones.
+    void SetInputsHeard(bool heard) { inputsHeard = heard; }
+    void SetStepBackRequests(StepBackRequests* requests);  // null: the run cannot go back
 
-    // One frame, as the program, the runner and a replay run it: the picture cleared, the
-    // scene stepped (StepScene), its title, the stages' own drawing, the picture shown, then
-    // a row picked meanwhile replaces the scene (SwitchToSelection). `stages` may be null.
-    void Frame(FrameStages* stages);
+    // The one place a frame is put together, for the program, the runner, a replay and the
+    // tests alike: the picture cleared (drawn frames), the scene stepped `plan.steps` times
+    // (only the last step's drawing kept; a row picked meanwhile replaces the scene between
+    // steps, as a replay of them switches), its title, the stages' own drawing, the picture
+    // shown (shown frames), then a row picked meanwhile replaces the scene. `stages` may be
+    // null.
+    void Frame(FrameStages* stages = nullptr, const FramePlan& plan = FramePlan());
 
-    // --- The frame's parts, in the order Frame calls them ---
-    // Status text from the top again, the "Hertz" value and the run state into the settings
-    // the step reads, one scene step (its time goes into the frame times), the run state back
-    // from the step, and a new projection if the step moved the view.
-    void StepScene();
-    // The running row's name as the scene title, at pixel (5, 15).
-    void DrawTitle();
-    // Replaces the scene when the list box (or "[" / "]") selected another row, and resets
-    // the view.
-    void SwitchToSelection();
-    // The picture cleared for a frame (under the world projection).
-    void ClearFrame() { window->ClearFrame(); }
+    // Draws the world as it stands, without stepping the scene (the scene's own drawing and
+    // text are not in it): for a frame that took no step and has no picture to show.
+    void DrawWorld();
 
     // --- Window events ---
     void Resize(int w, int h);
@@ -134,7 +147,7 @@ public:
     void PanDown();
     void ResetView();
     void FitView();   // the view shows every fixture of the world; nothing without one
-    void StepBack();  // asks the time controls for the frame before; nothing without them
+    void StepBack();  // asks for the frame before; nothing when nobody can go back
 
     // --- Input at window points, as the window reports it ---
     void Keyboard(unsigned char key) override;
@@ -168,7 +181,7 @@ public:
     const DrawingArea& Area() const { return area; }  // the part left of the panel
 
     // --- The catalogue and the scene ---
-    Test* Scene() const { return test; }  // null before Start
+    Test* Scene() const { return test.get(); }  // null before Start
     const TestEntry* Entries() const { return entries; }
     int Rows() const { return testCount; }
     int Row() const { return testIndex; }            // the row that runs
@@ -183,11 +196,22 @@ public:
     void RestartAt(int row);
 
     FrameTimes& Times() { return frameTimes; }  // the frame loop adds each whole frame's time
-    TimeControls* Time() const { return timeControls; }
-    session::InputLog* Log() const { return inputLog; }
 
 private:
+    // --- The frame's parts, in the order Frame calls them ---
+    // Status text from the top again, the "Hertz" value and the run state into the settings
+    // the step reads, one scene step (its time goes into the frame times), the run state back
+    // from the step, and a new projection if the step moved the view.
+    void StepScene();
+    // The running row's name as the scene title, at pixel (5, 15).
+    void DrawTitle();
+    // Replaces the scene when the list box (or "[" / "]") selected another row, and resets
+    // the view.
+    void SwitchToSelection();
+
     void RecreateScene();
+    // The log, while it hears; null otherwise.
+    session::InputLog* Heard() const { return inputsHeard ? inputLog : nullptr; }
 
     Settings settings;               // what the step reads; its run-state fields come from `run`
     float settingsHz = settings.hz;  // the "Hertz" control; copied into settings.hz every frame
@@ -197,7 +221,7 @@ private:
     int testIndex = 0;
     int testCount = 0;
     const TestEntry* entry = nullptr;
-    Test* test = nullptr;
+    std::unique_ptr<Test> test;
     float viewZoom = k_startViewZoom;
     int width = k_defaultWindowWidth;
     int height = k_defaultWindowHeight;
@@ -205,8 +229,9 @@ private:
     bool rMouseDown = false;
     b2Vec2 lastp{0.0f, 0.0f};
     session::InputLog* inputLog = nullptr;
+    bool inputsHeard = true;
     FrameTimes frameTimes;
-    TimeControls* timeControls = nullptr;
+    StepBackRequests* stepBackRequests = nullptr;
 
     const TestEntry* const entries;
     ShellWindow* const window;

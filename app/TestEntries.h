@@ -1,14 +1,25 @@
-// The scene catalogue: every scene with its display name and the function that makes it.
-// The row order is the order of the list box and of the "[" / "]" keys.
+// The scene catalogue: every scene with its display name and what makes it. The row order is
+// the order of the list box and of the "[" / "]" keys.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 class Test;
 
-using TestCreateFcn = Test*();
+// Makes a new scene, owned by the caller. A row's factory may carry what its scene is built
+// from (the world document row holds the document), so that no scene needs state of its own
+// outside the scene.
+using SceneFactory = std::function<std::unique_ptr<Test>()>;
 
 struct TestEntry {
-    const char* name;
-    TestCreateFcn* create;  // returns a new scene owned by the caller
+    TestEntry() = default;
+    // A scene class's own Create, which returns a new scene.
+    TestEntry(const char* name, Test* (*create)());
+    TestEntry(const char* name, SceneFactory create);
+
+    const char* name = nullptr;
+    SceneFactory create;  // empty in the terminating row
 };
 
 // The catalogue rows followed by a terminating row whose name and create are both null.

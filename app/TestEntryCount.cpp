@@ -1,6 +1,18 @@
 #include "app/TestEntries.h"
 
+#include "framework/Test.h"
+
 #include <cstring>
+#include <utility>
+
+TestEntry::TestEntry(const char* name, Test* (*create)()) : name(name) {
+    if (create != nullptr) {
+        this->create = [create]() { return std::unique_ptr<Test>(create()); };
+    }
+}
+
+TestEntry::TestEntry(const char* name, SceneFactory create)
+    : name(name), create(std::move(create)) {}
 
 int CountTestEntries(const TestEntry* entries) {
     int count = 0;

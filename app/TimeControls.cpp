@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Shell.h"
 #include "session/EventDelivery.h"
 
 bool ActsOnTheRun(const session::ScriptEvent& event) {
@@ -32,11 +31,48 @@ TimeControls::TimeControls(Shell* shell)
     : m_shell(shell),
       m_startSettings(shell->CurrentSettings()),
       m_startRun(shell->Run()),
-      m_startRow(shell->Row()) {}
+      m_startRow(shell->Row()) {
+    m_shell->SetStepBackRequests(this);
+}
+
+TimeControls::~TimeControls() {
+    m_shell->SetStepBackRequests(nullptr);
+}
 
 int TimeControls::StepsThisFrame() {
     return m_timeline.Held() ? 0 : m_pacer.StepsThisFrame();
 }
+
+void TimeControls::Frame(FrameStages* stages) {
+    FramePlan plan;
+    plan.steps = StepsThisFrame();
+    m_shell->Frame(stages, plan);
+    for (int step = 0; step < plan.steps; ++step) {
+        m_timeline.Stepped();
+    }
+}
+
+namespace {
+
+// A replayed frame's stages: the drawn one is kept where the caller keeps its picture; a
+// held frame (frame 0, where nothing was stepped) shows the world as built.
+class ReplayedFrame : public FrameStages {
+public:
+    ReplayedFrame(Shell& shell, const std::function<void()>& drawn)
+        : m_shell(shell), m_drawn(drawn) {}
+    void Held() override { m_shell.DrawWorld(); }
+    void Drawn() override {
+        if (m_drawn) {
+            m_drawn();
+        }
+    }
+
+private:
+    Shell& m_shell;
+    const std::function<void()>& m_drawn;
+};
+
+}  // namespace
 
 void TimeControls::Record(const session::ScriptEvent& event) {
     if (!ActsOnTheRun(event)) {
@@ -58,8 +94,7 @@ bool TimeControls::Replay(int frame) {
     // The view is the user's, not the run's: it stays where it is.
     const b2Vec2 viewCenter = m_shell->Run().viewCenter;
     const float viewZoom = m_shell->ViewZoom();
-    session::InputLog* log = m_shell->Log();
-    m_shell->SetInputLog(nullptr);  // replayed inputs are not new ones
+    m_shell->SetInputsHeard(false);  // replayed inputs are not new ones
     bool reached = false;
     if (m_timeline.Held() && frame > m_timeline.Current()) {
         session::RunState run = m_shell->Run();
@@ -70,19 +105,15 @@ bool TimeControls::Replay(int frame) {
     } else {
         reached = m_timeline.GoTo(frame, *this, keepGoing);
     }
-    m_shell->SetInputLog(log);
-    if (m_shell->Scene() != nullptr) {
-        m_shell->Scene()->DiscardDrawing(false);
-    }
+    m_shell->SetInputsHeard(true);
     m_shell->SetView(viewCenter, viewZoom);
     if (m_timeline.Current() == 0) {
         // Nothing was stepped, so nothing drawn: the world as built.
-        m_shell->ClearFrame();
-        DrawWorldOnly();
-        m_shell->DrawTitle();
-        if (replayDrawn) {
-            replayDrawn();
-        }
+        FramePlan held;
+        held.steps = 0;
+        held.shown = false;
+        ReplayedFrame stages(*m_shell, replayDrawn);
+        m_shell->Frame(&stages, held);
     }
     m_replayed = m_shell->Run();
     session::RunState held = m_replayed;
@@ -156,18 +187,6 @@ bool TimeControls::PerformRequest() {
     return GoTo(frame);
 }
 
-void TimeControls::DrawWorldOnly() {
-    Test* test = m_shell->Scene();
-    if (test == nullptr) {
-        return;
-    }
-    DebugDraw* draw = test->WorldDraw();
-    draw->SetFlags(DrawFlagsFromSettings(m_shell->CurrentSettings()));
-    draw->BeginBatch();
-    physics::DrawDebugData(test->m_world);
-    draw->EndBatch();
-}
-
 void TimeControls::RebuildStart() {
     m_shell->SetSettings(m_startSettings);
     m_shell->SetRun(m_startRun);
@@ -179,18 +198,10 @@ void TimeControls::DeliverEvent(const session::ScriptEvent& event) {
 }
 
 void TimeControls::StepFrame(bool draw) {
-    if (draw) {
-        m_shell->ClearFrame();  // what the steps before drew is not part of it
-    }
-    // Only the frame gone back to is shown; the steps on the way there draw nothing. (Set on
-    // the scene that steps now: an input just delivered may have replaced it.)
-    if (m_shell->Scene() != nullptr) {
-        m_shell->Scene()->DiscardDrawing(!draw);
-    }
-    m_shell->StepScene();
-    m_shell->DrawTitle();
-    if (draw && replayDrawn) {
-        replayDrawn();
-    }
-    m_shell->SwitchToSelection();
+    // Only the frame gone back to is drawn, to be kept; the steps on the way draw nothing.
+    FramePlan replayed;
+    replayed.drawn = draw;
+    replayed.shown = false;
+    ReplayedFrame stages(*m_shell, replayDrawn);
+    m_shell->Frame(&stages, replayed);
 }

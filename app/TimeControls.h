@@ -5,23 +5,27 @@
 
 #include <functional>
 
+#include "app/Shell.h"
 #include "framework/Settings.h"
 #include "session/RunHost.h"
 #include "session/Script.h"
 #include "session/Timeline.h"
 
-struct Shell;
-
-class TimeControls : public session::TimelineHost {
+// A client of the shell's public entry points: the shell knows it only as the one it asks to
+// step back (StepBackRequests).
+class TimeControls : public session::TimelineHost, public StepBackRequests {
 public:
-    // The time line starts at the shell's scene as it stands now, which must be freshly built.
+    // The time line starts at the shell's scene as it stands now, which must be freshly built;
+    // Backspace and "Step Back" ask these time controls from now on.
     explicit TimeControls(Shell* shell);
+    ~TimeControls() override;
+    TimeControls(const TimeControls&) = delete;
+    TimeControls& operator=(const TimeControls&) = delete;
 
     // --- The frame loop ---
-    // How many steps this displayed frame takes: none while held, else by the speed.
-    int StepsThisFrame();
-    // After each live step of the scene.
-    void Stepped() { m_timeline.Stepped(); }
+    // One live frame (Shell::Frame): the steps this displayed frame takes (none while held,
+    // else by the speed), each one a frame further on the time line.
+    void Frame(FrameStages* stages = nullptr);
     // An input before the next step. Inputs that only move the view leave the time line (and
     // a hold) alone; every other one ends a hold and drops the recorded future.
     void Record(const session::ScriptEvent& event);
@@ -37,7 +41,7 @@ public:
 
     // --- The user's moves: the keys and the panel ask, the frame loop acts before its steps,
     // so that the panel never sees the settings a replay leaves as its own changes ---
-    void RequestStepBack();  // one frame further back than the last request, if any
+    void RequestStepBack() override;  // one frame further back than the last request, if any
     void RequestGoTo(int frame);
     void RequestSpeed(float speed);  // at once
     // Does what was asked since the last frame; returns whether a frame was reached.
@@ -47,10 +51,6 @@ public:
     int CurrentFrame() const { return m_timeline.Current(); }
     int NewestFrame() const { return m_timeline.Newest(); }
     bool Held() const { return m_timeline.Held(); }
-
-    // Draws the world as it stands without stepping the scene (the scene's own drawing and
-    // text are not in it), for a held frame with no picture.
-    void DrawWorldOnly();
 
     // Asked during a replay, after each step, with the frames done and to do: returning false
     // stops it. Also where the program shows progress.
@@ -67,6 +67,7 @@ public:
 
 private:
     bool Replay(int frame);
+    int StepsThisFrame();
 
     Shell* m_shell;
     session::Timeline m_timeline;

@@ -10,13 +10,6 @@
 
 namespace {
 
-// The document the world row runs; one per process.
-std::string documentPath;
-std::string documentName;
-// The first read, kept for the row's first scene so that the file is not read twice at start.
-WorldDocumentRead firstRead;
-bool firstReadPending = false;
-
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -85,14 +78,24 @@ WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> 
     }
 }
 
-Test* WorldDocumentScene::Create() {
+WorldDocumentSource::WorldDocumentSource(const std::string& path)
+    : m_path(path), m_firstRead(ReadWorldDocument(path)) {
+    const size_t slash = path.find_last_of('/');
+    m_name = slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+}
+
+WorldDocumentSource::~WorldDocumentSource() {
+    delete m_firstRead.world;  // a read no scene took
+}
+
+std::unique_ptr<Test> WorldDocumentSource::CreateScene() {
     WorldDocumentRead read;
-    if (firstReadPending) {
-        read = std::move(firstRead);
-        firstRead = WorldDocumentRead();  // the scene owns its world now
-        firstReadPending = false;
+    if (!m_firstReadTaken) {
+        read = std::move(m_firstRead);
+        m_firstRead.world = nullptr;  // the scene owns its world now
+        m_firstReadTaken = true;
     } else {
-        read = ReadWorldDocument(documentPath);
+        read = ReadWorldDocument(m_path);
     }
     if (read.world == nullptr) {
         read.world = new b2World(b2Vec2(0.0f, 0.0f));
@@ -101,7 +104,7 @@ Test* WorldDocumentScene::Create() {
             read.lines.push_back(line);
         }
     }
-    return new WorldDocumentScene(read.world, std::move(read.lines));
+    return std::make_unique<WorldDocumentScene>(read.world, std::move(read.lines));
 }
 
 void WorldDocumentScene::Step(Settings* settings) {
@@ -120,23 +123,15 @@ void WorldDocumentScene::Step(Settings* settings) {
 
 bool WorldDocumentCatalogue::Open(const TestEntry* entries, const std::string& path,
                                   std::string* error) {
-    WorldDocumentRead read = ReadWorldDocument(path);
-    if (read.world == nullptr) {
-        *error = read.error;
+    auto source = std::make_shared<WorldDocumentSource>(path);
+    if (!source->HasWorld()) {
+        *error = source->Error();
         return false;
     }
-    if (firstReadPending) {
-        delete firstRead.world;  // a read no scene took
-    }
-    firstRead = std::move(read);
-    firstReadPending = true;
-    documentPath = path;
-    const size_t slash = path.find_last_of('/');
-    documentName =
-        slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
-
+    m_source = source;
     m_rows.assign(entries, entries + CountTestEntries(entries));
-    m_rows.push_back(TestEntry{documentName.c_str(), WorldDocumentScene::Create});
-    m_rows.push_back(TestEntry{nullptr, nullptr});
+    m_rows.push_back(
+        TestEntry(m_source->Name().c_str(), [source]() { return source->CreateScene(); }));
+    m_rows.push_back(TestEntry());
     return true;
 }

@@ -3,6 +3,7 @@
 // row after the catalogue's rows, named after the file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,6 @@ public:
     // Runs `world`, which the scene then owns; `lines` stand above the base's status lines.
     WorldDocumentScene(b2World* world, std::vector<std::string> lines);
 
-    // The scene of the document the catalogue's world row names, read from the file again
-    // each time (so that restart reads it anew). A file that no longer gives a world gives an
-    // empty world whose status lines say why.
-    static Test* Create();
-
     void Step(Settings* settings) override;
 
     // The reader's lines the scene shows, below the base's lines; the rest are counted in one
@@ -40,7 +36,37 @@ public:
     std::string m_moreLinesText;  // empty when all are shown
 };
 
-// The catalogue's rows, a row for the world document, and the terminating row.
+// What the world row's scenes are made from: the document's path, the row's name (the
+// file's), and the first read, kept for the row's first scene so that the file is not read
+// twice at start.
+class WorldDocumentSource {
+public:
+    // Reads the document at `path` now. Without a world, `Read()` has the reason.
+    explicit WorldDocumentSource(const std::string& path);
+
+    const std::string& Path() const { return m_path; }
+    const std::string& Name() const { return m_name; }
+    bool HasWorld() const { return m_firstRead.world != nullptr || m_firstReadTaken; }
+    const std::string& Error() const { return m_firstRead.error; }
+
+    // The scene of the document: the first read for the first scene, the file read again for
+    // every later one (so that restart reads it anew). A file that no longer gives a world
+    // gives an empty world whose status lines say why.
+    std::unique_ptr<Test> CreateScene();
+
+    ~WorldDocumentSource();
+    WorldDocumentSource(const WorldDocumentSource&) = delete;
+    WorldDocumentSource& operator=(const WorldDocumentSource&) = delete;
+
+private:
+    std::string m_path;
+    std::string m_name;
+    WorldDocumentRead m_firstRead;
+    bool m_firstReadTaken = false;
+};
+
+// The catalogue's rows, a row for the world document, and the terminating row. The world
+// row's factory holds the document's source; the row's name lives there too.
 class WorldDocumentCatalogue {
 public:
     // Reads the document at `path` once, now, so that a file without a world is found before
@@ -52,4 +78,5 @@ public:
 
 private:
     std::vector<TestEntry> m_rows;
+    std::shared_ptr<WorldDocumentSource> m_source;
 };

@@ -170,7 +170,7 @@ void DrawPanel() {
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();
     panelInput.FrameStarted();
-    DrawControlPanel(*shell);
+    DrawControlPanel(*shell, timeControls);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     panelInput.FrameDone();
@@ -229,7 +229,7 @@ public:
     void Held() override {
         held = true;
         if (!heldPicture.Show(shell->Area(), shell->Run().viewCenter, shell->ViewZoom())) {
-            timeControls->DrawWorldOnly();  // the view moved, or the window changed
+            shell->DrawWorld();  // the view moved, or the window changed
         }
     }
     void SceneStepped() override {
@@ -265,7 +265,7 @@ void SimulationLoop() {
     }
     ProgramFrame frame;
     GoWhereAsked();
-    shell->Frame(&frame);
+    timeControls->Frame(&frame);
 }
 
 void Timer(int) {
@@ -438,7 +438,6 @@ int main(int argc, char** argv) {
     }
     static TimeControls timeLine(shell);
     timeControls = &timeLine;
-    shell->SetTimeControls(timeControls);
     static session::InputRecorder inputRecorder;
     inputRecorder.eventRecorded = [](const session::ScriptEvent& event) {
         timeControls->Record(event);

@@ -38,11 +38,8 @@ void GoBack600(benchmark::State& state, const char* scene, int framesRun) {
     }
     shell.Resize(640, 480);
     TimeControls time(&shell);
-    shell.SetTimeControls(&time);
     for (int frame = 0; frame < framesRun; ++frame) {
-        shell.StepScene();
-        time.Stepped();
-        shell.DrawTitle();
+        time.Frame();
     }
     const int target = framesRun - 600;
     for (auto _ : state) {

@@ -25,7 +25,7 @@ TEST(CarInTheShell, ProjectionCentresOnTheCarEveryFrame) {
     shell.Keyboard('d');
     for (int i = 0; i < 120; ++i) {
         const float carX = static_cast<Car*>(shell.Scene())->m_car->GetPosition().x;
-        shell.StepScene();
+        shell.Frame();
         ASSERT_NEAR(0.5f * (window.lastView.lower.x + window.lastView.upper.x), carX, 1e-4f);
     }
     EXPECT_NEAR(0.5f * (window.lastView.lower.y + window.lastView.upper.y), 20.0f, 1e-4f);

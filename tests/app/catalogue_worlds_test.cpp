@@ -454,7 +454,7 @@ protected:
     void SetUp() override {
         testsupport::SetWorldProjection(-50.0f, 50.0f, -10.0f, 90.0f);
         m_entry = &g_testEntries[GetParam()];
-        m_scene.reset(m_entry->create());
+        m_scene = m_entry->create();
         m_scene->m_debugDraw.SetTextSink(&m_lines);
     }
 

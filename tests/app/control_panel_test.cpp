@@ -140,7 +140,7 @@ class EndOfEdit : public ControlPanelTest, public ::testing::WithParamInterface<
 TEST_P(EndOfEdit, AppliesOrDropsTheTypedNumber) {
     StartTyping(3, "30");
     EXPECT_EQ(shell.CurrentSettings().hz, 60.0f) << "applied before the edit ended";
-    shell.StepScene();
+    shell.Frame();
     EXPECT_EQ(g_probeLog.hzAtStep, 60.0f);
 
     GetParam().end(*this);
@@ -167,12 +167,12 @@ TEST_F(ControlPanelTest, HalfTypedHertzNeverRunsTheScene) {
     for (const char digit : {'3', '0', '0'}) {
         ui.Tap(static_cast<unsigned char>(digit));
         Frame();
-        shell.StepScene();
+        shell.Frame();
         EXPECT_EQ(g_probeLog.hzAtStep, 60.0f) << "after " << digit;
     }
     ui.Tap('\r');
     Frames(2);
-    shell.StepScene();
+    shell.Frame();
     EXPECT_EQ(g_probeLog.hzAtStep, 200.0f);
 }
 

@@ -54,7 +54,7 @@ TEST_F(ShellTest, StartsRowZeroWithTheSelectionOnIt) {
 TEST_F(ShellTest, StepStartsStatusTextAtLine30AndUsesTheHertzControl) {
     shell.Scene()->m_textLine = 200;
     ChangeSettings(shell, [](Settings& s) { s.hz = 120.0f; });
-    shell.StepScene();
+    shell.Frame();
     EXPECT_EQ(g_probeLog.textLineAtStep, 30);
     EXPECT_EQ(g_probeLog.hzAtStep, 120.0f);
     EXPECT_EQ(shell.CurrentSettings().hz, 120.0f);
@@ -64,7 +64,7 @@ TEST_F(ShellTest, StepStartsStatusTextAtLine30AndUsesTheHertzControl) {
 TEST_F(ShellTest, StepThatMovesTheViewRenewsTheProjection) {
     g_probeLog.moveViewOnStep = true;
     g_probeLog.moveViewTo = b2Vec2(10.0f, 20.0f);
-    shell.StepScene();
+    shell.Frame();
     ASSERT_EQ(window.projections, 1);
     EXPECT_FLOAT_EQ(0.5f * (window.lastView.lower.x + window.lastView.upper.x), 10.0f);
 }
@@ -76,12 +76,12 @@ TEST_F(ShellTest, ListBoxSwitchReplacesTheSceneAndResetsTheViewButKeepsSettings)
     window.projections = 0;
     ::Test* before = shell.Scene();
 
-    shell.SwitchToSelection();  // selection unchanged: nothing happens
+    shell.Frame();  // selection unchanged: nothing happens
     EXPECT_EQ(shell.Scene(), before);
     EXPECT_EQ(window.projections, 0);
 
     shell.Select(2);
-    shell.SwitchToSelection();
+    shell.Frame();
     EXPECT_EQ(shell.Row(), 2);
     EXPECT_STREQ(shell.SceneName(), g_probeEntries[2].name);
     EXPECT_EQ(g_probeLog.createdRows, (std::vector<int>{0, 2}));
@@ -95,7 +95,7 @@ TEST_F(ShellTest, ListBoxSwitchReplacesTheSceneAndResetsTheViewButKeepsSettings)
 
 TEST_F(ShellTest, SelectionOutsideTheCatalogueIsDropped) {
     shell.Select(7);
-    shell.SwitchToSelection();
+    shell.Frame();
     EXPECT_EQ(shell.Row(), 0);
     EXPECT_EQ(shell.Selection(), 0);
     EXPECT_EQ(g_probeLog.created, 1);
@@ -103,7 +103,7 @@ TEST_F(ShellTest, SelectionOutsideTheCatalogueIsDropped) {
 
 TEST_F(ShellTest, RestartRecreatesTheSceneAndKeepsViewAndPause) {
     shell.Select(1);
-    shell.SwitchToSelection();
+    shell.Frame();
     shell.SetView(b2Vec2(-4.0f, 8.0f), 0.5f);
     shell.SingleStep();
     window.projections = 0;

@@ -32,6 +32,11 @@ std::string BoxOnGroundDocument(float boxX = 0.0f) {
     return Veldrin(true).writeToString(&world);
 }
 
+// A new scene of the catalogue's world row, as a start or a restart makes it.
+std::unique_ptr<::Test> WorldScene(const WorldDocumentCatalogue& catalogue) {
+    return catalogue.Entries()[catalogue.WorldRow()].create();
+}
+
 class WorldDocument : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,8 +79,8 @@ protected:
 };
 
 TEST_F(WorldDocument, RowFollowsTheCatalogueNamedAfterTheFile) {
-    const TestEntry catalogue[] = {
-        {"A", WorldDocumentScene::Create}, {"B", WorldDocumentScene::Create}, {nullptr, nullptr}};
+    const SceneFactory none = [] { return std::unique_ptr<::Test>(); };
+    const TestEntry catalogue[] = {{"A", none}, {"B", none}, {nullptr, nullptr}};
     WorldDocumentCatalogue worldCatalogue;
     std::string error;
     const std::string path = Write("box world.json", BoxOnGroundDocument());
@@ -98,7 +103,7 @@ TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
     WorldDocumentCatalogue worldCatalogue;
     std::string error;
     ASSERT_TRUE(worldCatalogue.Open(k_noRows, path, &error)) << error;
-    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    std::unique_ptr<::Test> scene(WorldScene(worldCatalogue));
     b2Body* box = DynamicBody(scene->m_world);
     ASSERT_NE(box, nullptr);
 
@@ -129,7 +134,7 @@ TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
 
     // Restart reads the file again: the box is back where the file has it now.
     Write("box.json", BoxOnGroundDocument(5.0f));
-    scene.reset(WorldDocumentScene::Create());
+    scene = WorldScene(worldCatalogue);
     b2Body* again = DynamicBody(scene->m_world);
     ASSERT_NE(again, nullptr);
     EXPECT_FLOAT_EQ(again->GetPosition().x, 5.0f);
@@ -149,7 +154,7 @@ TEST_F(WorldDocument, SkippedObjectsShowAsStatusLines) {
     WorldDocumentCatalogue worldCatalogue;
     std::string error;
     ASSERT_TRUE(worldCatalogue.Open(k_noRows, Write("odd.json", document), &error)) << error;
-    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    std::unique_ptr<::Test> scene(WorldScene(worldCatalogue));
     const std::vector<std::string> lines = Frame(scene.get());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("Skipped fixture 0 of body 0: polygon has 2 vertices", 0), 0u)
@@ -168,7 +173,7 @@ TEST_F(WorldDocument, ManySkippedObjectsShowAFewLinesAndAllGoToStandardError) {
     WorldDocumentCatalogue worldCatalogue;
     std::string error;
     ASSERT_TRUE(worldCatalogue.Open(k_noRows, Write("many.json", document), &error)) << error;
-    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    std::unique_ptr<::Test> scene(WorldScene(worldCatalogue));
     m_settings.pause = 1;
     std::vector<std::string> lines;
     for (int frame = 0; frame < 3; ++frame) {
@@ -211,8 +216,8 @@ TEST_F(WorldDocument, ReaderLinesReachStandardOutputOnceARead) {
     WorldDocumentCatalogue worldCatalogue;
     std::string error;
     const bool opened = worldCatalogue.Open(k_noRows, path, &error);
-    std::unique_ptr<::Test> first(opened ? WorldDocumentScene::Create() : nullptr);
-    std::unique_ptr<::Test> restarted(opened ? WorldDocumentScene::Create() : nullptr);
+    std::unique_ptr<::Test> first(opened ? WorldScene(worldCatalogue) : nullptr);
+    std::unique_ptr<::Test> restarted(opened ? WorldScene(worldCatalogue) : nullptr);
     WorldDocumentCatalogue brokenCatalogue;
     std::string brokenError;
     const bool brokenOpened = brokenCatalogue.Open(k_noRows, broken, &brokenError);
@@ -267,10 +272,10 @@ TEST_F(WorldDocument, RestartAfterTheFileWentAwayShowsWhyOnAnEmptyWorld) {
     WorldDocumentCatalogue worldCatalogue;
     std::string error;
     ASSERT_TRUE(worldCatalogue.Open(k_noRows, path, &error)) << error;
-    delete WorldDocumentScene::Create();
+    WorldScene(worldCatalogue);  // the first scene takes the first read
     ASSERT_EQ(std::remove(path.c_str()), 0);
 
-    std::unique_ptr<::Test> scene(WorldDocumentScene::Create());
+    std::unique_ptr<::Test> scene(WorldScene(worldCatalogue));
     EXPECT_EQ(scene->m_world->GetBodyCount(), 1);  // the ground the mouse joint needs
     const std::vector<std::string> lines = Frame(scene.get());
     ASSERT_FALSE(lines.empty());

@@ -61,10 +61,9 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // Everything a frame does but stepping and drawing the scene: what any frame costs at least.
 double TimeEmptyFrame(Shell& shell) {
     const auto start = std::chrono::steady_clock::now();
-    ClearGlFrame();
-    shell.DrawTitle();
-    glutSwapBuffers();
-    glFinish();
+    FramePlan empty;
+    empty.steps = 0;
+    shell.Frame(nullptr, empty);
     return MillisecondsSince(start);
 }
 
@@ -108,7 +107,6 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     }
     shell.Resize(k_defaultWindowWidth, k_defaultWindowHeight);
     TimeControls time(&shell);
-    shell.SetTimeControls(&time);
 
     for (const DumpRequest& dump : request.dumps) {
         if (dump.frame == 0 && !DumpWorld(shell.Scene()->m_world, dump.path, error)) {
@@ -156,24 +154,22 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
             void Shown() override {
                 frameTime = MillisecondsSince(start);
                 stepTime = m_shell.Scene()->m_world->GetProfile().step;
-                // Measured beside each frame, so that both see the same load on the machine.
-                emptyFrameTime = TimeEmptyFrame(m_shell);
             }
             const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
             double frameTime = 0.0;
             double stepTime = 0.0;
-            double emptyFrameTime = 0.0;
             bool held = false;  // no step this frame: slow motion, or a frame gone back to
 
         private:
             Shell& m_shell;
         } stages(shell);
-        shell.Frame(&stages);
+        time.Frame(&stages);
         frameTimes.push_back(stages.frameTime);
         if (!stages.held) {
             stepTimes.push_back(stages.stepTime);
         }
-        emptyFrameTimes.push_back(stages.emptyFrameTime);
+        // Measured beside each frame, so that both see the same load on the machine.
+        emptyFrameTimes.push_back(TimeEmptyFrame(shell));
         glutMainLoopEvent();  // lets the window system's events through, as the main loop does
 
         for (const DumpRequest& dump : request.dumps) {
