@@ -31,7 +31,8 @@ TimeControls::TimeControls(Shell* shell)
     : m_shell(shell),
       m_startSettings(shell->CurrentSettings()),
       m_startRun(shell->Run()),
-      m_startRow(shell->Row()) {
+      m_startRow(shell->Row()),
+      m_startCounters(physics::ReadNarrowPhaseCounters()) {
     m_shell->SetStepBackRequests(this);
 }
 
@@ -188,6 +189,7 @@ bool TimeControls::PerformRequest() {
 }
 
 void TimeControls::RebuildStart() {
+    physics::WriteNarrowPhaseCounters(m_startCounters);
     m_shell->SetSettings(m_startSettings);
     m_shell->SetRun(m_startRun);
     m_shell->RestartAt(m_startRow);

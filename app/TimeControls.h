@@ -7,6 +7,7 @@
 
 #include "app/Shell.h"
 #include "framework/Settings.h"
+#include "physics/physics.h"
 #include "session/RunHost.h"
 #include "session/Script.h"
 #include "session/Timeline.h"
@@ -76,6 +77,7 @@ private:
     Settings m_startSettings;
     session::RunState m_startRun;
     int m_startRow;
+    physics::NarrowPhaseCounters m_startCounters;
     // A held frame is paused; this is the run state the replay had left before, which a
     // replay on from there puts back, and which the run records once it goes on from there.
     session::RunState m_replayed;

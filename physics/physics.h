@@ -30,6 +30,31 @@ extern B2_API int32 b2_toiRootIters, b2_toiMaxRootIters;
 
 namespace physics {
 
+// The counters above as a whole. They belong to the process, not to a world; a run that is
+// built anew and replayed (going back in time) puts back the values it started from, so that
+// a scene showing them shows what it showed then.
+struct NarrowPhaseCounters {
+    int32 gjkCalls, gjkIters, gjkMaxIters;
+    int32 toiCalls, toiIters, toiMaxIters;
+    int32 toiRootIters, toiMaxRootIters;
+};
+
+inline NarrowPhaseCounters ReadNarrowPhaseCounters() {
+    return {b2_gjkCalls, b2_gjkIters,    b2_gjkMaxIters,  b2_toiCalls,
+            b2_toiIters, b2_toiMaxIters, b2_toiRootIters, b2_toiMaxRootIters};
+}
+
+inline void WriteNarrowPhaseCounters(const NarrowPhaseCounters& counters) {
+    b2_gjkCalls = counters.gjkCalls;
+    b2_gjkIters = counters.gjkIters;
+    b2_gjkMaxIters = counters.gjkMaxIters;
+    b2_toiCalls = counters.toiCalls;
+    b2_toiIters = counters.toiIters;
+    b2_toiMaxIters = counters.toiMaxIters;
+    b2_toiRootIters = counters.toiRootIters;
+    b2_toiMaxRootIters = counters.toiMaxRootIters;
+}
+
 // ---------------------------------------------------------------------------------------
 // Library version
 

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "app/TestEntries.h"
@@ -29,13 +30,16 @@ const char* const k_input =
     "88 key p\n"
     "90 set hz 60\n";
 
-// The world document of every frame named in `frames`, by frame.
+// The world document of every frame named in `frames`, by frame; the status lines of frame
+// `textFrame` into `lines`, when given.
 std::map<int, std::string> WorldsAt(int row, const std::string& script, int frames,
-                                    const std::vector<int>& wanted) {
+                                    const std::vector<int>& wanted, int textFrame = 0,
+                                    std::vector<std::string>* lines = nullptr) {
     runner::RunRequest request;
     request.entries = g_testEntries;
     request.row = row;
     request.frames = frames;
+    request.textFrame = textFrame;
     std::string error;
     EXPECT_TRUE(session::ParseScript(script, &request.events, &error)) << error;
     std::map<int, std::string> worlds;
@@ -49,20 +53,44 @@ std::map<int, std::string> WorldsAt(int row, const std::string& script, int fram
     };
     runner::RunReport report;
     EXPECT_TRUE(runner::RunScene(request, &report, &error)) << error;
+    if (lines != nullptr) {
+        *lines = report.textLines;
+    }
     return worlds;
+}
+
+// The status lines with the figures of wall-clock times ("create time =   1.50 ms") masked:
+// a scene built anew measures its own.
+std::vector<std::string> WithoutClockTimes(std::vector<std::string> lines) {
+    static const std::regex time(R"([0-9.]+ ms)");
+    for (std::string& line : lines) {
+        line = std::regex_replace(line, time, "# ms");
+    }
+    return lines;
 }
 
 class EveryScene : public testing::TestWithParam<int> {};
 
 TEST_P(EveryScene, GoingBackGivesThatFramesWorldAndForwardTheLaterOne) {
     const int row = GetParam();
-    const std::map<int, std::string> plain = WorldsAt(row, k_input, 120, {60, 120});
+    std::vector<std::string> plainLines;
+    const std::map<int, std::string> plain =
+        WorldsAt(row, k_input, 121, {60, 120, 121}, 121, &plainLines);
+    // Back to 60, forward again to 120, then on from there by one step ("p" ends the pause
+    // that holds a frame gone back to): the scene's own state, its counters, switches and
+    // status text, came back with the world.
+    const std::string travelledScript =
+        std::string(k_input) + "121 back 60\n122 timeline 120\n123 key p\n";
+    std::vector<std::string> travelledLines;
     const std::map<int, std::string> travelled =
-        WorldsAt(row, std::string(k_input) + "121 back 60\n122 timeline 120\n", 122, {121, 122});
-    ASSERT_EQ(plain.size(), 2u);
-    ASSERT_EQ(travelled.size(), 2u);
+        WorldsAt(row, travelledScript, 123, {121, 122, 123}, 123, &travelledLines);
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(travelled.size(), 3u);
     EXPECT_TRUE(travelled.at(121) == plain.at(60)) << "back 60 from frame 120";
     EXPECT_TRUE(travelled.at(122) == plain.at(120)) << "forward again to frame 120";
+    EXPECT_TRUE(travelled.at(123) == plain.at(121)) << "on from frame 120 by one step";
+    EXPECT_EQ(WithoutClockTimes(travelledLines), WithoutClockTimes(plainLines))
+        << "the status lines of the step after frame 120";
 }
 
 std::string SceneName(const testing::TestParamInfo<int>& info) {

@@ -98,6 +98,9 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     Shell shell(request.entries, &window, k_panelWidth);
     shell.SetStartRow(request.row);
     SetSceneSeed(request.randomSeed);
+    // Every run starts as the program does, with the library's statistics at zero, so that
+    // what a scene shows of them does not depend on the runs before it.
+    physics::WriteNarrowPhaseCounters(physics::NarrowPhaseCounters{});
     if (!shell.Start()) {
         *error = "the scene catalogue is empty";
         return false;
