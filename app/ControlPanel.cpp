@@ -237,19 +237,19 @@ void StepBackButton(Shell& shell) {
     ImGui::PopButtonRepeat();
 }
 
-// Below the four buttons, so that those keep their place: the time line from frame 0 to the
-// newest stepped one, and the speed.
+// Below the four buttons, so that those keep their place: the time line from step 0 to the
+// newest step, and the speed.
 void TimeLine(TimeControls* time) {
     if (time == nullptr) {
         return;
     }
     const float width = ImGui::GetContentRegionAvail().x;
-    int frame = time->CurrentFrame();
+    int step = time->CurrentStep();
     ImGui::SetNextItemWidth(width * 0.68f);
-    if (ImGui::SliderInt(k_timelineId, &frame, 0, std::max(time->NewestFrame(), 0), "%d",
+    if (ImGui::SliderInt(k_timelineId, &step, 0, std::max(time->NewestStep(), 0), "%d",
                          ImGuiSliderFlags_AlwaysClamp) &&
-        frame != time->CurrentFrame()) {
-        time->RequestGoTo(frame);
+        step != time->CurrentStep()) {
+        time->RequestGoTo(step);
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);

@@ -48,10 +48,11 @@ void Shell::RecreateScene() {
     test = entry->create();
 }
 
-void Shell::StepScene() {
+bool Shell::StepScene() {
     if (test == nullptr) {
-        return;
+        return false;
     }
+    const bool advancing = run.pause == 0 || run.singleStep != 0;
     settings.hz = settingsHz;
     settings.pause = run.pause;
     settings.singleStep = run.singleStep;
@@ -65,6 +66,7 @@ void Shell::StepScene() {
         run.viewCenter = settings.viewCenter;
         ApplyProjection();
     }
+    return advancing;
 }
 
 void Shell::Frame(FrameStages* stages, const FramePlan& plan) {
@@ -83,7 +85,7 @@ void Shell::Frame(FrameStages* stages, const FramePlan& plan) {
         if (test != nullptr) {
             test->DiscardDrawing(discarding || !plan.drawn || !last);
         }
-        StepScene();
+        stages->Stepped(StepScene());
         if (!last) {
             SwitchToSelection();  // as a replay of the steps switches
         }

@@ -50,6 +50,9 @@ struct FramePlan {
 class FrameStages {
 public:
     virtual ~FrameStages() = default;
+    // After each call of the scene's step; `advanced` is false for one taken while paused
+    // (a single step is not), which the time line does not count as a step.
+    virtual void Stepped(bool /*advanced*/) {}
     virtual void Held() {}          // before SceneStepped, in a frame that took no step
     virtual void SceneStepped() {}  // after the scene's steps, before its title
     virtual void Drawn() {}         // the scene's picture and title drawn (drawn frames only)
@@ -202,7 +205,8 @@ private:
     // Status text from the top again, the "Hertz" value and the run state into the settings
     // the step reads, one scene step (its time goes into the frame times), the run state back
     // from the step, and a new projection if the step moved the view.
-    void StepScene();
+    // Returns false for a step taken while paused.
+    bool StepScene();
     // The running row's name as the scene title, at pixel (5, 15).
     void DrawTitle();
     // Replaces the scene when the list box (or "[" / "]") selected another row, and resets

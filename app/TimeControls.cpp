@@ -44,16 +44,28 @@ int TimeControls::StepsThisFrame() {
     return m_timeline.Held() ? 0 : m_pacer.StepsThisFrame();
 }
 
-void TimeControls::Frame(FrameStages* stages) {
-    FramePlan plan;
-    plan.steps = StepsThisFrame();
-    m_shell->Frame(stages, plan);
-    for (int step = 0; step < plan.steps; ++step) {
-        m_timeline.Stepped();
-    }
-}
-
 namespace {
+
+// The caller's stages of a live frame, and each call of the scene's step a call on the time
+// line.
+class LiveFrame : public FrameStages {
+public:
+    LiveFrame(FrameStages& stages, session::Timeline& timeline)
+        : m_stages(stages), m_timeline(timeline) {}
+    void Stepped(bool advanced) override {
+        m_timeline.Stepped(advanced);
+        m_stages.Stepped(advanced);
+    }
+    void Held() override { m_stages.Held(); }
+    void SceneStepped() override { m_stages.SceneStepped(); }
+    void Drawn() override { m_stages.Drawn(); }
+    void BeforeShow() override { m_stages.BeforeShow(); }
+    void Shown() override { m_stages.Shown(); }
+
+private:
+    FrameStages& m_stages;
+    session::Timeline& m_timeline;
+};
 
 // A replayed frame's stages: the drawn one is kept where the caller keeps its picture; a
 // held frame (frame 0, where nothing was stepped) shows the world as built.
@@ -75,6 +87,14 @@ private:
 
 }  // namespace
 
+void TimeControls::Frame(FrameStages* stages) {
+    FrameStages none;
+    LiveFrame live(stages != nullptr ? *stages : none, m_timeline);
+    FramePlan plan;
+    plan.steps = StepsThisFrame();
+    m_shell->Frame(&live, plan);
+}
+
 void TimeControls::Record(const session::ScriptEvent& event) {
     if (!ActsOnTheRun(event)) {
         return;
@@ -91,25 +111,27 @@ void TimeControls::Record(const session::ScriptEvent& event) {
     m_timeline.Record(event);
 }
 
-bool TimeControls::Replay(int frame) {
+bool TimeControls::Replay(int step) {
     // The view is the user's, not the run's: it stays where it is.
     const b2Vec2 viewCenter = m_shell->Run().viewCenter;
     const float viewZoom = m_shell->ViewZoom();
     m_shell->SetInputsHeard(false);  // replayed inputs are not new ones
     bool reached = false;
-    if (m_timeline.Held() && frame > m_timeline.Current()) {
+    m_replayDrew = false;
+    if (m_timeline.Held() && step > m_timeline.Current()) {
         session::RunState run = m_shell->Run();
         run.pause = m_replayed.pause;
         run.singleStep = m_replayed.singleStep;
         m_shell->SetRun(run);
-        reached = m_timeline.GoOnTo(frame, *this, keepGoing);
+        reached = m_timeline.GoOnTo(step, *this, keepGoing);
     } else {
-        reached = m_timeline.GoTo(frame, *this, keepGoing);
+        reached = m_timeline.GoTo(step, *this, keepGoing);
     }
     m_shell->SetInputsHeard(true);
     m_shell->SetView(viewCenter, viewZoom);
-    if (m_timeline.Current() == 0) {
-        // Nothing was stepped, so nothing drawn: the world as built.
+    if (!m_replayDrew) {
+        // Nothing was stepped (the scene as built) or the replay stopped on the way: the
+        // world as it stands.
         FramePlan held;
         held.steps = 0;
         held.shown = false;
@@ -124,12 +146,12 @@ bool TimeControls::Replay(int frame) {
     return reached;
 }
 
-bool TimeControls::StepBack(int frames) {
-    return Replay(m_timeline.Current() - frames);
+bool TimeControls::StepBack(int steps) {
+    return Replay(m_timeline.Current() - steps);
 }
 
-bool TimeControls::GoTo(int frame) {
-    return Replay(frame);
+bool TimeControls::GoTo(int step) {
+    return Replay(step);
 }
 
 void TimeControls::Apply(const session::ScriptEvent& event) {
@@ -159,8 +181,8 @@ void TimeControls::RequestStepBack() {
     }
 }
 
-void TimeControls::RequestGoTo(int frame) {
-    m_requested = std::max(0, std::min(frame, m_timeline.Newest()));
+void TimeControls::RequestGoTo(int step) {
+    m_requested = std::max(0, std::min(step, m_timeline.Newest()));
     if (moveRequested) {
         session::ScriptEvent go;
         go.kind = session::EventKind::Timeline;
@@ -203,6 +225,7 @@ void TimeControls::StepFrame(bool draw) {
     // Only the frame gone back to is drawn, to be kept; the steps on the way draw nothing.
     FramePlan replayed;
     replayed.drawn = draw;
+    m_replayDrew = m_replayDrew || draw;
     replayed.shown = false;
     ReplayedFrame stages(*m_shell, replayDrawn);
     m_shell->Frame(&stages, replayed);

@@ -25,16 +25,17 @@ public:
 
     // --- The frame loop ---
     // One live frame (Shell::Frame): the steps this displayed frame takes (none while held,
-    // else by the speed), each one a frame further on the time line.
+    // else by the speed), each one a call of the scene's step on the time line (a step on it
+    // unless paused).
     void Frame(FrameStages* stages = nullptr);
     // An input before the next step. Inputs that only move the view leave the time line (and
     // a hold) alone; every other one ends a hold and drops the recorded future.
     void Record(const session::ScriptEvent& event);
 
-    // --- Moves in time; each pauses the scene and holds it at the frame reached ---
-    // Returns whether the frame was reached (false when `keepGoing` stopped the replay).
-    bool StepBack(int frames);
-    bool GoTo(int frame);
+    // --- Moves in time, by steps; each pauses the scene and holds it at the step reached ---
+    // Returns whether the step was reached (false when `keepGoing` stopped the replay).
+    bool StepBack(int steps);
+    bool GoTo(int step);
     void SetSpeed(float speed) { m_pacer.SetSpeed(speed); }
     float Speed() const { return m_pacer.Speed(); }
     // Acts on a script's time event (back, timeline, speed).
@@ -42,18 +43,19 @@ public:
 
     // --- The user's moves: the keys and the panel ask, the frame loop acts before its steps,
     // so that the panel never sees the settings a replay leaves as its own changes ---
-    void RequestStepBack() override;  // one frame further back than the last request, if any
-    void RequestGoTo(int frame);
+    void RequestStepBack() override;  // one step further back than the last request, if any
+    void RequestGoTo(int step);
     void RequestSpeed(float speed);  // at once
-    // Does what was asked since the last frame; returns whether a frame was reached.
+    // Does what was asked since the last frame; returns whether the step was reached.
     bool PerformRequest();
     bool HasRequest() const { return m_requested >= 0; }
 
-    int CurrentFrame() const { return m_timeline.Current(); }
-    int NewestFrame() const { return m_timeline.Newest(); }
+    int CurrentStep() const { return m_timeline.Current(); }
+    int NewestStep() const { return m_timeline.Newest(); }
     bool Held() const { return m_timeline.Held(); }
 
-    // Asked during a replay, after each step, with the frames done and to do: returning false
+    // Asked during a replay, after each call of the scene's step, with the calls done and to
+    // do: returning false
     // stops it. Also where the program shows progress.
     std::function<bool(int done, int total)> keepGoing;
     // After the drawing of a replay's last frame: where the program keeps its picture.
@@ -67,13 +69,13 @@ public:
     void StepFrame(bool draw) override;
 
 private:
-    bool Replay(int frame);
+    bool Replay(int step);
     int StepsThisFrame();
 
     Shell* m_shell;
     session::Timeline m_timeline;
     session::SpeedPacer m_pacer;
-    // The run's state at frame 0.
+    // The run's state at step 0.
     Settings m_startSettings;
     session::RunState m_startRun;
     int m_startRow;
@@ -81,7 +83,8 @@ private:
     // A held frame is paused; this is the run state the replay had left before, which a
     // replay on from there puts back, and which the run records once it goes on from there.
     session::RunState m_replayed;
-    int m_requested = -1;  // the frame asked for, -1 for none
+    int m_requested = -1;       // the step asked for, -1 for none
+    bool m_replayDrew = false;  // the last replay drew the place it reached
 };
 
 // Whether a script event acts on the scene (as opposed to the view or time alone).

@@ -17,9 +17,9 @@
 //   FRAME view X Y      the view centred on world point (X, Y), as panning leaves it
 //   FRAME scene NAME    switch to the scene called NAME, as a pick in the list box does
 //   FRAME restart       the "Restart" button
-//   FRAME back N        go back N stepped frames, as N presses of "Step Back": the scene is
+//   FRAME back N        go back N steps, as N presses of "Step Back": the scene is
 //                       rebuilt and the recorded inputs replayed, and it holds there, paused
-//   FRAME timeline F    move to stepped frame F, as the timeline slider does
+//   FRAME timeline S    move to step S, as the timeline slider does
 //   FRAME speed X       steps per displayed frame: 1, 1/2, 1/4, 1/8, 2 or 4
 //
 // A script's head, frame 0, is what holds before the first frame: "0 scene NAME" or
@@ -56,8 +56,8 @@ enum class EventKind {
     World,       // frame 0 only: the scene to run is this world document
     Restart,     // the "Restart" button
     Seed,        // frame 0 only: the scenes' random seed
-    Back,        // `amount` stepped frames back
-    Timeline,    // to stepped frame `amount`
+    Back,        // `amount` steps back
+    Timeline,    // to step `amount`
     Speed,       // `speed` steps per displayed frame
     Pause,       // the run paused: `amount` 1, or going on: 0
     SingleStep,  // a single step pending: `amount` 1, or none: 0

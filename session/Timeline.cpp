@@ -5,60 +5,76 @@
 namespace session {
 
 void Timeline::DropFuture() {
-    if (m_current >= m_newest) {
+    if (m_calls >= m_newestCalls) {
         return;
     }
     m_events.erase(std::remove_if(m_events.begin(), m_events.end(),
-                                  [this](const ScriptEvent& e) { return e.frame > m_current; }),
+                                  [this](const ScriptEvent& e) { return e.frame > m_calls; }),
                    m_events.end());
-    m_newest = m_current;
+    m_stepCalls.resize(static_cast<size_t>(m_current));
+    m_newestCalls = m_calls;
 }
 
 void Timeline::Record(ScriptEvent event) {
     DropFuture();
-    event.frame = m_current + 1;
+    event.frame = m_calls + 1;
     m_events.push_back(event);
     m_held = false;
 }
 
-void Timeline::Stepped() {
+void Timeline::Stepped(bool advanced) {
     DropFuture();
-    ++m_current;
-    m_newest = m_current;
+    ++m_calls;
+    if (advanced) {
+        m_stepCalls.push_back(m_calls);
+        ++m_current;
+    }
+    m_newestCalls = m_calls;
     m_held = false;
 }
 
-bool Timeline::GoTo(int frame, TimelineHost& host,
+int Timeline::CallsAt(int place) const {
+    // Up to the call before the step that made the next place; the newest place ends with
+    // the newest call.
+    return place < Newest() ? m_stepCalls[static_cast<size_t>(place)] - 1 : m_newestCalls;
+}
+
+bool Timeline::GoTo(int place, TimelineHost& host,
                     const std::function<bool(int done, int total)>& keepGoing) {
     host.RebuildStart();
+    m_calls = 0;
     m_current = 0;
     m_held = true;
-    return ReplayTo(frame, host, keepGoing);
+    return ReplayTo(place, host, keepGoing);
 }
 
-bool Timeline::GoOnTo(int frame, TimelineHost& host,
+bool Timeline::GoOnTo(int place, TimelineHost& host,
                       const std::function<bool(int done, int total)>& keepGoing) {
     m_held = true;
-    return ReplayTo(frame, host, keepGoing);
+    return ReplayTo(place, host, keepGoing);
 }
 
-bool Timeline::ReplayTo(int frame, TimelineHost& host,
+bool Timeline::ReplayTo(int place, TimelineHost& host,
                         const std::function<bool(int done, int total)>& keepGoing) {
-    const int target = std::max(m_current, std::min(frame, m_newest));
-    // Events are in frame order; those of the frames stepped already were delivered.
+    const int wanted = std::max(0, std::min(place, Newest()));
+    const int target = std::max(m_calls, CallsAt(wanted));
+    // Events are in call order; those of the calls made already were delivered.
     size_t next = 0;
-    while (next < m_events.size() && m_events[next].frame <= m_current) {
+    while (next < m_events.size() && m_events[next].frame <= m_calls) {
         ++next;
     }
-    while (m_current < target) {
-        const int stepping = m_current + 1;
-        while (next < m_events.size() && m_events[next].frame <= stepping) {
+    while (m_calls < target) {
+        const int calling = m_calls + 1;
+        while (next < m_events.size() && m_events[next].frame <= calling) {
             host.DeliverEvent(m_events[next]);
             ++next;
         }
-        host.StepFrame(stepping == target);
-        m_current = stepping;
-        if (keepGoing && m_current < target && !keepGoing(m_current, target)) {
+        host.StepFrame(calling == target);
+        m_calls = calling;
+        if (m_current < Newest() && m_stepCalls[static_cast<size_t>(m_current)] == calling) {
+            ++m_current;
+        }
+        if (keepGoing && m_calls < target && !keepGoing(m_calls, target)) {
             return false;
         }
     }

@@ -1,10 +1,15 @@
-// A run's time line: the inputs that acted on the scene, each with the stepped frame before
-// which it arrived, so that any earlier frame can be had again exactly by building the scene
-// anew and replaying them up to it. (Saved states would not do: a world document carries no
-// warm starts, and a scene's own state, counters and timers, lives outside the world.)
+// A run's time line: the inputs that acted on the scene, each with the call of the scene's
+// step before which it arrived, so that any earlier place can be had again exactly by building
+// the scene anew and replaying them up to it. (Saved states would not do: a world document
+// carries no warm starts, and a scene's own state, counters and timers, lives outside the
+// world.)
 //
-// Frames here count the scene's steps, one per call of the scene's Step, paused ones
-// included; frame 0 is the scene as built.
+// Places on the time line count physics steps: the calls of the scene's step taken while the
+// run was not paused (a single step while paused is one). Calls taken while paused are
+// replayed too, since a scene may act on them (Tumbler goes on adding bodies), but they are no
+// places of their own: place P is the run as it stood after the last call that still had P
+// steps behind it, just before the step that made P + 1. Place 0 is the scene as built, with
+// any paused calls before its first step.
 #pragma once
 
 #include <functional>
@@ -18,7 +23,7 @@ namespace session {
 class TimelineHost {
 public:
     virtual ~TimelineHost() = default;
-    // The scene and the run's state (settings, row, random numbers) as at frame 0.
+    // The scene and the run's state (settings, row, random numbers) as at place 0.
     virtual void RebuildStart() = 0;
     virtual void DeliverEvent(const ScriptEvent& event) = 0;
     // One step of the scene; `draw` false discards what it draws.
@@ -27,38 +32,46 @@ public:
 
 class Timeline {
 public:
+    // The place the run is at, and the newest one reached: counts of steps.
     int Current() const { return m_current; }
-    int Newest() const { return m_newest; }
+    int Newest() const { return static_cast<int>(m_stepCalls.size()); }
     // After a move in time, until an input or a step lets the run go on from there.
     bool Held() const { return m_held; }
 
-    // An input that arrived before the next stepped frame. Behind the newest frame it starts
-    // a new future: the recorded one is dropped.
+    // An input that arrived before the next call of the scene's step. Behind the newest place
+    // it starts a new future: the recorded one is dropped.
     void Record(ScriptEvent event);
-    // The scene was stepped live.
-    void Stepped();
+    // The scene's step was called live; `advanced` false for a call taken while paused.
+    void Stepped(bool advanced = true);
 
-    // Replays from frame 0 to `frame` (held to [0, Newest()]): frames before it discard their
-    // drawing, the last one draws. `keepGoing(done, total)` is asked after every step;
-    // returning false stops the replay there, which leaves the run at that frame. Returns
-    // whether the frame was reached. The run is held afterwards.
-    bool GoTo(int frame, TimelineHost& host,
+    // Replays from place 0 to `place` (held to [0, Newest()]): the calls before the last
+    // discard their drawing, the last one draws. `keepGoing(done, total)` is asked after every
+    // call but the last, with the calls done and to do; returning false stops the replay
+    // there, which leaves the run at the place it reached. Returns whether `place` was
+    // reached. The run is held afterwards.
+    bool GoTo(int place, TimelineHost& host,
               const std::function<bool(int done, int total)>& keepGoing = nullptr);
-    // The same for a later frame, replaying on from the one held at, without building the
+    // The same for a later place, replaying on from the one held at, without building the
     // scene anew: the host must have put the run back as the replay left it.
-    bool GoOnTo(int frame, TimelineHost& host,
+    bool GoOnTo(int place, TimelineHost& host,
                 const std::function<bool(int done, int total)>& keepGoing = nullptr);
 
     const std::vector<ScriptEvent>& Events() const { return m_events; }
 
 private:
     void DropFuture();
-    bool ReplayTo(int target, TimelineHost& host,
+    // The calls of the scene's step that end `place`.
+    int CallsAt(int place) const;
+    bool ReplayTo(int place, TimelineHost& host,
                   const std::function<bool(int done, int total)>& keepGoing);
 
-    std::vector<ScriptEvent> m_events;  // by frame; ScriptEvent::frame is the stepped frame
+    // In call order; ScriptEvent::frame is the call (from 1) the input came before.
+    std::vector<ScriptEvent> m_events;
+    // The call (from 1) of each step: [P - 1] made place P.
+    std::vector<int> m_stepCalls;
+    int m_calls = 0;        // calls of the scene's step so far
+    int m_newestCalls = 0;  // the calls that end the newest place
     int m_current = 0;
-    int m_newest = 0;
     bool m_held = false;
 };
 

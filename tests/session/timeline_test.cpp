@@ -123,6 +123,64 @@ TEST(Timeline, AStoppedReplayLeavesTheRunWhereItStopped) {
     EXPECT_EQ(line.Newest(), 4);
 }
 
+// Calls of the scene's step taken while paused are replayed, but are no places: a place ends
+// with the last call before the next step, and the newest place with the newest call.
+TEST(Timeline, PausedCallsAreReplayedButAreNoPlaces) {
+    // Two steps, "p" and two paused calls, a single step, a paused call: places 0 to 3.
+    const auto pausedRun = [] {
+        session::Timeline line;
+        line.Stepped();
+        line.Stepped();
+        line.Record(Key('p'));
+        line.Stepped(false);
+        line.Stepped(false);
+        line.Record(Key('s'));
+        line.Stepped();  // the single step
+        line.Stepped(false);
+        return line;
+    };
+    {
+        session::Timeline line = pausedRun();
+        EXPECT_EQ(line.Current(), 3);
+        EXPECT_EQ(line.Newest(), 3);
+    }
+    using Calls = std::vector<std::string>;
+    const struct {
+        int place;
+        Calls calls;
+    } cases[] = {
+        {0, {"start"}},
+        {1, {"start", "draw"}},
+        // Place 2 holds the paused calls after the second step: the world as it was shown
+        // just before the single step.
+        {2, {"start", "step", "step", "key p", "step", "draw"}},
+        {3, {"start", "step", "step", "key p", "step", "step", "key s", "step", "draw"}},
+    };
+    for (const auto& c : cases) {
+        session::Timeline line = pausedRun();
+        ListingHost host;
+        EXPECT_TRUE(line.GoTo(c.place, host));
+        EXPECT_EQ(host.calls, c.calls) << "to place " << c.place;
+        EXPECT_EQ(line.Current(), c.place);
+        EXPECT_EQ(line.Newest(), 3);
+    }
+
+    // Back one place from the paused newest, then a single step from there, then back again:
+    // each move is one step, however many paused calls came between.
+    session::Timeline line = pausedRun();
+    ListingHost host;
+    line.GoTo(line.Current() - 1, host);
+    EXPECT_EQ(line.Current(), 2);
+    line.Record(Key('s'));  // a new future: the single step and the paused call are gone
+    EXPECT_EQ(line.Newest(), 2);
+    line.Stepped();
+    EXPECT_EQ(line.Current(), 3);
+    host.calls.clear();
+    line.GoTo(line.Current() - 1, host);
+    EXPECT_EQ(line.Current(), 2);
+    EXPECT_EQ(host.calls, (Calls{"start", "step", "step", "key p", "step", "draw"}));
+}
+
 TEST(SpeedPacer, StepsPerDisplayedFrame) {
     const struct {
         float speed;

@@ -75,18 +75,19 @@ TEST_P(EveryScene, GoingBackGivesThatFramesWorldAndForwardTheLaterOne) {
     const int row = GetParam();
     std::vector<std::string> plainLines;
     const std::map<int, std::string> plain =
-        WorldsAt(row, k_input, 121, {60, 120, 121}, 121, &plainLines);
-    // Back to 60, forward again to 120, then on from there by one step ("p" ends the pause
-    // that holds a frame gone back to): the scene's own state, its counters, switches and
-    // status text, came back with the world.
+        WorldsAt(row, k_input, 121, {53, 120, 121}, 121, &plainLines);
+    // Frame 120 is step 113: frames 80 to 87 were paused but for the single step of 84. Back
+    // 60 steps is frame 53; forward again to the newest place is frame 120, then on from there
+    // by one step ("p" ends the pause that holds a place gone back to): the scene's own state,
+    // its counters, switches and status text, came back with the world.
     const std::string travelledScript =
-        std::string(k_input) + "121 back 60\n122 timeline 120\n123 key p\n";
+        std::string(k_input) + "121 back 60\n122 timeline 113\n123 key p\n";
     std::vector<std::string> travelledLines;
     const std::map<int, std::string> travelled =
         WorldsAt(row, travelledScript, 123, {121, 122, 123}, 123, &travelledLines);
     ASSERT_EQ(plain.size(), 3u);
     ASSERT_EQ(travelled.size(), 3u);
-    EXPECT_TRUE(travelled.at(121) == plain.at(60)) << "back 60 from frame 120";
+    EXPECT_TRUE(travelled.at(121) == plain.at(53)) << "back 60 steps from frame 120";
     EXPECT_TRUE(travelled.at(122) == plain.at(120)) << "forward again to frame 120";
     EXPECT_TRUE(travelled.at(123) == plain.at(121)) << "on from frame 120 by one step";
     EXPECT_EQ(WithoutClockTimes(travelledLines), WithoutClockTimes(plainLines))
@@ -120,6 +121,38 @@ TEST(TimeTravel, PlayingOnFromAnEarlierFrameRecordsANewFuture) {
     ASSERT_EQ(onAfterBack.size(), 1u);
     ASSERT_EQ(direct.size(), 1u);
     EXPECT_TRUE(onAfterBack.at(160) == direct.at(109));
+}
+
+// A place on the time line is a step: frames taken while paused are none. Vertical Stack is
+// paused before frame 60, so that frame 199 is still step 59 and each move is one step
+// however many paused frames came between.
+TEST(TimeTravel, PausedFramesAreNoPlacesOnTheTimeLine) {
+    const int row = FindTestEntry(g_testEntries, "Vertical Stack");
+    ASSERT_GE(row, 0);
+    const std::string start = "5 bomb\n60 key p\n";
+    const std::map<int, std::string> plain = WorldsAt(row, start, 60, {56, 57, 58, 59});
+    ASSERT_EQ(plain.size(), 4u);
+    const struct {
+        const char* moves;
+        int plainFrame;  // the frame of the unpaused run whose world it is
+    } cases[] = {
+        {"200 back 1\n", 58},
+        {"200 back 1\n201 back 1\n", 57},
+        {"200 back 3\n", 56},
+        // A single step (the singlestep event) while paused is a step: back one from it is
+        // the world before it, back two one step further.
+        {"100 set singleStep 1\n200 back 1\n", 59},
+        {"100 set singleStep 1\n200 back 2\n", 58},
+        // Back, a single step on from there (a new future), back again.
+        {"200 back 2\n201 set singleStep 1\n210 back 1\n", 57},
+        {"200 back 2\n201 set singleStep 1\n", 58},
+    };
+    for (const auto& c : cases) {
+        const std::map<int, std::string> moved = WorldsAt(row, start + c.moves, 220, {220});
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(moved.at(220) == plain.at(c.plainFrame))
+            << c.moves << "should give the world of frame " << c.plainFrame;
+    }
 }
 
 // Slow motion spreads the same steps over more frames and fast motion over fewer; the
