@@ -10,16 +10,18 @@
 // library's destruction path stay as they were.
 //
 // What that relies on, plainly. The library keeps pointers to the old object (the world's
-// joint list, both bodies' joint edges, the neighbours' links, a gear's coupled joints, the
-// caller's pointer) and goes on using them. The C++ standard ([basic.life]) lets such a
+// joint list, both bodies' joint edges, the neighbours' links, a gear's coupled joints) and
+// goes on using them. The C++ standard ([basic.life]) lets such a
 // pointer refer to the object created in the old one's storage only if the new object has the
 // same type as the old; the layer's class is derived from the library's, so it does not, and
 // those uses are outside what the standard guarantees. They work here, with GCC and Clang on
 // the Itanium C++ ABI, because:
-// - the layer's class has one base, the library's polymorphic class, inherited once and not
-//   virtually, so that base is its primary base at offset 0: the old pointer's value is the
-//   address of the new object's library part (checked in ReplaceInPlace at every replacement);
-// - it adds no data members, so that part has the library class's layout, every member at its
+// - each class from the layer's class to b2Joint (the layer's class, Adopted<Library>, the
+//   library's class) has a single base, polymorphic and not virtual, which is its primary
+//   base at offset 0: the old pointer's value is the address of the new object's library
+//   part (checked in ReplaceInPlace at every replacement);
+// - the layer's classes add no data members, so that part has the library class's layout, every
+// member at its
 //   offset, and the object the library's size and alignment (checked by the static_asserts
 //   below); the library allocates and frees the block by its own class's size;
 // - the library is a separately compiled shared object (libbox2d.so, not built together with
@@ -31,7 +33,8 @@
 //   back from the library's lists afterwards, never the old one it held (RestoreLibrarySolve
 //   and the gear rebuild return theirs the same way). Neither compiler assumes by default that
 //   an object's dynamic type stays fixed behind a pointer across an opaque call (Clang's
-//   -fstrict-vtable-pointers, off by default, would: the layer must not be built with it).
+//   -fstrict-vtable-pointers, off by default, lets it assume more: the layer is not built
+//   with it, nor was it checked under it).
 // Another compiler, ABI, a library built with link-time optimisation into the program, or a
 // library release with other members calls for reading this again (the build accepts only
 // Box2D 2.4.1, see the top CMakeLists.txt).
