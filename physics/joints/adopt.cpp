@@ -1,5 +1,7 @@
 // Which joints get the layer's solve, and the spring settings of the soft ones.
+#include <cstdlib>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 #include "physics/joints/solve.h"
@@ -31,13 +33,20 @@ struct SpringTable {
     std::unordered_map<const b2Joint*, Spring> settings;
 };
 
-// The library's class in place of the layer's, from a copy of the joint.
+// The library's class in place of the layer's, from a copy of the joint: the layer's class
+// was checked against `Library` when it was put there (ReplaceInPlace).
 template <typename Library>
 b2Joint* Restore(b2Joint* joint) {
+    static_assert(std::has_virtual_destructor_v<Library>);
     auto* adopted = static_cast<Library*>(joint);
     Library copy(*adopted);
+    void* storage = static_cast<void*>(adopted);
     adopted->~Library();  // virtual: the layer's destructor runs
-    return new (adopted) Library(copy);
+    Library* made = new (storage) Library(copy);
+    if (!StartsAt(made, storage)) {
+        std::abort();
+    }
+    return made;
 }
 
 SpringTable& Springs() {

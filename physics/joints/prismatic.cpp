@@ -24,7 +24,7 @@ protected:
     bool SolvePositionConstraints(const b2SolverData& data) override;
 
 private:
-    LimitState State() const { return static_cast<LimitState>(static_cast<int>(m_translation)); }
+    LimitState State() const { return DecodeLimitState(m_translation); }
 };
 
 // The perpendicular, angular and axial constraints' effective mass for the given
@@ -64,7 +64,7 @@ void Prismatic::InitVelocityConstraints(const b2SolverData& data) {
                                    m_upperTranslation, b2_linearSlop, lowerImpulse, upperImpulse);
     m_lowerImpulse = lowerImpulse;
     m_upperImpulse = upperImpulse;
-    m_translation = static_cast<float>(static_cast<int>(state));
+    m_translation = EncodeLimitState(state);
 
     if (!data.step.warmStarting) {
         m_impulse.SetZero();

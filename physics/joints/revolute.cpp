@@ -25,7 +25,7 @@ protected:
     bool SolvePositionConstraints(const b2SolverData& data) override;
 
 private:
-    LimitState State() const { return static_cast<LimitState>(static_cast<int>(m_angle)); }
+    LimitState State() const { return DecodeLimitState(m_angle); }
     bool FixedRotation() const { return m_invIA + m_invIB == 0.0f; }
     // The point and angle constraints' effective mass, as 2.3's solver built it.
     b2Mat33 BlockMass() const;
@@ -59,7 +59,7 @@ void Revolute::InitVelocityConstraints(const b2SolverData& data) {
                                    m_upperAngle, b2_angularSlop, lowerImpulse, upperImpulse);
     m_lowerImpulse = lowerImpulse;
     m_upperImpulse = upperImpulse;
-    m_angle = static_cast<float>(static_cast<int>(state));
+    m_angle = EncodeLimitState(state);
 
     if (!data.step.warmStarting) {
         m_impulse.SetZero();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -419,29 +420,68 @@ TEST(LayerSolve, JointsMadeThroughTheLayerAreSolvedByIt) {
     mouse.target = body->GetPosition();
     mouse.maxForce = 100.0f;
 
-    for (b2Joint* joint :
-         {physics::CreateJoint(&world, revolute), physics::CreateJoint(&world, prismatic),
-          static_cast<b2Joint*>(physics::CreateJoint(&world, distance)),
-          static_cast<b2Joint*>(physics::CreateJoint(&world, rope)),
-          static_cast<b2Joint*>(physics::CreateJoint(&world, wheel)),
-          static_cast<b2Joint*>(physics::CreateJoint(&world, weld)),
-          static_cast<b2Joint*>(physics::CreateJoint(&world, mouse))}) {
+    std::vector<b2Joint*> made = {
+        physics::CreateJoint(&world, revolute), physics::CreateJoint(&world, prismatic),
+        physics::CreateJoint(&world, distance), physics::CreateJoint(&world, rope),
+        physics::CreateJoint(&world, wheel),    physics::CreateJoint(&world, weld),
+        physics::CreateJoint(&world, mouse)};
+    for (b2Joint* joint : made) {
         ASSERT_NE(joint, nullptr);
         EXPECT_TRUE(physics::solve::IsAdopted(joint)) << joint->GetType();
     }
     b2DistanceJointDef plain;
     plain.Initialize(ground, body, b2Vec2(0.0f, 3.0f), body->GetPosition());
-    EXPECT_FALSE(physics::solve::IsAdopted(physics::CreateJoint(&world, plain)));
+    made.push_back(physics::CreateJoint(&world, plain));
+    EXPECT_FALSE(physics::solve::IsAdopted(made.back()));
     Step(&world, 60);
     EXPECT_TRUE(physics::IsFinite(&world));
-    // The world's lists and the bodies' edges still hold every joint.
-    EXPECT_EQ(world.GetJointCount(), 8);
-    int edges = 0;
+    // The library's own pointers, kept from before each replacement, are the addresses the
+    // layer handed out: the world's list and the bodies' edges reach every joint as made.
+    std::sort(made.begin(), made.end());
+    std::vector<b2Joint*> listed, edged;
+    for (b2Joint* j = world.GetJointList(); j != nullptr; j = j->GetNext()) {
+        listed.push_back(j);
+    }
     for (b2JointEdge* e = body->GetJointList(); e != nullptr; e = e->next) {
         EXPECT_EQ(e->other, ground);
-        ++edges;
+        edged.push_back(e->joint);
     }
-    EXPECT_EQ(edges, 8);
+    std::sort(listed.begin(), listed.end());
+    std::sort(edged.begin(), edged.end());
+    EXPECT_EQ(listed, made);
+    EXPECT_EQ(edged, made);
+}
+
+// A limit state lives in a float of the library's between the layer's set-up and its solve:
+// each state comes back as itself, and no other float, whatever the library or a diverging
+// body left there, is read as one (nor converted: the sanitizers' build would catch a NaN or
+// huge value cast to an integer).
+TEST(LayerSolve, LimitStateIsReadOnlyFromTheLayersOwnCodes) {
+    using physics::solve::DecodeLimitState;
+    using physics::solve::EncodeLimitState;
+    using physics::solve::LimitState;
+    for (LimitState state :
+         {LimitState::inactive, LimitState::atLower, LimitState::atUpper, LimitState::equal}) {
+        EXPECT_EQ(DecodeLimitState(EncodeLimitState(state)), state) << static_cast<int>(state);
+    }
+    const float notCodes[] = {std::numeric_limits<float>::quiet_NaN(),
+                              -std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(),
+                              1e12f,
+                              -1.0f,
+                              -2.0f,
+                              0.5f,
+                              std::nextafter(1.0f, 2.0f),
+                              std::nextafter(2.0f, 0.0f),
+                              2.999f,
+                              4.0f,
+                              std::numeric_limits<float>::denorm_min()};
+    for (float stored : notCodes) {
+        EXPECT_EQ(DecodeLimitState(stored), LimitState::inactive) << stored;
+    }
 }
 
 // A soft joint's setting goes with the joint, however the library destroys it.
