@@ -22,6 +22,13 @@
 
 #include "physics/physics.h"
 
+namespace joint_kinds {
+struct GearRead;
+}
+namespace reader_limits {
+class RangeCheck;
+}
+
 class Veldrin {
 public:
     // useReadableFloats: true writes floats as JSON reals, false as 8-digit hex strings.
@@ -103,6 +110,8 @@ private:
     b2Body* readBody(b2World* world, const Json::Value& value, int bodyIndex);
     b2Fixture* readFixture(b2Body* body, const Json::Value& value, int bodyIndex, int fixtureIndex);
     b2Joint* readJoint(b2World* world, const Json::Value& value, int jointIndex);
+    b2Joint* readGear(b2World* world, joint_kinds::GearRead& def, reader_limits::RangeCheck& check,
+                      std::string& refusal);
     // After a gear rebuilt the hinge `old` reversed as `rebuilt`: the created joints and the
     // joint names refer to the rebuilt joint, nothing to the destroyed one, and later gears
     // over it know that it measures the opposite angle.

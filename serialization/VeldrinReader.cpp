@@ -16,10 +16,12 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "serialization/JointKinds.h"
 #include "serialization/JsonAccess.h"
 #include "serialization/ReaderLimits.h"
 #include "serialization/Veldrin.h"
@@ -188,76 +190,18 @@ constexpr MemberSlot<ShapeMembers> k_shapeSlots[] = {
     {"nextVertex", &ShapeMembers::nextVertex},
 };
 
-// The keys of every joint kind.
+// The keys every joint has; the keys of each kind are in its table (JointKinds.h).
 struct JointMembers {
     const Json::Value* type;
     const Json::Value* bodyA;
     const Json::Value* bodyB;
     const Json::Value* collideConnected;
     const Json::Value* name;
-    const Json::Value* anchorA;
-    const Json::Value* anchorB;
-    const Json::Value* refAngle;
-    const Json::Value* enableLimit;
-    const Json::Value* lowerLimit;
-    const Json::Value* upperLimit;
-    const Json::Value* enableMotor;
-    const Json::Value* motorSpeed;
-    const Json::Value* maxMotorTorque;
-    const Json::Value* maxMotorForce;
-    const Json::Value* localAxisA;
-    const Json::Value* localAxis1;
-    const Json::Value* length;
-    const Json::Value* frequency;
-    const Json::Value* dampingRatio;
-    const Json::Value* groundAnchorA;
-    const Json::Value* groundAnchorB;
-    const Json::Value* lengthA;
-    const Json::Value* lengthB;
-    const Json::Value* ratio;
-    const Json::Value* target;
-    const Json::Value* maxForce;
-    const Json::Value* maxTorque;
-    const Json::Value* joint1;
-    const Json::Value* joint2;
-    const Json::Value* springFrequency;
-    const Json::Value* springDampingRatio;
-    const Json::Value* maxLength;
 };
 constexpr MemberSlot<JointMembers> k_jointSlots[] = {
-    {"type", &JointMembers::type},
-    {"bodyA", &JointMembers::bodyA},
-    {"bodyB", &JointMembers::bodyB},
-    {"collideConnected", &JointMembers::collideConnected},
+    {"type", &JointMembers::type},   {"bodyA", &JointMembers::bodyA},
+    {"bodyB", &JointMembers::bodyB}, {"collideConnected", &JointMembers::collideConnected},
     {"name", &JointMembers::name},
-    {"anchorA", &JointMembers::anchorA},
-    {"anchorB", &JointMembers::anchorB},
-    {"refAngle", &JointMembers::refAngle},
-    {"enableLimit", &JointMembers::enableLimit},
-    {"lowerLimit", &JointMembers::lowerLimit},
-    {"upperLimit", &JointMembers::upperLimit},
-    {"enableMotor", &JointMembers::enableMotor},
-    {"motorSpeed", &JointMembers::motorSpeed},
-    {"maxMotorTorque", &JointMembers::maxMotorTorque},
-    {"maxMotorForce", &JointMembers::maxMotorForce},
-    {"localAxisA", &JointMembers::localAxisA},
-    {"localAxis1", &JointMembers::localAxis1},
-    {"length", &JointMembers::length},
-    {"frequency", &JointMembers::frequency},
-    {"dampingRatio", &JointMembers::dampingRatio},
-    {"groundAnchorA", &JointMembers::groundAnchorA},
-    {"groundAnchorB", &JointMembers::groundAnchorB},
-    {"lengthA", &JointMembers::lengthA},
-    {"lengthB", &JointMembers::lengthB},
-    {"ratio", &JointMembers::ratio},
-    {"target", &JointMembers::target},
-    {"maxForce", &JointMembers::maxForce},
-    {"maxTorque", &JointMembers::maxTorque},
-    {"joint1", &JointMembers::joint1},
-    {"joint2", &JointMembers::joint2},
-    {"springFrequency", &JointMembers::springFrequency},
-    {"springDampingRatio", &JointMembers::springDampingRatio},
-    {"maxLength", &JointMembers::maxLength},
 };
 
 // ---------------------------------------------------------------------------------------
@@ -386,9 +330,104 @@ void StartAtFirstVertex(b2PolygonShape& polygon, const b2Vec2& first) {
     }
 }
 
-void ReadLocalAnchors(const JointMembers& members, b2Vec2& anchorA, b2Vec2& anchorB) {
-    anchorA = ReadVec(members.anchorA, k_zero);
-    anchorB = ReadVec(members.anchorB, k_zero);
+// The members of a joint object by key, walked once for the common keys and the kind's.
+class JointObject {
+public:
+    explicit JointObject(const Json::Value& object) {
+        m_members.reserve(object.size());
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const char* nameEnd = nullptr;
+            const char* name = member.memberName(&nameEnd);
+            m_members.emplace_back(std::string_view(name, static_cast<size_t>(nameEnd - name)),
+                                   &*member);
+        }
+    }
+    // nullptr when absent. JsonCpp keeps one member per key.
+    const Json::Value* Find(std::string_view key) const {
+        for (const auto& member : m_members) {
+            if (member.first == key) {
+                return member.second;
+            }
+        }
+        return nullptr;
+    }
+    JointMembers Common() const {
+        JointMembers members{};
+        for (const MemberSlot<JointMembers>& slot : k_jointSlots) {
+            members.*slot.field = Find(slot.key);
+        }
+        return members;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, const Json::Value*>> m_members;
+};
+
+void CheckRange(RangeCheck& check, const char* key, joint_kinds::Range range, float value) {
+    switch (range.rule) {
+        case joint_kinds::Rule::Within:
+            check.Within(key, value, range.bound);
+            break;
+        case joint_kinds::Rule::NonNegative:
+            check.NonNegative(key, value, range.bound);
+            break;
+        case joint_kinds::Rule::Frequency:
+            check.ZeroOrNonNegativeBetween(key, value, k_minFrequency, range.bound);
+            break;
+        case joint_kinds::Rule::LengthAtMost:
+        case joint_kinds::Rule::Any:
+            break;
+    }
+}
+
+void CheckRange(RangeCheck& check, const char* key, joint_kinds::Range range, const b2Vec2& value) {
+    switch (range.rule) {
+        case joint_kinds::Rule::Within:
+            check.Within(key, value, range.bound);
+            break;
+        case joint_kinds::Rule::LengthAtMost:
+            check.LengthAtMost(key, value, range.bound);
+            break;
+        case joint_kinds::Rule::NonNegative:
+        case joint_kinds::Rule::Frequency:
+        case joint_kinds::Rule::Any:
+            break;
+    }
+}
+
+// Each field of the kind's table from `object` into `def`, its range checked in table order.
+template <typename Kind>
+void ReadFields(const JointObject& object, typename Kind::Def& def, RangeCheck& check) {
+    using joint_kinds::Encoding;
+    for (const auto& field : Kind::k_fields) {
+        const char* key = field.key;
+        const Json::Value* member = object.Find(key);
+        if (field.formerKey != nullptr && !IsPresent(member)) {
+            key = field.formerKey;
+            member = object.Find(key);
+        }
+        switch (field.encoding) {
+            case Encoding::Flag:
+                def.*field.flag = ReadBool(member, false);
+                break;
+            case Encoding::Number:
+            case Encoding::Real:
+                if (field.number != nullptr) {
+                    def.*field.number = ReadFloat(member, 0.0f);
+                    CheckRange(check, key, field.range, def.*field.number);
+                }
+                break;
+            case Encoding::Vector:
+                def.*field.vector = ReadVec(member, k_zero);
+                CheckRange(check, key, field.range, def.*field.vector);
+                break;
+            case Encoding::JointIndex: {
+                int index = 0;
+                def.*field.index = ReadInt(member, 0, index) ? index : -1;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -936,7 +975,8 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         return nullptr;
     }
 
-    const JointMembers members = FindMembers(value, k_jointSlots);
+    const JointObject object(value);
+    const JointMembers members = object.Common();
     // A body index outside the bodies read, or not an index at all, skips the joint.
     int indexA = 0;
     int indexB = 0;
@@ -949,275 +989,49 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
     auto label = [jointIndex, &type] { return JointLabel(jointIndex, type); };
     b2Body* bodyA = m_createdBodies[static_cast<size_t>(indexA)];
     b2Body* bodyB = m_createdBodies[static_cast<size_t>(indexB)];
-    bool collideConnected = ReadBool(members.collideConnected, false);
-
-    auto prepare = [&](b2JointDef& def) {
-        def.bodyA = bodyA;
-        def.bodyB = bodyB;
-        def.collideConnected = collideConnected;
-    };
+    const bool bodiesCreated = bodyA != nullptr && bodyB != nullptr;
 
     b2Joint* joint = nullptr;
-    bool knownType = true;
     RangeCheck check;
     bool leversFit = true;
-    auto fits = [&](const b2Vec2& localAnchorA, const b2Vec2& localAnchorB, float scale) {
-        leversFit = LeverArmsFit(bodyA, bodyB, localAnchorA, localAnchorB, scale);
-        return leversFit;
-    };
-    auto checkAnchors = [&check](const b2Vec2& anchorA, const b2Vec2& anchorB) -> RangeCheck& {
-        return check.Within("anchorA", anchorA, k_maxCoordinate)
-            .Within("anchorB", anchorB, k_maxCoordinate);
-    };
+    const char* refusal = nullptr;  // a reason given before the bodies are looked at
+    std::string gearRefusal;
     check.Unless(bodyA != nullptr && bodyA == bodyB,
                  "\"bodyA\" and \"bodyB\" are the same body (" + std::to_string(indexA) + ")");
-    b2Vec2 mouseTarget = k_zero;
-    if (type == "revolute") {
-        b2RevoluteJointDef def;
-        prepare(def);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        def.referenceAngle = ReadFloat(members.refAngle, 0.0f);
-        def.enableLimit = ReadBool(members.enableLimit, false);
-        def.lowerAngle = ReadFloat(members.lowerLimit, 0.0f);
-        def.upperAngle = ReadFloat(members.upperLimit, 0.0f);
-        def.enableMotor = ReadBool(members.enableMotor, false);
-        def.motorSpeed = ReadFloat(members.motorSpeed, 0.0f);
-        def.maxMotorTorque = ReadFloat(members.maxMotorTorque, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within("refAngle", def.referenceAngle, k_maxAngle)
-            .Within("lowerLimit", def.lowerAngle, k_maxAngle)
-            .Within("upperLimit", def.upperAngle, k_maxAngle)
-            .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .NonNegative("maxMotorTorque", def.maxMotorTorque, k_maxForce);
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "prismatic") {
-        b2PrismaticJointDef def;
-        prepare(def);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        const bool hasAxisA = IsPresent(members.localAxisA);
-        const char* axisKey = hasAxisA ? "localAxisA" : "localAxis1";
-        def.localAxisA = ReadVec(hasAxisA ? members.localAxisA : members.localAxis1, k_zero);
-        def.referenceAngle = ReadFloat(members.refAngle, 0.0f);
-        def.enableLimit = ReadBool(members.enableLimit, false);
-        def.lowerTranslation = ReadFloat(members.lowerLimit, 0.0f);
-        def.upperTranslation = ReadFloat(members.upperLimit, 0.0f);
-        def.enableMotor = ReadBool(members.enableMotor, false);
-        def.motorSpeed = ReadFloat(members.motorSpeed, 0.0f);
-        def.maxMotorForce = ReadFloat(members.maxMotorForce, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within(axisKey, def.localAxisA, k_maxCoordinate)
-            .Within("refAngle", def.referenceAngle, k_maxAngle)
-            .Within("lowerLimit", def.lowerTranslation, k_maxCoordinate)
-            .Within("upperLimit", def.upperTranslation, k_maxCoordinate)
-            .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .NonNegative("maxMotorForce", def.maxMotorForce, k_maxForce)
-            .Ordered("lowerLimit", def.lowerTranslation, "upperLimit", def.upperTranslation);
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "distance") {
-        physics::DistanceJointDef def;
-        prepare(def);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        def.length = ReadFloat(members.length, 0.0f);
-        def.frequencyHz = ReadFloat(members.frequency, 0.0f);
-        def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .NonNegative("length", def.length, k_maxCoordinate)
-            .ZeroOrNonNegativeBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .NonNegative("dampingRatio", def.dampingRatio, k_maxSpring);
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "pulley") {
-        b2PulleyJointDef def;
-        prepare(def);
-        def.groundAnchorA = ReadVec(members.groundAnchorA, k_zero);
-        def.groundAnchorB = ReadVec(members.groundAnchorB, k_zero);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        def.lengthA = ReadFloat(members.lengthA, 0.0f);
-        def.lengthB = ReadFloat(members.lengthB, 0.0f);
-        def.ratio = ReadFloat(members.ratio, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within("groundAnchorA", def.groundAnchorA, k_maxCoordinate)
-            .Within("groundAnchorB", def.groundAnchorB, k_maxCoordinate)
-            .NonNegative("lengthA", def.lengthA, k_maxPosition)
-            .NonNegative("lengthB", def.lengthB, k_maxPosition)
-            .Within("ratio", def.ratio, k_maxRatio)
-            .Unless(physics::IsFinite(def.ratio) && !(def.ratio > b2_epsilon),
-                    "\"ratio\" is not above " + NumberText(b2_epsilon) + " (" +
-                        NumberText(def.ratio) + ")");
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, std::fabs(def.ratio))) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "mouse") {
-        physics::MouseJointDef def;
-        prepare(def);
-        // Created holding body B at "anchorB", then pulled toward "target".
-        def.target = ReadVec(members.anchorB, k_zero);
-        mouseTarget = ReadVec(members.target, k_zero);
-        def.maxForce = ReadFloat(members.maxForce, 0.0f);
-        def.frequencyHz = ReadFloat(members.frequency, 0.0f);
-        def.dampingRatio = ReadFloat(members.dampingRatio, 0.0f);
-        check.Within("anchorB", def.target, k_maxPosition)
-            .Within("target", mouseTarget, k_maxPosition)
-            .NonNegative("maxForce", def.maxForce, k_maxForce)
-            .ZeroOrNonNegativeBetween("frequency", def.frequencyHz, k_minFrequency, k_maxSpring)
-            .NonNegative("dampingRatio", def.dampingRatio, k_maxSpring);
-        if (!physics::IsFinite(mouseTarget)) {
-            ReportSkipped(label(), "\"target\" is not a finite vector");
-            return nullptr;
-        }
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(bodyA->GetLocalCenter(), bodyB->GetLocalPoint(def.target), 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "gear") {
-        b2GearJointDef def;
-        prepare(def);
-        int index1 = 0;
-        int index2 = 0;
-        bool read1 = ReadInt(members.joint1, 0, index1);
-        bool read2 = ReadInt(members.joint2, 0, index2);
-        auto created = [this](bool read, int index) -> b2Joint* {
-            if (!read || index < 0 || static_cast<size_t>(index) >= m_createdJoints.size()) {
-                return nullptr;
+    auto readKind = [&](auto kind) {
+        using Kind = decltype(kind);
+        typename Kind::Def def;
+        def.bodyA = bodyA;
+        def.bodyB = bodyB;
+        def.collideConnected = ReadBool(members.collideConnected, false);
+        ReadFields<Kind>(object, def, check);
+        Kind::MoreRules(def, check);
+        if constexpr (std::is_same_v<Kind, joint_kinds::Gear>) {
+            joint = readGear(world, def, check, gearRefusal);
+        } else {
+            refusal = Kind::Refusal(def);
+            if (refusal != nullptr || !bodiesCreated || !check.Passed()) {
+                return;
             }
-            return m_createdJoints[static_cast<size_t>(index)];
-        };
-        def.joint1 = created(read1, index1);
-        def.joint2 = created(read2, index2);
-        def.ratio = ReadFloat(members.ratio, 0.0f);
-        check.Within("ratio", def.ratio, k_maxRatio);
-        if (def.joint1 == nullptr || def.joint2 == nullptr) {
-            ReportSkipped(label(),
-                          std::string(def.joint1 == nullptr ? "\"joint1\"" : "\"joint2\"") +
-                              " does not name a created joint");
-            return nullptr;
-        }
-        auto turns = [](const b2Joint* coupled) {
-            return coupled->GetType() == e_revoluteJoint || coupled->GetType() == e_prismaticJoint;
-        };
-        check
-            .Unless(def.joint1 == def.joint2,
-                    "\"joint1\" and \"joint2\" are the same joint (" + std::to_string(index1) + ")")
-            .Unless(!turns(def.joint1), "\"joint1\" is neither revolute nor prismatic")
-            .Unless(!turns(def.joint2), "\"joint2\" is neither revolute nor prismatic");
-        if (check.Passed()) {
-            // The rules the physics layer gears by, each with its own line. A revolute joint
-            // whose second body is static (as the 2.3 series geared it) moves its first body,
-            // and the layer rebuilds it reversed for the gear.
-            b2Body* moved1 = physics::GearedBody(def.joint1);
-            b2Body* moved2 = physics::GearedBody(def.joint2);
-            auto notDynamic = [](const char* key) {
-                return "the body that \"" + std::string(key) + "\" moves is not dynamic";
-            };
-            auto cannotRebuild = [world](b2Joint* coupled) {
-                return physics::IsRebuiltForGear(coupled) &&
-                       physics::IsCoupledByGear(world, coupled);
-            };
-            auto alreadyGeared = [](const char* key) {
-                return "the joint that \"" + std::string(key) +
-                       "\" names must be rebuilt reversed, but another gear couples it";
-            };
-            check.Unless(moved1 == moved2, "\"joint1\" and \"joint2\" move the same body")
-                .Unless(moved1->GetType() != b2_dynamicBody, notDynamic("joint1"))
-                .Unless(moved2->GetType() != b2_dynamicBody, notDynamic("joint2"))
-                .Unless(cannotRebuild(def.joint1), alreadyGeared("joint1"))
-                .Unless(cannotRebuild(def.joint2), alreadyGeared("joint2"));
-        }
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed()) {
-            // The document's ratio is for its hinges as it holds them. One that an earlier gear
-            // had rebuilt reversed measures the opposite angle, which flips its term of
-            // coordinate1 + ratio * coordinate2; the layer flips the terms it rebuilds now.
-            if (m_reversedJoints.count(def.joint1) != m_reversedJoints.count(def.joint2)) {
-                def.ratio = -def.ratio;
-            }
-            b2Joint* const coupled[2] = {def.joint1, def.joint2};
-            const bool rebuilds[2] = {physics::IsRebuiltForGear(coupled[0]),
-                                      physics::IsRebuiltForGear(coupled[1])};
-            joint = physics::CreateGearJoint(world, &def);
-            if (joint != nullptr) {
-                b2Joint* const now[2] = {def.joint1, def.joint2};
-                for (int k = 0; k < 2; ++k) {
-                    if (rebuilds[k]) {
-                        adoptRebuiltJoint(coupled[k], now[k]);
-                    }
+            const joint_kinds::LeverArms levers = Kind::Levers(def, bodyA, bodyB);
+            leversFit = LeverArmsFit(bodyA, bodyB, levers.anchorA, levers.anchorB, levers.scale);
+            if (leversFit) {
+                joint = physics::CreateJoint(world, def);
+                if (joint != nullptr) {
+                    Kind::Created(joint, def);
                 }
             }
         }
-    } else if (type == "wheel") {
-        physics::WheelJointDef def;
-        prepare(def);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        def.localAxisA = ReadVec(members.localAxisA, k_zero);
-        def.enableMotor = ReadBool(members.enableMotor, false);
-        def.motorSpeed = ReadFloat(members.motorSpeed, 0.0f);
-        def.maxMotorTorque = ReadFloat(members.maxMotorTorque, 0.0f);
-        def.frequencyHz = ReadFloat(members.springFrequency, 0.0f);
-        def.dampingRatio = ReadFloat(members.springDampingRatio, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .LengthAtMost("localAxisA", def.localAxisA, k_maxWheelAxisLength)
-            .Within("motorSpeed", def.motorSpeed, k_maxSpeed)
-            .NonNegative("maxMotorTorque", def.maxMotorTorque, k_maxForce)
-            .ZeroOrNonNegativeBetween("springFrequency", def.frequencyHz, k_minFrequency,
-                                      k_maxSpring)
-            .NonNegative("springDampingRatio", def.dampingRatio, k_maxSpring);
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "weld") {
-        physics::WeldJointDef def;
-        prepare(def);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        // The weld holds body B at this angle to body A, as the writer gives it: read as 0,
-        // bodies welded at an angle would snap straight after a round trip.
-        def.referenceAngle = ReadFloat(members.refAngle, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .Within("refAngle", def.referenceAngle, k_maxAngle);
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "friction") {
-        b2FrictionJointDef def;
-        prepare(def);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        def.maxForce = ReadFloat(members.maxForce, 0.0f);
-        def.maxTorque = ReadFloat(members.maxTorque, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .NonNegative("maxForce", def.maxForce, k_maxForce)
-            .NonNegative("maxTorque", def.maxTorque, k_maxForce);
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else if (type == "rope") {
-        physics::RopeJointDef def;
-        prepare(def);
-        ReadLocalAnchors(members, def.localAnchorA, def.localAnchorB);
-        def.maxLength = ReadFloat(members.maxLength, 0.0f);
-        checkAnchors(def.localAnchorA, def.localAnchorB)
-            .NonNegative("maxLength", def.maxLength, k_maxCoordinate);
-        if (bodyA != nullptr && bodyB != nullptr && check.Passed() &&
-            fits(def.localAnchorA, def.localAnchorB, 1.0f)) {
-            joint = physics::CreateJoint(world, def);
-        }
-    } else {
-        knownType = false;
-    }
-
-    if (!knownType) {
+    };
+    if (!joint_kinds::VisitKindNamed(type, readKind)) {
         return nullptr;  // a kind this format does not know
     }
-    if (bodyA == nullptr || bodyB == nullptr) {
+
+    if (refusal != nullptr || !gearRefusal.empty()) {
+        ReportSkipped(label(), refusal != nullptr ? std::string(refusal) : gearRefusal);
+        return nullptr;
+    }
+    if (!bodiesCreated) {
         ReportSkipped(label(),
                       std::string(bodyA == nullptr ? "body A" : "body B") + " was not created");
         return nullptr;
@@ -1235,22 +1049,84 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
         ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite"));
         return nullptr;
     }
-    if (type == "mouse") {
-        // Moving the target wakes the body, which the document may have asleep: reading a
-        // joint leaves every body as the document has it. (A sleeping body has no velocity
-        // to lose.)
-        const bool wasAwake = bodyB->IsAwake();
-        static_cast<b2MouseJoint*>(joint)->SetTarget(mouseTarget);
-        if (!wasAwake) {
-            bodyB->SetAwake(false);
-        }
-    }
 
     std::string name = ReadString(members.name);
     if (!name.empty()) {
         m_nameOfJoint[joint] = name;
     }
     return joint;
+}
+
+// The gear over the joints that the document's "joint1" and "joint2" number, or null:
+// with `refusal` set when either names no created joint, else with the reason in `check`
+// (or a number that is not finite, which the physics layer refuses).
+b2Joint* Veldrin::readGear(b2World* world, joint_kinds::GearRead& def, RangeCheck& check,
+                           std::string& refusal) {
+    auto created = [this](int index) -> b2Joint* {
+        if (index < 0 || static_cast<size_t>(index) >= m_createdJoints.size()) {
+            return nullptr;
+        }
+        return m_createdJoints[static_cast<size_t>(index)];
+    };
+    def.joint1 = created(def.index1);
+    def.joint2 = created(def.index2);
+    if (def.joint1 == nullptr || def.joint2 == nullptr) {
+        refusal = std::string(def.joint1 == nullptr ? "\"joint1\"" : "\"joint2\"") +
+                  " does not name a created joint";
+        return nullptr;
+    }
+    auto turns = [](const b2Joint* coupled) {
+        return coupled->GetType() == e_revoluteJoint || coupled->GetType() == e_prismaticJoint;
+    };
+    check
+        .Unless(def.joint1 == def.joint2,
+                "\"joint1\" and \"joint2\" are the same joint (" + std::to_string(def.index1) + ")")
+        .Unless(!turns(def.joint1), "\"joint1\" is neither revolute nor prismatic")
+        .Unless(!turns(def.joint2), "\"joint2\" is neither revolute nor prismatic");
+    if (check.Passed()) {
+        // The rules the physics layer gears by, each with its own line. A revolute joint
+        // whose second body is static (as the 2.3 series geared it) moves its first body,
+        // and the layer rebuilds it reversed for the gear.
+        b2Body* moved1 = physics::GearedBody(def.joint1);
+        b2Body* moved2 = physics::GearedBody(def.joint2);
+        auto notDynamic = [](const char* key) {
+            return "the body that \"" + std::string(key) + "\" moves is not dynamic";
+        };
+        auto cannotRebuild = [world](b2Joint* coupled) {
+            return physics::IsRebuiltForGear(coupled) && physics::IsCoupledByGear(world, coupled);
+        };
+        auto alreadyGeared = [](const char* key) {
+            return "the joint that \"" + std::string(key) +
+                   "\" names must be rebuilt reversed, but another gear couples it";
+        };
+        check.Unless(moved1 == moved2, "\"joint1\" and \"joint2\" move the same body")
+            .Unless(moved1->GetType() != b2_dynamicBody, notDynamic("joint1"))
+            .Unless(moved2->GetType() != b2_dynamicBody, notDynamic("joint2"))
+            .Unless(cannotRebuild(def.joint1), alreadyGeared("joint1"))
+            .Unless(cannotRebuild(def.joint2), alreadyGeared("joint2"));
+    }
+    if (def.bodyA == nullptr || def.bodyB == nullptr || !check.Passed()) {
+        return nullptr;
+    }
+    // The document's ratio is for its hinges as it holds them. One that an earlier gear had
+    // rebuilt reversed measures the opposite angle, which flips its term of
+    // coordinate1 + ratio * coordinate2; the layer flips the terms it rebuilds now.
+    if (m_reversedJoints.count(def.joint1) != m_reversedJoints.count(def.joint2)) {
+        def.ratio = -def.ratio;
+    }
+    b2Joint* const coupled[2] = {def.joint1, def.joint2};
+    const bool rebuilds[2] = {physics::IsRebuiltForGear(coupled[0]),
+                              physics::IsRebuiltForGear(coupled[1])};
+    b2Joint* gear = physics::CreateGearJoint(world, &def);
+    if (gear != nullptr) {
+        b2Joint* const now[2] = {def.joint1, def.joint2};
+        for (int k = 0; k < 2; ++k) {
+            if (rebuilds[k]) {
+                adoptRebuiltJoint(coupled[k], now[k]);
+            }
+        }
+    }
+    return gear;
 }
 
 void Veldrin::adoptRebuiltJoint(b2Joint* old, b2Joint* rebuilt) {

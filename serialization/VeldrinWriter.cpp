@@ -9,21 +9,11 @@
 #include <ostream>
 
 #include "serialization/FileOutput.h"
+#include "serialization/JointKinds.h"
 #include "serialization/StyledText.h"
 #include "serialization/Veldrin.h"
 
 namespace {
-
-// A world point in a body's frame, from the body's current position and angle.
-b2Vec2 ToBodyFrame(const b2Body* body, const b2Vec2& point) {
-    const b2Vec2& origin = body->GetPosition();
-    float angle = body->GetAngle();
-    float c = std::cos(angle);
-    float s = std::sin(angle);
-    float dx = point.x - origin.x;
-    float dy = point.y - origin.y;
-    return b2Vec2(c * dx + s * dy, c * dy - s * dx);
-}
 
 const char* BodyTypeComment(int type) {
     switch (type) {
@@ -373,12 +363,33 @@ void EmitBody(Veldrin& veldrin, b2Body* body, Sink& sink) {
     }
 }
 
+template <typename Joint, typename Def, typename Sink>
+void EmitField(Veldrin& veldrin, Joint& joint, const joint_kinds::Field<Def, Joint>& field,
+               Sink& sink) {
+    using joint_kinds::Encoding;
+    switch (field.encoding) {
+        case Encoding::Flag:
+            sink.Bool(field.key, field.writtenFlag(joint));
+            break;
+        case Encoding::Number:
+            sink.Float(field.key, field.writtenNumber(joint));
+            break;
+        case Encoding::Real:
+            sink.Real(field.key, static_cast<double>(field.writtenNumber(joint)));
+            break;
+        case Encoding::Vector:
+            sink.Vec(field.key, field.writtenVector(joint));
+            break;
+        case Encoding::JointIndex:
+            sink.Int(field.key, veldrin.lookupJointIndex(field.writtenJoint(joint)));
+            break;
+    }
+}
+
 template <typename Sink>
 void EmitJoint(Veldrin& veldrin, b2Joint* joint, Sink& sink) {
-    b2Body* bodyA = joint->GetBodyA();
-    b2Body* bodyB = joint->GetBodyB();
-    sink.Int("bodyA", veldrin.lookupBodyIndex(bodyA));
-    sink.Int("bodyB", veldrin.lookupBodyIndex(bodyB));
+    sink.Int("bodyA", veldrin.lookupBodyIndex(joint->GetBodyA()));
+    sink.Int("bodyB", veldrin.lookupBodyIndex(joint->GetBodyB()));
     if (joint->GetCollideConnected()) {
         sink.Bool("collideConnected", true);
     }
@@ -387,124 +398,20 @@ void EmitJoint(Veldrin& veldrin, b2Joint* joint, Sink& sink) {
         sink.String("name", name);
     }
 
-    auto writeLocalAnchors = [&]() {
-        sink.Vec("anchorA", ToBodyFrame(bodyA, joint->GetAnchorA()));
-        sink.Vec("anchorB", ToBodyFrame(bodyB, joint->GetAnchorB()));
-    };
-
-    b2JointType type = physics::GetJointType(joint);
-    switch (type) {
-        case e_revoluteJoint: {
-            auto* revolute = static_cast<b2RevoluteJoint*>(joint);
-            sink.String("type", "revolute");
-            writeLocalAnchors();
-            sink.Float("refAngle",
-                       (bodyB->GetAngle() - bodyA->GetAngle()) - revolute->GetJointAngle());
-            sink.Float("jointSpeed", revolute->GetJointSpeed());
-            sink.Bool("enableLimit", revolute->IsLimitEnabled());
-            sink.Float("lowerLimit", revolute->GetLowerLimit());
-            sink.Float("upperLimit", revolute->GetUpperLimit());
-            sink.Bool("enableMotor", revolute->IsMotorEnabled());
-            sink.Float("motorSpeed", revolute->GetMotorSpeed());
-            sink.Float("maxMotorTorque", revolute->GetMaxMotorTorque());
-            break;
+    const b2JointType type = physics::GetJointType(joint);
+    const bool known = joint_kinds::VisitKindOfType(type, [&](auto kind) {
+        using Kind = decltype(kind);
+        auto& typed = static_cast<typename Kind::Joint&>(*joint);
+        sink.String("type", Kind::k_name);
+        for (const auto& field : Kind::k_fields) {
+            EmitField(veldrin, typed, field, sink);
         }
-        case e_prismaticJoint: {
-            auto* prismatic = static_cast<b2PrismaticJoint*>(joint);
-            sink.String("type", "prismatic");
-            writeLocalAnchors();
-            sink.Vec("localAxisA", prismatic->GetLocalAxisA());
-            sink.Float("refAngle", prismatic->GetReferenceAngle());
-            sink.Bool("enableLimit", prismatic->IsLimitEnabled());
-            sink.Float("lowerLimit", prismatic->GetLowerLimit());
-            sink.Float("upperLimit", prismatic->GetUpperLimit());
-            sink.Bool("enableMotor", prismatic->IsMotorEnabled());
-            sink.Float("maxMotorForce", prismatic->GetMaxMotorForce());
-            sink.Float("motorSpeed", prismatic->GetMotorSpeed());
-            break;
+    });
+    if (!known) {
+        if (std::ostream* messages = veldrin.messageStream()) {
+            *messages << "Unknown joint type not stored in snapshot : " << static_cast<int>(type)
+                      << std::endl;
         }
-        case e_distanceJoint: {
-            auto* distance = static_cast<b2DistanceJoint*>(joint);
-            physics::Spring spring = physics::GetSpring(distance);
-            sink.String("type", "distance");
-            writeLocalAnchors();
-            sink.Float("length", distance->GetLength());
-            sink.Float("frequency", spring.frequencyHz);
-            sink.Float("dampingRatio", spring.dampingRatio);
-            break;
-        }
-        case e_pulleyJoint: {
-            auto* pulley = static_cast<b2PulleyJoint*>(joint);
-            b2Vec2 groundA = pulley->GetGroundAnchorA();
-            b2Vec2 groundB = pulley->GetGroundAnchorB();
-            sink.String("type", "pulley");
-            sink.Vec("groundAnchorA", groundA);
-            sink.Vec("groundAnchorB", groundB);
-            writeLocalAnchors();
-            sink.Float("lengthA", (pulley->GetAnchorA() - groundA).Length());
-            sink.Float("lengthB", (pulley->GetAnchorB() - groundB).Length());
-            sink.Float("ratio", pulley->GetRatio());
-            break;
-        }
-        case e_mouseJoint: {
-            auto* mouse = static_cast<b2MouseJoint*>(joint);
-            physics::Spring spring = physics::GetSpring(mouse);
-            sink.String("type", "mouse");
-            sink.Vec("target", mouse->GetTarget());
-            sink.Vec("anchorB", mouse->GetAnchorB());
-            sink.Float("maxForce", mouse->GetMaxForce());
-            sink.Float("frequency", spring.frequencyHz);
-            sink.Float("dampingRatio", spring.dampingRatio);
-            break;
-        }
-        case e_gearJoint: {
-            auto* gear = static_cast<b2GearJoint*>(joint);
-            sink.String("type", "gear");
-            sink.Int("joint1", veldrin.lookupJointIndex(gear->GetJoint1()));
-            sink.Int("joint2", veldrin.lookupJointIndex(gear->GetJoint2()));
-            sink.Real("ratio", static_cast<double>(gear->GetRatio()));
-            break;
-        }
-        case e_wheelJoint: {
-            auto* wheel = static_cast<b2WheelJoint*>(joint);
-            physics::Spring spring = physics::GetSpring(wheel);
-            sink.String("type", "wheel");
-            writeLocalAnchors();
-            sink.Vec("localAxisA", wheel->GetLocalAxisA());
-            sink.Bool("enableMotor", wheel->IsMotorEnabled());
-            sink.Float("motorSpeed", wheel->GetMotorSpeed());
-            sink.Float("maxMotorTorque", wheel->GetMaxMotorTorque());
-            sink.Float("springFrequency", spring.frequencyHz);
-            sink.Float("springDampingRatio", spring.dampingRatio);
-            break;
-        }
-        case e_weldJoint: {
-            auto* weld = static_cast<b2WeldJoint*>(joint);
-            sink.String("type", "weld");
-            writeLocalAnchors();
-            sink.Float("refAngle", weld->GetReferenceAngle());
-            break;
-        }
-        case e_frictionJoint: {
-            auto* friction = static_cast<b2FrictionJoint*>(joint);
-            sink.String("type", "friction");
-            writeLocalAnchors();
-            sink.Float("maxForce", friction->GetMaxForce());
-            sink.Float("maxTorque", friction->GetMaxTorque());
-            break;
-        }
-        case e_ropeJoint: {
-            sink.String("type", "rope");
-            writeLocalAnchors();
-            sink.Float("maxLength", physics::GetRopeMaxLength(joint));
-            break;
-        }
-        default:
-            if (std::ostream* messages = veldrin.messageStream()) {
-                *messages << "Unknown joint type not stored in snapshot : "
-                          << static_cast<int>(type) << std::endl;
-            }
-            break;
     }
 }
 
