@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct Shell;
+class Shell;
 
 // Width of the panel in pixels; the scene is drawn in the rest of the window.
 constexpr int k_panelWidth = 190;
