@@ -3,7 +3,8 @@
 # virtual X display of its own.
 #   ./test.sh             the suite
 #   ./test.sh --sanitize  the suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-#   ./test.sh --fuzz      a short fuzz run of the JSON reader (clang, sanitizers)
+#   ./test.sh --fuzz      a short fuzz run of the JSON reader and of the script parser (clang,
+#                         sanitizers)
 #   --display             (with any of the above) the window tests run on $DISPLAY instead,
 #                         where they take over the pointer and the keyboard focus
 set -euo pipefail
@@ -28,16 +29,19 @@ tools/setup.sh
 
 jobs="$(nproc)"
 targets=()
+# A warning of either compiler fails the build, in every mode.
+warnings_as_errors=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 case "$mode" in
     "")
         dir=build
-        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            "$warnings_as_errors" >/dev/null
         labels=(-LE fuzz)
         ;;
     --sanitize)
         dir=build-sanitize
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSCENELAB_SANITIZE=ON \
-            -DSCENELAB_BUILD_BENCH=OFF >/dev/null
+            -DSCENELAB_BUILD_BENCH=OFF "$warnings_as_errors" >/dev/null
         labels=(-LE fuzz)
         # The leak checker's record of dynamically loaded thread-local storage (the GL
         # driver's) now and then holds a block of nonsense bounds, such as 0xa72 to
@@ -55,9 +59,10 @@ case "$mode" in
     --fuzz)
         dir=build-fuzz
         CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DSCENELAB_FUZZ=ON -DSCENELAB_SANITIZE=ON -DSCENELAB_BUILD_BENCH=OFF >/dev/null
+            -DSCENELAB_FUZZ=ON -DSCENELAB_SANITIZE=ON -DSCENELAB_BUILD_BENCH=OFF \
+            "$warnings_as_errors" >/dev/null
         labels=(-L fuzz)
-        targets=(--target veldrin_fuzz)
+        targets=(--target veldrin_fuzz --target script_fuzz)
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         ;;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bench/interleaved_main.h"
-#include "sample_worlds.h"
+#include "worlds/sample_worlds.h"
 #include "serialization/Veldrin.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "sample_worlds.h"
+#include "worlds/sample_worlds.h"
 #include "serialization/Veldrin.h"
 
 namespace {

@@ -134,7 +134,7 @@ TEST_F(PanelInputTest, AKeyOverTheSceneReachesTheShellAndEndsTheEdit) {
     EXPECT_FALSE(ImGui::GetIO().WantTextInput);
     EXPECT_EQ(field, 5);  // the plain ImGui field writes every keystroke; the "p" never got in
     // The keys went to the scene only: ImGui holds none of them.
-    EXPECT_FALSE(ImGui::GetIO().KeysDown['p']);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown[static_cast<int>('p')]);
     EXPECT_FALSE(ImGui::GetIO().KeysDown[PanelInput::k_specialKeyBase + 100]);
 }
 
@@ -152,7 +152,7 @@ TEST_F(PanelInputTest, EveryKeyReleaseReachesTheShell) {
     Frame();
     EXPECT_TRUE(ui.input.Key('7', false, 0, k_overScene, k_area));
     Frames(2);
-    EXPECT_FALSE(ImGui::GetIO().KeysDown['7']);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown[static_cast<int>('7')]);
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ namespace {
 constexpr int k_width = 640;
 constexpr int k_height = 480;
 constexpr float k_eps = 1e-4f;
-// One 8-bit colour step, plus rounding.
-constexpr float k_pixelEps = 1.5f / 255.0f;
 
 struct FeedbackVertex {
     float x, y;        // world coordinates (mapped back from window coordinates)

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document_compare.h"
-#include "sample_worlds.h"
+#include "worlds/sample_worlds.h"
 #include "serialization/Veldrin.h"
 
 namespace test_util {

@@ -83,8 +83,8 @@ TEST(SettingFields, ListingShowsEachFieldWithItsLabelLimitsAndDefault) {
         "  hz                  Hertz             a number from 5 to 200, default 60\n",
         "  drawShapes          Shapes            0 or 1, default 1\n",
         "  enableSubStepping   Sub-Stepping      0 or 1, default 0\n",
-        "  viewCenter          -                 a world point X,Y (each within +-1e+06), "
-        "default 0,20\n",
+        ("  viewCenter          -                 a world point X,Y (each within +-1e+06), "
+         "default 0,20\n"),
         "  singleStep          -                 0 or 1, default 0\n",
     };
     for (const char* line : expectedLines) {

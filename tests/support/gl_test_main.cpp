@@ -82,6 +82,10 @@ void ProcessEvents() {
 int main(int argc, char** argv) {
     KeepGlDriverLoaded();
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as ctest does to find them) runs none and needs no display.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "physics/physics.h"
-#include "tests/support/bodies.h"
+#include "worlds/bodies.h"
 
 namespace sample_worlds {
 
@@ -13,7 +13,7 @@ struct WorldDeleter {
 };
 using WorldPtr = std::unique_ptr<b2World, WorldDeleter>;
 
-using testsupport::AddBody;
+using worlds::AddBody;
 
 // The sample worlds' boxes: friction 0.4.
 inline b2Fixture* AddBox(b2Body* body, float halfWidth, float halfHeight, b2Vec2 center,
@@ -21,7 +21,7 @@ inline b2Fixture* AddBox(b2Body* body, float halfWidth, float halfHeight, b2Vec2
     b2FixtureDef material;
     material.density = density;
     material.friction = 0.4f;
-    return testsupport::AddBoxFixture(body, halfWidth, halfHeight, material, center, angle);
+    return worlds::AddBoxFixture(body, halfWidth, halfHeight, material, center, angle);
 }
 
 // The bodies and joints of one group: ten bodies, one joint of each of the ten kinds.
