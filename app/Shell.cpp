@@ -112,7 +112,7 @@ void Shell::Frame(FrameStages* stages, const FramePlan& plan) {
     SwitchToSelection();
 }
 
-void Shell::DrawWorld() {
+void Shell::DrawHeldFrame() {
     if (test == nullptr) {
         return;
     }
@@ -121,6 +121,7 @@ void Shell::DrawWorld() {
     draw->BeginBatch();
     physics::DrawDebugData(test->m_world);
     draw->EndBatch();
+    test->DrawShownStatusLines();
 }
 
 void Shell::DrawTitle() {

@@ -122,9 +122,10 @@ public:
     // null.
     void Frame(FrameStages* stages = nullptr, const FramePlan& plan = FramePlan());
 
-    // Draws the world as it stands, without stepping the scene (the scene's own drawing and
-    // text are not in it): for a frame that took no step and has no picture to show.
-    void DrawWorld();
+    // Draws the world as it stands, without stepping the scene, and the status lines of the
+    // last frame stepped (the scene's own drawing is not in it): for a frame that took no step
+    // and has no picture of its own to show.
+    void DrawHeldFrame();
 
     // --- Window events ---
     void Resize(int w, int h);

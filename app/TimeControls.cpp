@@ -73,7 +73,7 @@ class ReplayedFrame : public FrameStages {
 public:
     ReplayedFrame(Shell& shell, const std::function<void()>& drawn)
         : m_shell(shell), m_drawn(drawn) {}
-    void Held() override { m_shell.DrawWorld(); }
+    void Held() override { m_shell.DrawHeldFrame(); }
     void Drawn() override {
         if (m_drawn) {
             m_drawn();

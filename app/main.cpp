@@ -229,7 +229,7 @@ public:
     void Held() override {
         held = true;
         if (!heldPicture.Show(shell->Area(), shell->Run().viewCenter, shell->ViewZoom())) {
-            shell->DrawWorld();  // the view moved, or the window changed
+            shell->DrawHeldFrame();  // the view moved, or the window changed
         }
     }
     void SceneStepped() override {

@@ -204,7 +204,14 @@ void Test::DiscardDrawing(bool discard) {
 
 void Test::StepFrame(Settings* settings) {
     m_textLine = k_firstTextLine;
+    m_shownLines.clear();
     Step(settings);
+}
+
+void Test::DrawShownStatusLines() {
+    for (const StatusLine& line : m_shownLines) {
+        m_debugDraw.DrawString(5, line.y, "%s", line.text.c_str());
+    }
 }
 
 void Test::DrawStatusLine(const char* format, ...) {
@@ -214,6 +221,7 @@ void Test::DrawStatusLine(const char* format, ...) {
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     m_debugDraw.DrawString(5, m_textLine, "%s", text);
+    m_shownLines.push_back(StatusLine{m_textLine, text});
     m_textLine += k_textLineSpacing;
 }
 

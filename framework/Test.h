@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/Random.h"
 #include "framework/Settings.h"
@@ -97,6 +98,10 @@ public:
     // moves down to the next line.
     void DrawStatusLine(const char* format, ...) DEBUGDRAW_PRINTF_FORMAT(2, 3);
 
+    // The status lines of the last frame stepped, drawn again where they were: a frame that
+    // takes no step shows them as that frame did.
+    void DrawShownStatusLines();
+
     void ShiftMouseDown(const b2Vec2& p);  // starts aiming a bomb at p
     void MouseMove(const b2Vec2& p);       // moves the drag target
     void SpawnBomb(const b2Vec2& p);
@@ -142,6 +147,13 @@ protected:
     void SetWorldDraw(DebugDraw* draw);
 
 private:
+    // The status lines of the frame being stepped (or last stepped), with their pixel lines.
+    struct StatusLine {
+        int32 y;
+        std::string text;
+    };
+    std::vector<StatusLine> m_shownLines;
+
     // The world's contact listener: passes the world's contacts on to the hooks above, each
     // visible pair's begin and end once.
     class ContactAdapter : public b2ContactListener {

@@ -155,6 +155,40 @@ TEST(TimeTravel, PausedFramesAreNoPlacesOnTheTimeLine) {
     }
 }
 
+// The status lines of a frame's text, or of a run's last frame.
+std::vector<std::string> TextOf(int row, const std::string& script, int frames, int textFrame) {
+    std::vector<std::string> lines;
+    WorldsAt(row, script, frames, {}, textFrame, &lines);
+    return lines;
+}
+
+// A frame held at a place gone back to, and a frame between slow steps, show the status
+// lines the place showed when it was live (PAUSED, values, counts), title last.
+TEST(TimeTravel, AHeldFrameShowsTheStatusLinesItShowedThen) {
+    const struct {
+        const char* scene;
+        const char* script;
+        int textFrame;
+        int liveFrame;  // the frame of the plain run (the script's first line alone) it shows
+    } cases[] = {
+        {"Sticky projectiles", "5 key q\n30 back 5\n", 30, 24},
+        {"Sticky projectiles", "5 key q\n30 back 5\n31 back 5\n", 31, 19},
+        {"Vertical Stack", "5 set drawStatistics 1\n40 key p\n60 back 1\n", 60, 38},
+        {"Vertical Stack", "5 set drawStatistics 1\n40 key p\n60 back 1\n", 61, 38},
+        {"Ray-Cast", "5 key m\n20 speed 1/4\n", 22, 20},
+    };
+    for (const auto& c : cases) {
+        const int row = FindTestEntry(g_testEntries, c.scene);
+        ASSERT_GE(row, 0) << c.scene;
+        const std::string script = c.script;
+        const std::string first = script.substr(0, script.find('\n') + 1);
+        const std::vector<std::string> held = TextOf(row, script, c.textFrame, c.textFrame);
+        const std::vector<std::string> live = TextOf(row, first, c.liveFrame, c.liveFrame);
+        ASSERT_GT(live.size(), 1u) << c.scene;
+        EXPECT_EQ(held, live) << c.scene << ": " << c.script;
+    }
+}
+
 // Slow motion spreads the same steps over more frames and fast motion over fewer; the
 // worlds after the same number of steps are the same.
 TEST(TimeTravel, SpeedChangesFramesPerStepNotTheSteps) {

@@ -153,7 +153,12 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         public:
             explicit RunnerFrame(Shell& shell) : m_shell(shell) {}
             void BeforeShow() override { m_shell.Scene()->m_debugDraw.SetTextSink(nullptr); }
-            void Held() override { held = true; }
+            // The program shows the picture of the last frame stepped; the runner draws the
+            // world and the status lines again, which gives the same text.
+            void Held() override {
+                held = true;
+                m_shell.DrawHeldFrame();
+            }
             void Shown() override {
                 frameTime = MillisecondsSince(start);
                 stepTime = m_shell.Scene()->m_world->GetProfile().step;
