@@ -61,7 +61,7 @@ void Shell::StepScene() {
     settings.singleStep = run.singleStep;
     settings.viewCenter = run.viewCenter;
     test->StepFrame(&settings);
-    frameTimes.step.Add(test->m_world->GetProfile().step);
+    frameTimes.step.Add(test->World()->GetProfile().step);
     // The step takes a single step (and clears it) and may follow a body with the view.
     run.pause = settings.pause;
     run.singleStep = settings.singleStep;
@@ -80,7 +80,7 @@ void Shell::Frame(FrameStages* stages) {
     // Slow motion steps on some frames only, fast motion several times a frame; a run held at
     // a frame gone back to shows it without stepping.
     const int steps = timeControls != nullptr ? timeControls->StepsThisFrame() : 1;
-    const bool discarding = test != nullptr && test->m_debugDraw.Discarding();
+    const bool discarding = test != nullptr && test->Drawer().Discarding();
     for (int step = 0; step < steps; ++step) {
         const bool shown = step + 1 == steps;  // only the last step's drawing is shown
         if (test != nullptr) {
@@ -367,8 +367,8 @@ void Shell::Mouse(int button, int state, int x, int y) {
         if (state == k_buttonPressed && hasPoint) {
             MouseDownAt(ScreenToWorld(x, y), window->Modifiers() == k_modifierShift);
         } else if (state == k_buttonReleased) {
-            if (hasPoint || test->m_mouseJoint != nullptr || test->m_bombSpawning) {
-                MouseUpAt(hasPoint ? ScreenToWorld(x, y) : test->m_mouseWorld);
+            if (hasPoint || test->MouseJoint() != nullptr || test->BombSpawning()) {
+                MouseUpAt(hasPoint ? ScreenToWorld(x, y) : test->MouseWorld());
             }
         }
     } else if (button == k_rightButton) {

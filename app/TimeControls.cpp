@@ -164,7 +164,7 @@ void TimeControls::DrawWorldOnly() {
     DebugDraw* draw = test->WorldDraw();
     draw->SetFlags(DrawFlagsFromSettings(m_shell->CurrentSettings()));
     draw->BeginBatch();
-    physics::DrawDebugData(test->m_world);
+    physics::DrawDebugData(test->World());
     draw->EndBatch();
 }
 
