@@ -182,7 +182,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
             }
         }
         if (request.afterFrame &&
-            !request.afterFrame(frame, static_cast<int>(nextEvent), shell.Scene()->World())) {
+            !request.afterFrame(frame, static_cast<int>(nextEvent), shell.Scene())) {
             ++frame;
             break;
         }

@@ -388,8 +388,6 @@ TEST_F(StickyProjectilesTest, LiftCarriesTheBallAtXForty) {
 // diamond. The view is zoomed onto the loaded arrow (shaft along y = 5).
 class ArrowGraphicTest : public StickyProjectilesTest {
 protected:
-    void TearDown() override { g_showArrowGraphic = true; }
-
     // Draws one frame of `s` zoomed onto its loaded arrow; returns the brightness of a
     // pixel on the shaft and of one inside the diamond but off the shaft.
     std::pair<float, float> DrawArrow(zentar_StickyProjectiles* s) {
@@ -417,12 +415,13 @@ TEST_F(ArrowGraphicTest, ArrowsAreDrawnAsALineGraphicOrAsFilledDiamonds) {
     EXPECT_GT(offShaft, 0.1f) << "translucent fill";
 }
 
-TEST_F(ArrowGraphicTest, GraphicSwitchSurvivesANewSceneInstance) {
+TEST_F(ArrowGraphicTest, GraphicSwitchStartsOverInANewSceneInstance) {
     scene->Keyboard('w');
+    ASSERT_FALSE(scene->m_arrowDraw.ShowsArrowGraphic());
     scene.reset();
     auto next = std::make_unique<zentar_StickyProjectiles>();
-    EXPECT_FALSE(g_showArrowGraphic);
-    EXPECT_GT(DrawArrow(next.get()).second, 0.1f) << "still filled diamonds";
+    EXPECT_TRUE(next->m_arrowDraw.ShowsArrowGraphic());
+    EXPECT_LT(DrawArrow(next.get()).second, 0.05f) << "the line graphic again";
     EXPECT_TRUE(next->m_stickWithWeld) << "the stick-in mode starts over";
     EXPECT_FLOAT_EQ(next->m_launchSpeed, 50.0f);
 }
@@ -433,7 +432,7 @@ TEST_F(ArrowGraphicTest, OtherPolygonsKeepTheUsualDrawing) {
     testsupport::ClearWindow();
     const b2Vec2 square[4] = {b2Vec2(-0.5f, -0.5f), b2Vec2(0.5f, -0.5f), b2Vec2(0.5f, 0.5f),
                               b2Vec2(-0.5f, 0.5f)};
-    spDebugDraw.DrawSolidPolygon(square, 4, b2Color(0.9f, 0.7f, 0.7f));
+    scene->m_arrowDraw.DrawSolidPolygon(square, 4, b2Color(0.9f, 0.7f, 0.7f));
     const std::array<float, 3> centre = testsupport::ReadPixel(320, 240);
     EXPECT_NEAR(centre[0], 0.45f * 0.5f, 0.02f);
 }
