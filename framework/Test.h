@@ -136,8 +136,9 @@ protected:
     void AdoptWorld(b2World* world, b2Body* ground);
 
     // Gives the world a drawer of the scene's own, which then draws the world's picture as
-    // m_debugDraw otherwise does: with the settings' flags, in one batch. It must outlive the
-    // scene's world.
+    // m_debugDraw otherwise does: with the settings' flags, in one batch. The world must not
+    // hold it beyond its life: a drawer that is a member of the scene is gone before this
+    // base deletes the world, so the scene's destructor gives the world m_debugDraw back.
     void SetWorldDraw(DebugDraw* draw);
 
     // The scene's state that its subclasses build on and read.
