@@ -58,7 +58,7 @@ bool Shell::StepScene() {
     settings.singleStep = run.singleStep;
     settings.viewCenter = run.viewCenter;
     test->StepFrame(&settings);
-    frameTimes.step.Add(test->m_world->GetProfile().step);
+    frameTimes.step.Add(test->World()->GetProfile().step);
     // The step takes a single step (and clears it) and may follow a body with the view.
     run.pause = settings.pause;
     run.singleStep = settings.singleStep;
@@ -79,7 +79,7 @@ void Shell::Frame(FrameStages* stages, const FramePlan& plan) {
     }
     // A scene the caller set to discard its drawing keeps doing so; of the rest, only the
     // last step of a drawn frame draws.
-    const bool discarding = test != nullptr && test->m_debugDraw.Discarding();
+    const bool discarding = test != nullptr && test->Drawer().Discarding();
     for (int step = 0; step < plan.steps; ++step) {
         const bool last = step + 1 == plan.steps;
         if (test != nullptr) {
@@ -119,7 +119,7 @@ void Shell::DrawHeldFrame() {
     DebugDraw* draw = test->WorldDraw();
     draw->SetFlags(DrawFlagsFromSettings(CurrentSettings()));
     draw->BeginBatch();
-    physics::DrawDebugData(test->m_world);
+    physics::DrawDebugData(test->World());
     draw->EndBatch();
     test->DrawShownStatusLines();
 }
@@ -383,8 +383,8 @@ void Shell::Mouse(int button, int state, int x, int y) {
         if (state == k_buttonPressed && hasPoint) {
             MouseDownAt(ScreenToWorld(x, y), window->Modifiers() == k_modifierShift);
         } else if (state == k_buttonReleased) {
-            if (hasPoint || test->m_mouseJoint != nullptr || test->m_bombSpawning) {
-                MouseUpAt(hasPoint ? ScreenToWorld(x, y) : test->m_mouseWorld);
+            if (hasPoint || test->MouseJoint() != nullptr || test->BombSpawning()) {
+                MouseUpAt(hasPoint ? ScreenToWorld(x, y) : test->MouseWorld());
             }
         }
     } else if (button == k_rightButton) {

@@ -443,7 +443,7 @@ int main(int argc, char** argv) {
         timeControls->Record(event);
     };
     inputRecorder.endWorld = []() {
-        return shell->Scene() != nullptr ? Veldrin(true).writeToString(shell->Scene()->m_world)
+        return shell->Scene() != nullptr ? Veldrin(true).writeToString(shell->Scene()->World())
                                          : std::string();
     };
     session::RecordingHead head;

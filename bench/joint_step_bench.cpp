@@ -30,7 +30,7 @@ void StepScene(benchmark::State& state, const Scene& scene, bool librarySolve) {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Test> test(scene.create());
-        b2World* world = test->m_world;
+        b2World* world = test->World();
         if (librarySolve) {
             jointbench::RestoreLibrarySolve(world);
         }

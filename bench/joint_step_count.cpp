@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<Test> test(scene->create());
     if (library) {
-        jointbench::RestoreLibrarySolve(test->m_world);
+        jointbench::RestoreLibrarySolve(test->World());
     }
-    MeasuredSteps(test->m_world);
-    std::printf("%s %s: %d bodies\n", scene->name, argv[2], test->m_world->GetBodyCount());
+    MeasuredSteps(test->World());
+    std::printf("%s %s: %d bodies\n", scene->name, argv[2], test->World()->GetBodyCount());
     return 0;
 }

@@ -47,7 +47,7 @@ void GoBack600(benchmark::State& state, const char* scene, int framesRun) {
         glFinish();
     }
     state.counters["steps"] = target;
-    state.counters["bodies"] = shell.Scene()->m_world->GetBodyCount();
+    state.counters["bodies"] = shell.Scene()->World()->GetBodyCount();
 }
 
 }  // namespace

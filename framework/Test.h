@@ -112,28 +112,27 @@ public:
     Test(const Test&) = delete;
     Test& operator=(const Test&) = delete;
 
-    // The members are open to the shell, to the scenes and to tests that inspect a scene's
-    // state.
-    b2Body* m_groundBody;
-    ContactPoint m_points[k_maxContactPoints];
-    int32 m_pointCount;
-    DestructionListener m_destructionListener;
-    DebugDraw m_debugDraw;
-    int32 m_textLine;
-    b2World* m_world;
-    b2Body* m_bomb;
-    b2MouseJoint* m_mouseJoint;
-    b2Vec2 m_bombSpawnPoint;
-    bool m_bombSpawning;
-    b2Vec2 m_mouseWorld;
-    int32 m_stepCount;
-    // The step at which stepping stopped, 0 while the world steps: the world's solver
-    // diverged (the world is left as it was before that step), or the step took longer than
-    // the settings' step budget (the step stands).
-    int32 m_stepStoppedAt;
-    std::string m_stepStopReason;  // why stepping stopped, for the status line
-    b2Profile m_maxProfile;
-    b2Profile m_totalProfile;
+    // What the shell, the runner, the benchmarks and tests read of the scene.
+    b2World* World() const { return m_world; }
+    b2Body* GroundBody() const { return m_groundBody; }
+    b2MouseJoint* MouseJoint() const { return m_mouseJoint; }
+    b2Body* Bomb() const { return m_bomb; }
+    bool BombSpawning() const { return m_bombSpawning; }
+    const b2Vec2& BombSpawnPoint() const { return m_bombSpawnPoint; }
+    const b2Vec2& MouseWorld() const { return m_mouseWorld; }
+    // The drawer of the status text and overlays (and of the world's picture unless the scene
+    // set its own): the shell and the runner choose where its text goes and how it draws.
+    DebugDraw& Drawer() { return m_debugDraw; }
+    const DebugDraw& Drawer() const { return m_debugDraw; }
+    int32 TextLine() const { return m_textLine; }
+    int32 StepCount() const { return m_stepCount; }
+    int32 StepStoppedAt() const { return m_stepStoppedAt; }
+    const std::string& StepStopReason() const { return m_stepStopReason; }
+    const b2Profile& MaxProfile() const { return m_maxProfile; }
+    const b2Profile& TotalProfile() const { return m_totalProfile; }
+    // The contact points recorded during the last world step.
+    const ContactPoint* Points() const { return m_points; }
+    int32 PointCount() const { return m_pointCount; }
 
 protected:
     // For a scene whose world was made elsewhere (read from a world document): deletes the
@@ -142,9 +141,21 @@ protected:
     void AdoptWorld(b2World* world, b2Body* ground);
 
     // Gives the world a drawer of the scene's own, which then draws the world's picture as
-    // m_debugDraw otherwise does: with the settings' flags, in one batch. It must outlive the
-    // scene's world.
+    // m_debugDraw otherwise does: with the settings' flags, in one batch. The world must not
+    // hold it beyond its life: a drawer that is a member of the scene is gone before this
+    // base deletes the world, so the scene's destructor gives the world m_debugDraw back.
     void SetWorldDraw(DebugDraw* draw);
+
+    // The scene's state that its subclasses build on and read.
+    b2World* m_world;
+    b2Body* m_groundBody;
+    ContactPoint m_points[k_maxContactPoints];
+    int32 m_pointCount;
+    DebugDraw m_debugDraw;
+    int32 m_textLine;
+    b2Body* m_bomb;
+    b2Vec2 m_mouseWorld;
+    int32 m_stepCount;
 
 private:
     // The status lines of the frame being stepped (or last stepped), with their pixel lines.
@@ -153,6 +164,20 @@ private:
         std::string text;
     };
     std::vector<StatusLine> m_shownLines;
+    // The listener clears the mouse joint and the bomb when the world destroys them.
+    friend class DestructionListener;
+
+    DestructionListener m_destructionListener;
+    b2MouseJoint* m_mouseJoint;
+    b2Vec2 m_bombSpawnPoint;
+    bool m_bombSpawning;
+    // The step at which stepping stopped, 0 while the world steps: the world's solver
+    // diverged (the world is left as it was before that step), or the step took longer than
+    // the settings' step budget (the step stands).
+    int32 m_stepStoppedAt;
+    std::string m_stepStopReason;  // why stepping stopped, for the status line
+    b2Profile m_maxProfile;
+    b2Profile m_totalProfile;
 
     // The world's contact listener: passes the world's contacts on to the hooks above, each
     // visible pair's begin and end once.

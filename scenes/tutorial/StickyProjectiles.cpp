@@ -8,7 +8,7 @@ void StickyProjectilesDebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 
                                                   const b2Color& color) {
     // An arrow's hull starts at its tip, so vertices 1 and 3 are the two side corners,
     // 0.2 apart; no other polygon of the scene has two such close corners.
-    if (g_showArrowGraphic && vertexCount >= 4 && b2Distance(vertices[1], vertices[3]) < 0.25f) {
+    if (m_showArrowGraphic && vertexCount >= 4 && b2Distance(vertices[1], vertices[3]) < 0.25f) {
         DrawArrowGraphic(vertices[1], vertices[3]);
         return;
     }
@@ -43,9 +43,6 @@ void StickyProjectilesDebugDraw::DrawArrowGraphic(const b2Vec2& side1, const b2V
     }
 }
 
-bool g_showArrowGraphic = true;
-StickyProjectilesDebugDraw spDebugDraw;
-
 const b2Vec2* zentar_StickyProjectiles::ArrowPoints() {
     static const b2Vec2 points[k_arrowPointCount] = {b2Vec2(-1.4f, 0.0f), b2Vec2(0.0f, -0.1f),
                                                      b2Vec2(0.6f, 0.0f), b2Vec2(0.0f, 0.1f)};
@@ -53,7 +50,7 @@ const b2Vec2* zentar_StickyProjectiles::ArrowPoints() {
 }
 
 zentar_StickyProjectiles::zentar_StickyProjectiles() {
-    SetWorldDraw(&spDebugDraw);
+    SetWorldDraw(&m_arrowDraw);
 
     b2FixtureDef fixtureDef;
     fixtureDef.friction = 0.2f;
@@ -144,6 +141,12 @@ zentar_StickyProjectiles::zentar_StickyProjectiles() {
     loadOneArrow();
 }
 
+zentar_StickyProjectiles::~zentar_StickyProjectiles() {
+    // The base deletes the world after this scene's members are gone: the world must not be
+    // left holding the arrow drawer.
+    SetWorldDraw(&m_debugDraw);
+}
+
 Test* zentar_StickyProjectiles::Create() {
     return new zentar_StickyProjectiles;
 }
@@ -181,7 +184,7 @@ void zentar_StickyProjectiles::Keyboard(unsigned char key) {
             m_stickWithWeld = !m_stickWithWeld;
             break;
         case 'w':
-            g_showArrowGraphic = !g_showArrowGraphic;
+            m_arrowDraw.ShowArrowGraphic(!m_arrowDraw.ShowsArrowGraphic());
             break;
         default:
             break;

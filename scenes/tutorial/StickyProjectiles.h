@@ -10,23 +10,21 @@
 #include "physics/physics.h"
 #include "render/DebugDraw.h"
 
-// Whether arrow-shaped polygons are drawn as a line graphic; the scene's "w" key toggles it.
-// Lives for the whole process.
-extern bool g_showArrowGraphic;
-
-// Draws arrow-shaped polygons as a line graphic of shaft, head and fletching (while
-// g_showArrowGraphic is set); every other shape as DebugDraw does.
+// Draws arrow-shaped polygons as a line graphic of shaft, head and fletching (while the
+// graphic is shown, as it is at first); every other shape as DebugDraw does.
 class StickyProjectilesDebugDraw : public DebugDraw {
 public:
     void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
 
+    bool ShowsArrowGraphic() const { return m_showArrowGraphic; }
+    void ShowArrowGraphic(bool show) { m_showArrowGraphic = show; }
+
 private:
+    bool m_showArrowGraphic = true;
+
     // Segments through the drawer, so that the graphic takes its place in the batch.
     void DrawArrowGraphic(const b2Vec2& side1, const b2Vec2& side3);
 };
-
-// The world's drawer for this scene; it lives for the whole process.
-extern StickyProjectilesDebugDraw spDebugDraw;
 
 class zentar_StickyProjectiles : public Test {
 public:
@@ -47,6 +45,7 @@ public:
     static const b2Vec2* ArrowPoints();
 
     zentar_StickyProjectiles();
+    ~zentar_StickyProjectiles() override;
     static Test* Create();
 
     // Puts a new arrow on the wheel: weightless and damped so that it neither falls nor spins.
@@ -66,6 +65,8 @@ public:
     std::vector<StickyInfo> m_stickyInfos;
     b2Body* m_kinematicPlank = nullptr;
     bool m_stickWithWeld = true;
+    // The world's drawer; the "w" key switches its arrow graphic.
+    StickyProjectilesDebugDraw m_arrowDraw;
 
 private:
     // Far beyond any speed the solver lets a body reach in one step; keeps the drag force

@@ -455,7 +455,7 @@ protected:
         testsupport::SetWorldProjection(-50.0f, 50.0f, -10.0f, 90.0f);
         m_entry = &g_testEntries[GetParam()];
         m_scene = m_entry->create();
-        m_scene->m_debugDraw.SetTextSink(&m_lines);
+        m_scene->Drawer().SetTextSink(&m_lines);
     }
 
     // One frame as the shell runs it.
@@ -480,7 +480,7 @@ protected:
 
     void ExpectSameWorld(b2World* read, bool reversed, const std::string& when) {
         Comparison check;
-        CompareWorlds(check, m_scene->m_world, read, reversed);
+        CompareWorlds(check, m_scene->World(), read, reversed);
         EXPECT_TRUE(check.Passed())
             << m_entry->name << ", " << when << ": fields lost or changed:\n"
             << check.Report();
@@ -490,10 +490,10 @@ protected:
     // returns how far each copy ends from the live world.
     std::vector<float> StepBeside(const std::vector<std::pair<b2World*, bool>>& copies) {
         b2ContactListener noHooks;
-        m_scene->m_world->SetContactListener(&noHooks);
+        m_scene->World()->SetContactListener(&noHooks);
         const float timeStep = 1.0f / m_settings.hz;
         for (int i = 0; i < 60; ++i) {
-            m_scene->m_world->Step(timeStep, m_settings.velocityIterations,
+            m_scene->World()->Step(timeStep, m_settings.velocityIterations,
                                    m_settings.positionIterations);
             for (const auto& copy : copies) {
                 copy.first->Step(timeStep, m_settings.velocityIterations,
@@ -502,7 +502,7 @@ protected:
         }
         std::vector<float> drifts;
         for (const auto& copy : copies) {
-            drifts.push_back(Drift(m_scene->m_world, copy.first, copy.second));
+            drifts.push_back(Drift(m_scene->World(), copy.first, copy.second));
             EXPECT_TRUE(std::isfinite(drifts.back()));
         }
         return drifts;
@@ -524,7 +524,7 @@ protected:
 // the rounding of inertia, which the document holds about the body origin; a linkage (Theo
 // Jansen's Walker) makes that 5e-4 in 60 steps.
 TEST_P(CatalogueWorld, AsBuiltComesBackWholeAndStepsAlike) {
-    WorldPtr once = Copy(m_scene->m_world, "as built");
+    WorldPtr once = Copy(m_scene->World(), "as built");
     ASSERT_NE(once, nullptr);
     ExpectSameWorld(once.get(), true, "as built");
     WorldPtr twice = Copy(once.get(), "as built, copied twice");
@@ -534,7 +534,7 @@ TEST_P(CatalogueWorld, AsBuiltComesBackWholeAndStepsAlike) {
     std::vector<float> drift = StepBeside({{once.get(), true}, {twice.get(), false}});
     Report("written at frame 0, 60 library steps, read once", drift[0]);
     Report("written at frame 0, 60 library steps, read twice", drift[1]);
-    const std::string notHeld = WhatTheDocumentCannotHold(m_scene->m_world);
+    const std::string notHeld = WhatTheDocumentCannotHold(m_scene->World());
     if (notHeld.empty()) {
         EXPECT_LT(drift[1], 1e-2f);
     } else {
@@ -547,7 +547,7 @@ TEST_P(CatalogueWorld, AsBuiltComesBackWholeAndStepsAlike) {
 // the copy parts from the live world where the document carries no state (contacts).
 TEST_P(CatalogueWorld, AfterSixtyFramesComesBackWhole) {
     Frames(60);
-    WorldPtr once = Copy(m_scene->m_world, "at frame 60");
+    WorldPtr once = Copy(m_scene->World(), "at frame 60");
     ASSERT_NE(once, nullptr);
     ExpectSameWorld(once.get(), true, "at frame 60");
     WorldPtr twice = Copy(once.get(), "at frame 60, copied twice");

@@ -254,7 +254,7 @@ TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {
 TEST_F(ControlPanelTest, ShowAllFitsTheViewAsTheEndKeyDoesAndMovesNoControl) {
     const ImVec2 pause = FindControl("Pause");
     const b2BodyDef staticDef;
-    b2Body* body = shell.Scene()->m_world->CreateBody(&staticDef);
+    b2Body* body = shell.Scene()->World()->CreateBody(&staticDef);
     b2PolygonShape box;
     box.SetAsBox(0.1f, 0.1f, b2Vec2(24.0f, -60.0f), 0.0f);
     physics::CreateFixture(body, &box, 0.0f);

@@ -52,7 +52,11 @@ TEST_F(ShellTest, StartsRowZeroWithTheSelectionOnIt) {
 // --- The frame ------------------------------------------------------------------------
 
 TEST_F(ShellTest, StepStartsStatusTextAtLine30AndUsesTheHertzControl) {
-    shell.Scene()->m_textLine = 200;
+    // Lines drawn outside a frame move the next line down; the frame starts again at line 30.
+    for (int line = 0; line < 10; ++line) {
+        shell.Scene()->DrawStatusLine("left over");
+    }
+    ASSERT_EQ(shell.Scene()->TextLine(), 30 + 10 * 15);
     ChangeSettings(shell, [](Settings& s) { s.hz = 120.0f; });
     shell.Frame();
     EXPECT_EQ(g_probeLog.textLineAtStep, 30);
@@ -170,12 +174,12 @@ TEST_F(ShellTest, EmptyDrawingAreaSkipsTheProjectionAndTheMouse) {
 TEST_F(ShellTest, ReleaseWithoutAWorldPointStillEndsTheAim) {
     window.modifiers = k_modifierShift;
     shell.Mouse(k_leftButton, k_buttonPressed, 225, 240);
-    ASSERT_TRUE(shell.Scene()->m_bombSpawning);
+    ASSERT_TRUE(shell.Scene()->BombSpawning());
     shell.Mouse(k_rightButton, k_buttonPressed, 225, 240);
     shell.Resize(100, 480);  // the panel now fills the window
     shell.Mouse(k_leftButton, k_buttonReleased, 50, 50);
     shell.Mouse(k_rightButton, k_buttonReleased, 50, 50);
-    EXPECT_FALSE(shell.Scene()->m_bombSpawning);
+    EXPECT_FALSE(shell.Scene()->BombSpawning());
     EXPECT_FALSE(shell.Panning());
     ASSERT_EQ(g_probeLog.mouseUps.size(), 1u);
     EXPECT_NEAR(g_probeLog.mouseUps[0].y, 20.0f, 1e-4f);  // where the aim started
@@ -264,11 +268,11 @@ TEST_F(ShellTest, OtherKeysAndUpperCaseGoToTheScene) {
 
 TEST_F(ShellTest, SpaceLaunchesOneBomb) {
     shell.Keyboard(' ');
-    b2Body* first = shell.Scene()->m_bomb;
+    b2Body* first = shell.Scene()->Bomb();
     ASSERT_NE(first, nullptr);
     shell.Keyboard(' ');
-    EXPECT_NE(shell.Scene()->m_bomb, nullptr);
-    EXPECT_EQ(shell.Scene()->m_world->GetBodyCount(), 2);  // ground and one bomb
+    EXPECT_NE(shell.Scene()->Bomb(), nullptr);
+    EXPECT_EQ(shell.Scene()->World()->GetBodyCount(), 2);  // ground and one bomb
     EXPECT_TRUE(g_probeLog.keys.empty());
 }
 
@@ -312,7 +316,7 @@ TEST_F(ShellTest, HomeResetsTheViewAndOtherSpecialKeysAreIgnored) {
 // End fits the view to everything the scene shows; Home then still returns to the start view.
 TEST_F(ShellTest, EndShowsEveryFixtureAndHomeStillResetsTheView) {
     // A 640 x 480 window: the drawing area is 450 x 480, 25 x 450/480 units each side at zoom 1.
-    b2World* world = shell.Scene()->m_world;
+    b2World* world = shell.Scene()->World();
     const b2BodyDef staticDef;
     b2Body* far = world->CreateBody(&staticDef);
     b2PolygonShape box;
@@ -366,10 +370,10 @@ TEST_P(LeftPress, AimsABombOnlyWithExactlyShift) {
     window.modifiers = GetParam().modifiers;
     // The centre of the 450-pixel-wide drawing area is the view centre.
     shell.Mouse(k_leftButton, k_buttonPressed, 225, 240);
-    EXPECT_EQ(shell.Scene()->m_bombSpawning, GetParam().aims) << GetParam().what;
+    EXPECT_EQ(shell.Scene()->BombSpawning(), GetParam().aims) << GetParam().what;
     EXPECT_EQ(g_probeLog.mouseDowns.size(), GetParam().aims ? 0u : 1u) << GetParam().what;
-    EXPECT_NEAR(shell.Scene()->m_mouseWorld.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(shell.Scene()->m_mouseWorld.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(shell.Scene()->MouseWorld().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(shell.Scene()->MouseWorld().y, 20.0f, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, LeftPress,
@@ -404,7 +408,7 @@ TEST_F(ShellTest, RightDragKeepsTheGrabbedWorldPointUnderTheCursor) {
     // The scene gets the cursor's world point in the view before the pan.
     const b2Vec2 seenByScene = shell.ScreenToWorld(260, 300);
     shell.MouseMotion(260, 300);
-    EXPECT_EQ(shell.Scene()->m_mouseWorld, seenByScene);
+    EXPECT_EQ(shell.Scene()->MouseWorld(), seenByScene);
     const b2Vec2 under = shell.ScreenToWorld(260, 300);
     EXPECT_NEAR(under.x, grabbed.x, 1e-4f);
     EXPECT_NEAR(under.y, grabbed.y, 1e-4f);

@@ -59,9 +59,9 @@ protected:
     // One frame as the shell runs it, with the status lines kept.
     std::vector<std::string> Frame(::Test* scene) {
         std::vector<std::string> lines;
-        scene->m_debugDraw.SetTextSink(&lines);
+        scene->Drawer().SetTextSink(&lines);
         scene->StepFrame(&m_settings);
-        scene->m_debugDraw.SetTextSink(nullptr);
+        scene->Drawer().SetTextSink(nullptr);
         return lines;
     }
 
@@ -94,8 +94,8 @@ TEST_F(WorldDocument, RowFollowsTheCatalogueNamedAfterTheFile) {
     EXPECT_EQ(entries[3].create, nullptr);
 
     std::unique_ptr<::Test> scene(entries[2].create());
-    EXPECT_EQ(scene->m_world->GetBodyCount(), 2);
-    EXPECT_EQ(scene->m_groundBody->GetType(), b2_staticBody);
+    EXPECT_EQ(scene->World()->GetBodyCount(), 2);
+    EXPECT_EQ(scene->GroundBody()->GetType(), b2_staticBody);
 }
 
 TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
@@ -104,24 +104,24 @@ TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
     std::string error;
     ASSERT_TRUE(worldCatalogue.Open(k_noRows, path, &error)) << error;
     std::unique_ptr<::Test> scene(WorldScene(worldCatalogue));
-    b2Body* box = DynamicBody(scene->m_world);
+    b2Body* box = DynamicBody(scene->World());
     ASSERT_NE(box, nullptr);
 
     // Dragging: the pick finds the box and hangs it on the document's ground.
     scene->MouseDown(b2Vec2(0.0f, 1.0f));
-    ASSERT_NE(scene->m_mouseJoint, nullptr);
-    EXPECT_EQ(scene->m_mouseJoint->GetBodyA(), scene->m_groundBody);
+    ASSERT_NE(scene->MouseJoint(), nullptr);
+    EXPECT_EQ(scene->MouseJoint()->GetBodyA(), scene->GroundBody());
     for (int i = 0; i < 30; ++i) {
         scene->MouseMove(b2Vec2(0.1f * i, 4.0f));
         Frame(scene.get());
     }
     EXPECT_GT(box->GetPosition().y, 2.5f);
     scene->MouseUp(b2Vec2(3.0f, 4.0f));
-    EXPECT_EQ(scene->m_mouseJoint, nullptr);
+    EXPECT_EQ(scene->MouseJoint(), nullptr);
 
     // A bomb, pause and statistics, all of the base.
     scene->LaunchBomb();
-    EXPECT_EQ(scene->m_world->GetBodyCount(), 3);
+    EXPECT_EQ(scene->World()->GetBodyCount(), 3);
     m_settings.pause = 1;
     m_settings.drawStatistics = 1;
     const b2Vec2 held = box->GetPosition();
@@ -135,7 +135,7 @@ TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
     // Restart reads the file again: the box is back where the file has it now.
     Write("box.json", BoxOnGroundDocument(5.0f));
     scene = WorldScene(worldCatalogue);
-    b2Body* again = DynamicBody(scene->m_world);
+    b2Body* again = DynamicBody(scene->World());
     ASSERT_NE(again, nullptr);
     EXPECT_FLOAT_EQ(again->GetPosition().x, 5.0f);
     EXPECT_FLOAT_EQ(again->GetPosition().y, 1.0f);
@@ -160,7 +160,7 @@ TEST_F(WorldDocument, SkippedObjectsShowAsStatusLines) {
     EXPECT_EQ(lines[0].rfind("Skipped fixture 0 of body 0: polygon has 2 vertices", 0), 0u)
         << lines[0];
     EXPECT_EQ(lines[1], "Skipped body 1: \"type\" is not 0, 1 or 2");
-    EXPECT_EQ(physics::VisibleFixtureCount(scene->m_world), 1);
+    EXPECT_EQ(physics::VisibleFixtureCount(scene->World()), 1);
 }
 
 TEST_F(WorldDocument, ManySkippedObjectsShowAFewLinesAndAllGoToStandardError) {
@@ -276,7 +276,7 @@ TEST_F(WorldDocument, RestartAfterTheFileWentAwayShowsWhyOnAnEmptyWorld) {
     ASSERT_EQ(std::remove(path.c_str()), 0);
 
     std::unique_ptr<::Test> scene(WorldScene(worldCatalogue));
-    EXPECT_EQ(scene->m_world->GetBodyCount(), 1);  // the ground the mouse joint needs
+    EXPECT_EQ(scene->World()->GetBodyCount(), 1);  // the ground the mouse joint needs
     const std::vector<std::string> lines = Frame(scene.get());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "cannot read " + path + ": No such file or directory");

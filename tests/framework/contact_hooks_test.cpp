@@ -74,20 +74,20 @@ class ContactHooks : public ::testing::TestWithParam<HookCase> {};
 TEST_P(ContactHooks, EachVisiblePairBeginsAndEndsOnce) {
     const HookCase& c = GetParam();
     HookScene scene;
-    scene.m_world->SetGravity(b2Vec2(0.0f, 0.0f));
+    scene.World()->SetGravity(b2Vec2(0.0f, 0.0f));
     const b2Vec2 points[] = {{-20, 0}, {-10, 0}, {0, 0}, {10, 0}, {20, 0}};
     b2FixtureDef chainMaterial;
     chainMaterial.isSensor = c.chainIsSensor;
-    scene.chain = testsupport::AddChainFixture(scene.m_groundBody, points, 5, chainMaterial);
+    scene.chain = testsupport::AddChainFixture(scene.GroundBody(), points, 5, chainMaterial);
     ASSERT_NE(scene.chain, nullptr);
 
     b2Body* circle =
-        testsupport::AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(5.0f, c.startY), 0.5f);
+        testsupport::AddCircle(scene.World(), b2_dynamicBody, b2Vec2(5.0f, c.startY), 0.5f);
     circle->SetLinearVelocity(b2Vec2(0.0f, c.velocityY));
     physics::SetSensor(*physics::Fixtures(circle).begin(), c.circleIsSensor);
 
     for (int i = 0; i < 60; ++i) {
-        scene.m_world->Step(1.0f / 60.0f, 8, 3);
+        scene.World()->Step(1.0f / 60.0f, 8, 3);
     }
     EXPECT_EQ(scene.begins, c.begins);
     EXPECT_EQ(scene.ends, c.ends);
@@ -96,9 +96,9 @@ TEST_P(ContactHooks, EachVisiblePairBeginsAndEndsOnce) {
     EXPECT_TRUE(scene.allVisible);
     EXPECT_TRUE(scene.allWithTheChain);
     if (c.solved) {
-        ASSERT_GT(scene.m_pointCount, 0);
-        EXPECT_TRUE(scene.m_points[0].fixtureA == scene.chain ||
-                    scene.m_points[0].fixtureB == scene.chain);
+        ASSERT_GT(scene.PointCount(), 0);
+        EXPECT_TRUE(scene.Points()[0].fixtureA == scene.chain ||
+                    scene.Points()[0].fixtureB == scene.chain);
     }
 }
 
@@ -108,24 +108,24 @@ INSTANTIATE_TEST_SUITE_P(Chains, ContactHooks, ::testing::ValuesIn(k_hookCases),
 // A body destroyed while it touches the chain ends its pair once.
 TEST(ContactHooksTest, DestroyingTheOtherBodyEndsThePairOnce) {
     HookScene scene;
-    scene.m_world->SetGravity(b2Vec2(0.0f, 0.0f));
+    scene.World()->SetGravity(b2Vec2(0.0f, 0.0f));
     const b2Vec2 points[] = {{-20, 0}, {0, 0}, {20, 0}};
     b2FixtureDef sensor;
     sensor.isSensor = true;
-    scene.chain = testsupport::AddChainFixture(scene.m_groundBody, points, 3, sensor);
+    scene.chain = testsupport::AddChainFixture(scene.GroundBody(), points, 3, sensor);
     ASSERT_NE(scene.chain, nullptr);
 
     const b2Vec2 onTheChain(5.0f, 0.0f);
-    b2Body* circle = testsupport::AddCircle(scene.m_world, b2_dynamicBody, onTheChain, 0.5f);
-    scene.m_world->Step(1.0f / 60.0f, 8, 3);
+    b2Body* circle = testsupport::AddCircle(scene.World(), b2_dynamicBody, onTheChain, 0.5f);
+    scene.World()->Step(1.0f / 60.0f, 8, 3);
     ASSERT_EQ(scene.begins, 1);
 
-    scene.m_world->DestroyBody(circle);
+    scene.World()->DestroyBody(circle);
     EXPECT_EQ(scene.ends, 1);
 
     // A new body in the same place begins a new pair.
-    testsupport::AddCircle(scene.m_world, b2_dynamicBody, onTheChain, 0.5f);
-    scene.m_world->Step(1.0f / 60.0f, 8, 3);
+    testsupport::AddCircle(scene.World(), b2_dynamicBody, onTheChain, 0.5f);
+    scene.World()->Step(1.0f / 60.0f, 8, 3);
     EXPECT_EQ(scene.begins, 2);
 }
 

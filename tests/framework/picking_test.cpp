@@ -24,24 +24,24 @@ void PrintTo(const PickCase& c, std::ostream* os) {
 class PickDynamicTest : public SceneTest, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(PickDynamicTest, ClickInsideADynamicBoxGrabsItAtTheClickedPoint) {
-    b2Body* box = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 1, 1, GetParam().density);
+    b2Body* box = AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 1, 1, GetParam().density);
     box->SetAwake(false);
     const b2Vec2 click(0.3f, 10.7f);
 
     scene.MouseDown(click);
 
-    ASSERT_NE(scene.m_mouseJoint, nullptr);
-    EXPECT_EQ(scene.m_mouseJoint->GetBodyA(), scene.m_groundBody);
-    EXPECT_EQ(scene.m_mouseJoint->GetBodyB(), box);
-    ExpectVec(scene.m_mouseJoint->GetAnchorB(), click);
-    ExpectVec(scene.m_mouseJoint->GetTarget(), click);
-    EXPECT_FLOAT_EQ(scene.m_mouseJoint->GetMaxForce(), 1000.0f * box->GetMass());
-    EXPECT_FALSE(scene.m_mouseJoint->GetCollideConnected());
-    const physics::Spring spring = physics::GetSpring(scene.m_mouseJoint);
+    ASSERT_NE(scene.MouseJoint(), nullptr);
+    EXPECT_EQ(scene.MouseJoint()->GetBodyA(), scene.GroundBody());
+    EXPECT_EQ(scene.MouseJoint()->GetBodyB(), box);
+    ExpectVec(scene.MouseJoint()->GetAnchorB(), click);
+    ExpectVec(scene.MouseJoint()->GetTarget(), click);
+    EXPECT_FLOAT_EQ(scene.MouseJoint()->GetMaxForce(), 1000.0f * box->GetMass());
+    EXPECT_FALSE(scene.MouseJoint()->GetCollideConnected());
+    const physics::Spring spring = physics::GetSpring(scene.MouseJoint());
     EXPECT_NEAR(spring.frequencyHz, 5.0f, 1e-3f);
     EXPECT_NEAR(spring.dampingRatio, 0.7f, 1e-3f);
     EXPECT_TRUE(box->IsAwake());
-    ExpectVec(scene.m_mouseWorld, click);
+    ExpectVec(scene.MouseWorld(), click);
 }
 
 // Light and heavy boxes: the force limit scales with the mass.
@@ -51,23 +51,23 @@ INSTANTIATE_TEST_SUITE_P(Densities, PickDynamicTest,
 
 TEST_F(SceneTest, DraggingMovesTheBodyAndReleaseEndsTheDrag) {
     settings.hz = 60.0f;
-    scene.m_world->SetGravity(b2Vec2(0, 0));
-    b2Body* box = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 0.5f, 0.5f);
+    scene.World()->SetGravity(b2Vec2(0, 0));
+    b2Body* box = AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 0.5f, 0.5f);
     scene.MouseDown(b2Vec2(0, 10));
-    ASSERT_NE(scene.m_mouseJoint, nullptr);
+    ASSERT_NE(scene.MouseJoint(), nullptr);
 
     const b2Vec2 target(4, 12);
     scene.MouseMove(target);
-    ExpectVec(scene.m_mouseJoint->GetTarget(), target);
-    ExpectVec(scene.m_mouseWorld, target);
+    ExpectVec(scene.MouseJoint()->GetTarget(), target);
+    ExpectVec(scene.MouseWorld(), target);
     for (int i = 0; i < 120; ++i)
         StepOnce();
     ExpectVec(box->GetPosition(), target, 0.05f);
 
     scene.MouseUp(target);
-    EXPECT_EQ(scene.m_mouseJoint, nullptr);
-    EXPECT_EQ(scene.m_world->GetJointCount(), 0);
-    EXPECT_EQ(scene.m_bomb, nullptr);
+    EXPECT_EQ(scene.MouseJoint(), nullptr);
+    EXPECT_EQ(scene.World()->GetJointCount(), 0);
+    EXPECT_EQ(scene.Bomb(), nullptr);
 }
 
 struct MissCase {
@@ -94,47 +94,47 @@ class PickMissTest : public SceneTest, public ::testing::WithParamInterface<Miss
 
 TEST_P(PickMissTest, CreatesNoJoint) {
     const MissCase& c = GetParam();
-    AddBox(scene.m_world, c.type, b2Vec2(0, 0), 1, 1);
+    AddBox(scene.World(), c.type, b2Vec2(0, 0), 1, 1);
     scene.MouseDown(c.click);
-    EXPECT_EQ(scene.m_mouseJoint, nullptr);
-    EXPECT_EQ(scene.m_world->GetJointCount(), 0);
-    ExpectVec(scene.m_mouseWorld, c.click);
+    EXPECT_EQ(scene.MouseJoint(), nullptr);
+    EXPECT_EQ(scene.World()->GetJointCount(), 0);
+    ExpectVec(scene.MouseWorld(), c.click);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickMissTest, ::testing::ValuesIn(k_missCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneTest, PointInABoundingBoxCornerButOutsideTheCircleIsNotPicked) {
-    AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(0, 0), 1.0f);
+    AddCircle(scene.World(), b2_dynamicBody, b2Vec2(0, 0), 1.0f);
     scene.MouseDown(b2Vec2(0.9f, 0.9f));
-    EXPECT_EQ(scene.m_mouseJoint, nullptr);
+    EXPECT_EQ(scene.MouseJoint(), nullptr);
     scene.MouseDown(b2Vec2(0.6f, 0.6f));
-    EXPECT_NE(scene.m_mouseJoint, nullptr);
+    EXPECT_NE(scene.MouseJoint(), nullptr);
 }
 
 TEST_F(SceneTest, ADynamicBodyOverStaticGroundIsPicked) {
-    AddBox(scene.m_world, b2_staticBody, b2Vec2(0, 0), 5, 5);
-    b2Body* box = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 0), 1, 1);
+    AddBox(scene.World(), b2_staticBody, b2Vec2(0, 0), 5, 5);
+    b2Body* box = AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 0), 1, 1);
     scene.MouseDown(b2Vec2(0.5f, 0.5f));
-    ASSERT_NE(scene.m_mouseJoint, nullptr);
-    EXPECT_EQ(scene.m_mouseJoint->GetBodyB(), box);
+    ASSERT_NE(scene.MouseJoint(), nullptr);
+    EXPECT_EQ(scene.MouseJoint()->GetBodyB(), box);
 }
 
 TEST_F(SceneTest, PressesDuringADragKeepTheDrag) {
-    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 1, 1);
-    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(5, 10), 1, 1);
+    AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 1, 1);
+    AddBox(scene.World(), b2_dynamicBody, b2Vec2(5, 10), 1, 1);
     scene.MouseDown(b2Vec2(0, 10));
-    b2MouseJoint* drag = scene.m_mouseJoint;
+    b2MouseJoint* drag = scene.MouseJoint();
     ASSERT_NE(drag, nullptr);
 
     scene.MouseDown(b2Vec2(5, 10));
-    EXPECT_EQ(scene.m_mouseJoint, drag);
-    ExpectVec(scene.m_mouseWorld, b2Vec2(5, 10));
+    EXPECT_EQ(scene.MouseJoint(), drag);
+    ExpectVec(scene.MouseWorld(), b2Vec2(5, 10));
 
     scene.ShiftMouseDown(b2Vec2(6, 6));
-    EXPECT_FALSE(scene.m_bombSpawning);
-    ExpectVec(scene.m_mouseWorld, b2Vec2(6, 6));
-    EXPECT_EQ(scene.m_world->GetJointCount(), 1);
+    EXPECT_FALSE(scene.BombSpawning());
+    ExpectVec(scene.MouseWorld(), b2Vec2(6, 6));
+    EXPECT_EQ(scene.World()->GetJointCount(), 1);
 }
 
 // --- bombs ---
@@ -158,65 +158,65 @@ void ExpectBomb(b2Body* bomb) {
 TEST_F(SceneTest, ShiftDragLaunchesABombFromThePressPointAwayFromTheRelease) {
     const b2Vec2 a(2, 8), b(1, 6);
     scene.ShiftMouseDown(a);
-    EXPECT_TRUE(scene.m_bombSpawning);
-    ExpectVec(scene.m_bombSpawnPoint, a);
-    EXPECT_EQ(scene.m_bomb, nullptr);
+    EXPECT_TRUE(scene.BombSpawning());
+    ExpectVec(scene.BombSpawnPoint(), a);
+    EXPECT_EQ(scene.Bomb(), nullptr);
 
     scene.MouseMove(b);
-    ExpectVec(scene.m_mouseWorld, b);
+    ExpectVec(scene.MouseWorld(), b);
     scene.MouseUp(b);
 
-    EXPECT_FALSE(scene.m_bombSpawning);
-    ExpectBomb(scene.m_bomb);
-    ExpectVec(scene.m_bomb->GetPosition(), a);
-    ExpectVec(scene.m_bomb->GetLinearVelocity(), 30.0f * (a - b));
+    EXPECT_FALSE(scene.BombSpawning());
+    ExpectBomb(scene.Bomb());
+    ExpectVec(scene.Bomb()->GetPosition(), a);
+    ExpectVec(scene.Bomb()->GetLinearVelocity(), 30.0f * (a - b));
 }
 
 TEST_F(SceneTest, ShiftClickInPlaceDropsABombWithNoVelocity) {
     const b2Vec2 a(-3, 12);
     scene.ShiftMouseDown(a);
     scene.MouseUp(a);
-    ExpectBomb(scene.m_bomb);
-    ExpectVec(scene.m_bomb->GetLinearVelocity(), b2Vec2(0, 0));
+    ExpectBomb(scene.Bomb());
+    ExpectVec(scene.Bomb()->GetLinearVelocity(), b2Vec2(0, 0));
     StepOnce();
-    EXPECT_LT(scene.m_bomb->GetPosition().y, a.y);
-    EXPECT_FLOAT_EQ(scene.m_bomb->GetPosition().x, a.x);
+    EXPECT_LT(scene.Bomb()->GetPosition().y, a.y);
+    EXPECT_FLOAT_EQ(scene.Bomb()->GetPosition().x, a.x);
 }
 
 TEST_F(SceneTest, TwoQuickBombsLeaveOnlyTheSecond) {
     scene.LaunchBomb();
     scene.LaunchBomb();
-    ExpectBomb(scene.m_bomb);
-    EXPECT_EQ(scene.m_world->GetBodyCount(), 2);  // the ground and one bomb
+    ExpectBomb(scene.Bomb());
+    EXPECT_EQ(scene.World()->GetBodyCount(), 2);  // the ground and one bomb
     int bullets = 0;
-    for (b2Body* body = scene.m_world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = scene.World()->GetBodyList(); body; body = body->GetNext()) {
         bullets += body->IsBullet() ? 1 : 0;
     }
     EXPECT_EQ(bullets, 1);
 
     // From above the middle, aimed down at it.
-    const b2Vec2 position = scene.m_bomb->GetPosition();
+    const b2Vec2 position = scene.Bomb()->GetPosition();
     EXPECT_FLOAT_EQ(position.y, 30.0f);
     EXPECT_GE(position.x, -15.0f);
     EXPECT_LE(position.x, 15.0f);
-    ExpectVec(scene.m_bomb->GetLinearVelocity(), -5.0f * position);
+    ExpectVec(scene.Bomb()->GetLinearVelocity(), -5.0f * position);
 }
 
 TEST_F(SceneTest, ReleaseWithNothingInProgressDoesNothing) {
-    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 1, 1);
+    AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 1, 1);
     scene.MouseUp(b2Vec2(0, 10));
     scene.CompleteBombSpawn(b2Vec2(0, 10));
-    EXPECT_EQ(scene.m_bomb, nullptr);
-    EXPECT_EQ(scene.m_mouseJoint, nullptr);
-    EXPECT_EQ(scene.m_world->GetBodyCount(), 2);
-    EXPECT_EQ(scene.m_world->GetJointCount(), 0);
+    EXPECT_EQ(scene.Bomb(), nullptr);
+    EXPECT_EQ(scene.MouseJoint(), nullptr);
+    EXPECT_EQ(scene.World()->GetBodyCount(), 2);
+    EXPECT_EQ(scene.World()->GetJointCount(), 0);
 }
 
 TEST_F(SceneTest, BombAtAPositionTheLibraryCannotTakeIsNotLaunched) {
     scene.LaunchBomb(b2Vec2(0, 5), b2Vec2(0, 0));
     scene.LaunchBomb(b2Vec2(std::nanf(""), 5), b2Vec2(0, 0));
-    EXPECT_EQ(scene.m_bomb, nullptr);
-    EXPECT_EQ(scene.m_world->GetBodyCount(), 1);
+    EXPECT_EQ(scene.Bomb(), nullptr);
+    EXPECT_EQ(scene.World()->GetBodyCount(), 1);
     StepOnce();
 }
 
@@ -225,7 +225,7 @@ TEST_F(SceneTest, BombAtAPositionTheLibraryCannotTakeIsNotLaunched) {
 TEST_F(SceneTest, DragOverlayShowsBothEndsInGreenJoinedByAGreyLine) {
     settings.drawShapes = 0;
     settings.pause = 1;  // keep the body where it is
-    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 5), 1, 1);
+    AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 5), 1, 1);
     const b2Vec2 grabbed(0, 5), target(4, 5);
     scene.MouseDown(grabbed);
     scene.MouseMove(target);

@@ -37,14 +37,14 @@ class StepRulesTest : public SceneTest, public ::testing::WithParamInterface<Ste
 
 TEST_P(StepRulesTest, TimeStepPauseAndStepCount) {
     const StepCase& c = GetParam();
-    b2Body* box = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 0.5f, 0.5f);
+    b2Body* box = AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 0.5f, 0.5f);
     settings.hz = c.hz;
     settings.pause = c.pause;
     settings.singleStep = c.singleStep;
 
     const auto printed = StepOnce();
 
-    EXPECT_EQ(scene.m_stepCount, c.advances ? 1 : 0);
+    EXPECT_EQ(scene.StepCount(), c.advances ? 1 : 0);
     EXPECT_EQ(settings.singleStep, c.singleStepAfter);
     if (c.advances) {
         // One step of 1/hz under gravity -10.
@@ -57,10 +57,10 @@ TEST_P(StepRulesTest, TimeStepPauseAndStepCount) {
     if (c.pauseLine) {
         ASSERT_FALSE(printed.empty());
         EXPECT_EQ(printed[0], "****PAUSED****");
-        EXPECT_EQ(scene.m_textLine, 45);
+        EXPECT_EQ(scene.TextLine(), 45);
     } else {
         EXPECT_TRUE(printed.empty());
-        EXPECT_EQ(scene.m_textLine, 30);
+        EXPECT_EQ(scene.TextLine(), 30);
     }
 }
 
@@ -73,10 +73,10 @@ TEST_F(SceneTest, SingleStepWhilePausedTakesExactlyOneStep) {
     StepOnce();
     StepOnce();
     StepOnce();
-    EXPECT_EQ(scene.m_stepCount, 1);
+    EXPECT_EQ(scene.StepCount(), 1);
     settings.pause = 0;
     StepOnce();
-    EXPECT_EQ(scene.m_stepCount, 2);
+    EXPECT_EQ(scene.StepCount(), 2);
 }
 
 struct FlagCase {
@@ -111,7 +111,7 @@ TEST_P(DrawFlagsTest, SettingsSelectTheDrawerFlags) {
     settings.drawContactPoints = 1;
     settings.drawStatistics = 0;
     StepOnce();
-    EXPECT_EQ(scene.m_debugDraw.GetFlags(), c.flags);
+    EXPECT_EQ(scene.Drawer().GetFlags(), c.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawFlagsTest, ::testing::ValuesIn(k_flagCases),
@@ -122,42 +122,42 @@ TEST_F(SceneTest, WorldSwitchesFollowTheSettingsEveryStep) {
     settings.enableTimeOfImpact = 0;
     settings.enableSubStepping = 1;
     StepOnce();
-    EXPECT_FALSE(scene.m_world->GetWarmStarting());
-    EXPECT_FALSE(scene.m_world->GetContinuousPhysics());
-    EXPECT_TRUE(scene.m_world->GetSubStepping());
+    EXPECT_FALSE(scene.World()->GetWarmStarting());
+    EXPECT_FALSE(scene.World()->GetContinuousPhysics());
+    EXPECT_TRUE(scene.World()->GetSubStepping());
 
     settings.enableWarmStarting = 1;
     settings.enableTimeOfImpact = 1;
     settings.enableSubStepping = 0;
     StepOnce();
-    EXPECT_TRUE(scene.m_world->GetWarmStarting());
-    EXPECT_TRUE(scene.m_world->GetContinuousPhysics());
-    EXPECT_FALSE(scene.m_world->GetSubStepping());
+    EXPECT_TRUE(scene.World()->GetWarmStarting());
+    EXPECT_TRUE(scene.World()->GetContinuousPhysics());
+    EXPECT_FALSE(scene.World()->GetSubStepping());
 }
 
 // A world whose solver diverges stops stepping where it was, and says so every frame.
 TEST_F(SceneTest, ADivergingWorldStopsWhereItWasAndSaysSo) {
-    b2Body* body = AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(1.0f, 2.0f), 0.5f);
+    b2Body* body = AddCircle(scene.World(), b2_dynamicBody, b2Vec2(1.0f, 2.0f), 0.5f);
     // A hinge anchored far beyond any sane place: the position solver throws the body there.
     b2RevoluteJointDef hinge;
-    hinge.bodyA = scene.m_groundBody;
+    hinge.bodyA = scene.GroundBody();
     hinge.bodyB = body;
     hinge.localAnchorA.Set(10.0f * physics::k_divergedCoordinate, 0.0f);
-    ASSERT_NE(physics::CreateJoint(scene.m_world, hinge), nullptr);
+    ASSERT_NE(physics::CreateJoint(scene.World(), hinge), nullptr);
 
     for (int frame = 0; frame < 3; ++frame) {
         const std::vector<std::string> shown = StepOnce();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown[0], "Stepping stopped at step 1: the solver diverged (restart rebuilds)");
         EXPECT_EQ(body->GetPosition(), b2Vec2(1.0f, 2.0f));
-        EXPECT_EQ(scene.m_stepStoppedAt, 1);
-        EXPECT_EQ(scene.m_stepCount, 0);
+        EXPECT_EQ(scene.StepStoppedAt(), 1);
+        EXPECT_EQ(scene.StepCount(), 0);
     }
 }
 
 TEST_F(SceneTest, StepOverTheBudgetStopsSteppingAndSaysSo) {
     // No step takes less than no time: with a budget below zero the first step is over it.
-    b2Body* body = AddCircle(scene.m_world, b2_dynamicBody, b2Vec2(1.0f, 2.0f), 0.5f);
+    b2Body* body = AddCircle(scene.World(), b2_dynamicBody, b2Vec2(1.0f, 2.0f), 0.5f);
     settings.stepBudgetMs = -1.0f;
     StepOnce();
     const b2Vec2 afterFirstStep = body->GetPosition();
@@ -170,18 +170,18 @@ TEST_F(SceneTest, StepOverTheBudgetStopsSteppingAndSaysSo) {
                   std::string::npos)
             << shown[0];
         EXPECT_EQ(body->GetPosition(), afterFirstStep);
-        EXPECT_EQ(scene.m_stepCount, 1);
+        EXPECT_EQ(scene.StepCount(), 1);
     }
 }
 
 TEST_F(SceneTest, StatisticsLinesReportTheWorldsCounts) {
     // A box resting on the ground box and a second box hinged to the ground far away.
-    AddBoxFixture(scene.m_groundBody, 50, 1);
-    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 1.5f), 0.5f, 0.5f);
-    b2Body* hinged = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(30, 20), 0.5f, 0.5f);
+    AddBoxFixture(scene.GroundBody(), 50, 1);
+    AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 1.5f), 0.5f, 0.5f);
+    b2Body* hinged = AddBox(scene.World(), b2_dynamicBody, b2Vec2(30, 20), 0.5f, 0.5f);
     b2RevoluteJointDef jd;
-    jd.Initialize(scene.m_groundBody, hinged, b2Vec2(30, 21));
-    scene.m_world->CreateJoint(&jd);
+    jd.Initialize(scene.GroundBody(), hinged, b2Vec2(30, 21));
+    scene.World()->CreateJoint(&jd);
 
     settings.drawStatistics = 1;
     StepOnce();
@@ -190,10 +190,10 @@ TEST_F(SceneTest, StatisticsLinesReportTheWorldsCounts) {
     EXPECT_EQ(printed[0], "bodies/contacts/joints = 3/1/1");
     char expected[128];
     std::snprintf(expected, sizeof(expected), "proxies/height/balance/quality = 3/%d/%d/%g",
-                  scene.m_world->GetTreeHeight(), scene.m_world->GetTreeBalance(),
-                  static_cast<double>(scene.m_world->GetTreeQuality()));
+                  scene.World()->GetTreeHeight(), scene.World()->GetTreeBalance(),
+                  static_cast<double>(scene.World()->GetTreeQuality()));
     EXPECT_EQ(printed[1], expected);
-    EXPECT_EQ(scene.m_textLine, 60);
+    EXPECT_EQ(scene.TextLine(), 60);
 }
 
 TEST_F(SceneTest, StatisticsCountATwoSidedChainOnce) {
@@ -203,8 +203,8 @@ TEST_F(SceneTest, StatisticsCountATwoSidedChainOnce) {
     ASSERT_TRUE(physics::CreateChain(&chain, points, 5));
     b2FixtureDef fd;
     fd.shape = &chain;
-    ASSERT_NE(physics::CreateFixture(scene.m_groundBody, fd), nullptr);
-    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(2.5f, 0.5f), 0.5f, 0.5f);
+    ASSERT_NE(physics::CreateFixture(scene.GroundBody(), fd), nullptr);
+    AddBox(scene.World(), b2_dynamicBody, b2Vec2(2.5f, 0.5f), 0.5f, 0.5f);
 
     settings.drawStatistics = 1;
     StepOnce();
@@ -223,11 +223,11 @@ TEST_F(SceneTest, StatusLinesFollowEachOtherFifteenPixelsApart) {
     EXPECT_EQ(printed[0], "****PAUSED****");
     EXPECT_EQ(printed[1].rfind("bodies/contacts/joints = ", 0), 0u);
     EXPECT_EQ(printed[3].rfind("step [ave] (max) = ", 0), 0u);
-    EXPECT_EQ(scene.m_textLine, 30 + 11 * 15);
+    EXPECT_EQ(scene.TextLine(), 30 + 11 * 15);
 }
 
 TEST_F(SceneTest, ProfileAverageIsZeroUntilTheFirstPositiveStep) {
-    AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 0.5f, 0.5f);
+    AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 0.5f, 0.5f);
     settings.pause = 1;
     settings.drawProfile = 1;
     StepOnce();
@@ -251,34 +251,34 @@ constexpr float b2Profile::*k_phases[] = {
 
 TEST_F(SceneTest, TimingRecordFollowsEveryStepPausedOrNot) {
     for (int i = 0; i < 20; ++i) {
-        AddBox(scene.m_world, b2_dynamicBody, b2Vec2(i - 10.0f, 10.0f + i), 0.4f, 0.4f);
+        AddBox(scene.World(), b2_dynamicBody, b2Vec2(i - 10.0f, 10.0f + i), 0.4f, 0.4f);
     }
     b2Profile sum = {}, max = {};
     for (int frame = 0; frame < 12; ++frame) {
         settings.pause = frame % 3 == 0;  // every third frame is a zero-length step
         StepOnce();
-        const b2Profile& last = scene.m_world->GetProfile();
+        const b2Profile& last = scene.World()->GetProfile();
         for (auto phase : k_phases) {
             sum.*phase += last.*phase;
             max.*phase = std::max(max.*phase, last.*phase);
         }
     }
-    EXPECT_EQ(scene.m_stepCount, 8);
+    EXPECT_EQ(scene.StepCount(), 8);
     for (auto phase : k_phases) {
-        EXPECT_FLOAT_EQ(scene.m_totalProfile.*phase, sum.*phase);
-        EXPECT_EQ(scene.m_maxProfile.*phase, max.*phase);
+        EXPECT_FLOAT_EQ(scene.TotalProfile().*phase, sum.*phase);
+        EXPECT_EQ(scene.MaxProfile().*phase, max.*phase);
     }
 
     // The printed average divides the sums by the positive steps only.
     settings.pause = 1;
     settings.drawProfile = 1;
     const auto printed = StepOnce();
-    const b2Profile& last = scene.m_world->GetProfile();
+    const b2Profile& last = scene.World()->GetProfile();
     char expected[128];
     std::snprintf(expected, sizeof(expected), "solveTOI [ave] (max) = %5.2f [%6.2f] (%6.2f)",
                   static_cast<double>(last.solveTOI),
-                  static_cast<double>(scene.m_totalProfile.solveTOI / 8.0f),
-                  static_cast<double>(scene.m_maxProfile.solveTOI));
+                  static_cast<double>(scene.TotalProfile().solveTOI / 8.0f),
+                  static_cast<double>(scene.MaxProfile().solveTOI));
     ASSERT_EQ(printed.size(), 9u);
     EXPECT_EQ(printed[7], expected);
 }
@@ -286,7 +286,7 @@ TEST_F(SceneTest, TimingRecordFollowsEveryStepPausedOrNot) {
 TEST_F(SceneTest, WorldDrawsItselfThroughTheDrawerByTheFlags) {
     // A static unit box at (0, 5): its fill shows at the centre, its broad-phase box (the
     // polygon skin and the tree's margin added) just outside its right side.
-    AddBox(scene.m_world, b2_staticBody, b2Vec2(0, 5), 1, 1);
+    AddBox(scene.World(), b2_staticBody, b2Vec2(0, 5), 1, 1);
     const float aabbRight = 1.0f + b2_polygonRadius + b2_aabbExtension;
     auto centre = [&] { return testsupport::ReadPixel(PixelX(0), PixelY(5)); };
     auto aabbEdge = [&] { return testsupport::ReadPixel(PixelX(aabbRight), PixelY(5.5f)); };
@@ -310,10 +310,10 @@ TEST_F(SceneTest, WorldDrawsItselfThroughTheDrawerByTheFlags) {
 // `count` boxes standing side by side on a wide ground, just touching it: two new contact
 // points each in the first step.
 std::vector<b2Body*> StandBoxesOnGround(Test& scene, int count) {
-    AddBoxFixture(scene.m_groundBody, count * 1.5f, 1.0f, b2FixtureDef(), b2Vec2(0, -1.0f));
+    AddBoxFixture(scene.GroundBody(), count * 1.5f, 1.0f, b2FixtureDef(), b2Vec2(0, -1.0f));
     std::vector<b2Body*> boxes;
     for (int i = 0; i < count; ++i) {
-        boxes.push_back(AddBox(scene.m_world, b2_dynamicBody,
+        boxes.push_back(AddBox(scene.World(), b2_dynamicBody,
                                b2Vec2(-count * 0.75f + i * 1.5f, 0.495f), 0.5f, 0.5f));
     }
     return boxes;
@@ -325,9 +325,9 @@ TEST_P(ContactCapTest, RecordsAtMostTheBufferCapacity) {
     const int boxes = GetParam();
     StandBoxesOnGround(scene, boxes);
     StepOnce();
-    EXPECT_EQ(scene.m_pointCount, std::min(2 * boxes, k_maxContactPoints));
-    for (int i = 0; i < scene.m_pointCount; ++i) {
-        EXPECT_EQ(scene.m_points[i].state, b2_addState);
+    EXPECT_EQ(scene.PointCount(), std::min(2 * boxes, k_maxContactPoints));
+    for (int i = 0; i < scene.PointCount(); ++i) {
+        EXPECT_EQ(scene.Points()[i].state, b2_addState);
     }
 }
 
@@ -336,13 +336,13 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ContactCapTest, ::testing::Values(3, 1024, 1100)
 
 TEST_F(SceneTest, ContactPointsAreNewThenPersistAndAreRefilledEveryStep) {
     const auto boxes = StandBoxesOnGround(scene, 1);
-    b2Fixture* ground = *physics::Fixtures(scene.m_groundBody).begin();
+    b2Fixture* ground = *physics::Fixtures(scene.GroundBody()).begin();
     b2Fixture* box = *physics::Fixtures(boxes[0]).begin();
 
     StepOnce();
-    ASSERT_EQ(scene.m_pointCount, 2);
+    ASSERT_EQ(scene.PointCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        const ContactPoint& cp = scene.m_points[i];
+        const ContactPoint& cp = scene.Points()[i];
         EXPECT_EQ(cp.state, b2_addState);
         EXPECT_TRUE((cp.fixtureA == ground && cp.fixtureB == box) ||
                     (cp.fixtureA == box && cp.fixtureB == ground));
@@ -354,13 +354,13 @@ TEST_F(SceneTest, ContactPointsAreNewThenPersistAndAreRefilledEveryStep) {
     // The continuous solver may update a contact a second time in a step, which records its
     // points again.
     StepOnce();
-    ASSERT_GE(scene.m_pointCount, 2);
-    EXPECT_EQ(scene.m_points[0].state, b2_persistState);
-    EXPECT_EQ(scene.m_points[1].state, b2_persistState);
+    ASSERT_GE(scene.PointCount(), 2);
+    EXPECT_EQ(scene.Points()[0].state, b2_persistState);
+    EXPECT_EQ(scene.Points()[1].state, b2_persistState);
 
-    scene.m_world->DestroyBody(boxes[0]);
+    scene.World()->DestroyBody(boxes[0]);
     StepOnce();
-    EXPECT_EQ(scene.m_pointCount, 0);
+    EXPECT_EQ(scene.PointCount(), 0);
 }
 
 TEST_F(SceneTest, ContactsWithEitherSideOfAChainNameTheChainsFixture) {
@@ -369,15 +369,15 @@ TEST_F(SceneTest, ContactsWithEitherSideOfAChainNameTheChainsFixture) {
     ASSERT_TRUE(physics::CreateChain(&chain, points, 3));
     b2FixtureDef fd;
     fd.shape = &chain;
-    b2Fixture* visible = physics::CreateFixture(scene.m_groundBody, fd);
+    b2Fixture* visible = physics::CreateFixture(scene.GroundBody(), fd);
     ASSERT_NE(visible, nullptr);
-    b2Body* above = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(-2.5f, 0.495f), 0.5f, 0.5f);
-    b2Body* below = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(2.5f, -0.495f), 0.5f, 0.5f);
+    b2Body* above = AddBox(scene.World(), b2_dynamicBody, b2Vec2(-2.5f, 0.495f), 0.5f, 0.5f);
+    b2Body* below = AddBox(scene.World(), b2_dynamicBody, b2Vec2(2.5f, -0.495f), 0.5f, 0.5f);
 
     StepOnce();
     bool touchedAbove = false, touchedBelow = false;
-    for (int i = 0; i < scene.m_pointCount; ++i) {
-        const ContactPoint& cp = scene.m_points[i];
+    for (int i = 0; i < scene.PointCount(); ++i) {
+        const ContactPoint& cp = scene.Points()[i];
         b2Fixture* other = cp.fixtureA == visible ? cp.fixtureB : cp.fixtureA;
         EXPECT_TRUE(cp.fixtureA == visible || cp.fixtureB == visible);
         touchedAbove |= other->GetBody() == above;
@@ -413,15 +413,15 @@ TEST_F(ContactOverlayTest, NewPointsAreLargeGreenAndPersistingPointsSmallBlueWit
     settings.drawContactNormals = 1;
 
     Frame();
-    ASSERT_GT(scene.m_pointCount, 0);
-    const ContactPoint fresh = scene.m_points[0];
+    ASSERT_GT(scene.PointCount(), 0);
+    const ContactPoint fresh = scene.Points()[0];
     // Beside the vertical normal line, 10 pixels wide.
     testsupport::ExpectPixel(PixelAt(fresh.position, -4, 0), 0.3f, 0.95f, 0.3f);
     testsupport::ExpectPixel(PixelAt(fresh.position, 4, 0), 0.3f, 0.95f, 0.3f);
 
     Frame();
-    ASSERT_GT(scene.m_pointCount, 0);
-    const ContactPoint resting = scene.m_points[0];
+    ASSERT_GT(scene.PointCount(), 0);
+    const ContactPoint resting = scene.Points()[0];
     ASSERT_EQ(resting.state, b2_persistState);
     testsupport::ExpectPixel(PixelAt(resting.position, -2, 0), 0.3f, 0.3f, 0.95f);
     testsupport::ExpectPixel(PixelAt(resting.position, 2, 0), 0.3f, 0.3f, 0.95f);
@@ -436,8 +436,8 @@ TEST_F(ContactOverlayTest, NormalsAloneDrawNothing) {
     settings.drawContactNormals = 1;
     Frame();
     Frame();
-    ASSERT_GT(scene.m_pointCount, 0);
-    const ContactPoint cp = scene.m_points[0];
+    ASSERT_GT(scene.PointCount(), 0);
+    const ContactPoint cp = scene.Points()[0];
     testsupport::ExpectPixel(PixelAt(cp.position), 0, 0, 0);
     testsupport::ExpectPixel(PixelAt(cp.position + 0.25f * cp.normal), 0, 0, 0);
 }
@@ -445,14 +445,14 @@ TEST_F(ContactOverlayTest, NormalsAloneDrawNothing) {
 // --- destruction listener ---
 
 TEST_F(SceneTest, DestroyingTheDraggedBodyClearsTheDragWithoutJointDestroyed) {
-    b2Body* box = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 1, 1);
+    b2Body* box = AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 1, 1);
     scene.MouseDown(b2Vec2(0.2f, 10.3f));
-    ASSERT_NE(scene.m_mouseJoint, nullptr);
+    ASSERT_NE(scene.MouseJoint(), nullptr);
 
-    scene.m_world->DestroyBody(box);
-    EXPECT_EQ(scene.m_mouseJoint, nullptr);
+    scene.World()->DestroyBody(box);
+    EXPECT_EQ(scene.MouseJoint(), nullptr);
     EXPECT_TRUE(scene.destroyedJoints.empty());
-    EXPECT_EQ(scene.m_world->GetJointCount(), 0);
+    EXPECT_EQ(scene.World()->GetJointCount(), 0);
 
     // Moving and releasing after that touch nothing.
     scene.MouseMove(b2Vec2(1, 1));
@@ -461,59 +461,58 @@ TEST_F(SceneTest, DestroyingTheDraggedBodyClearsTheDragWithoutJointDestroyed) {
 }
 
 TEST_F(SceneTest, OtherImplicitlyDestroyedJointsAreReportedToTheScene) {
-    b2Body* a = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 1, 1);
-    b2Body* b = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(3, 10), 1, 1);
+    b2Body* a = AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 1, 1);
+    b2Body* b = AddBox(scene.World(), b2_dynamicBody, b2Vec2(3, 10), 1, 1);
     b2RevoluteJointDef jd;
     jd.Initialize(a, b, b2Vec2(1.5f, 10));
-    b2Joint* hinge = scene.m_world->CreateJoint(&jd);
+    b2Joint* hinge = scene.World()->CreateJoint(&jd);
     scene.MouseDown(b2Vec2(0, 10));  // drag the same body
-    ASSERT_NE(scene.m_mouseJoint, nullptr);
+    ASSERT_NE(scene.MouseJoint(), nullptr);
 
-    scene.m_world->DestroyBody(a);
+    scene.World()->DestroyBody(a);
     ASSERT_EQ(scene.destroyedJoints.size(), 1u);
     EXPECT_EQ(scene.destroyedJoints[0], hinge);
-    EXPECT_EQ(scene.m_mouseJoint, nullptr);
+    EXPECT_EQ(scene.MouseJoint(), nullptr);
 }
 
 TEST_F(SceneTest, JointsDestroyedExplicitlyAreNotReported) {
-    b2Body* a = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(0, 10), 1, 1);
-    b2Body* b = AddBox(scene.m_world, b2_dynamicBody, b2Vec2(3, 10), 1, 1);
+    b2Body* a = AddBox(scene.World(), b2_dynamicBody, b2Vec2(0, 10), 1, 1);
+    b2Body* b = AddBox(scene.World(), b2_dynamicBody, b2Vec2(3, 10), 1, 1);
     b2RevoluteJointDef jd;
     jd.Initialize(a, b, b2Vec2(1.5f, 10));
-    scene.m_world->DestroyJoint(scene.m_world->CreateJoint(&jd));
+    scene.World()->DestroyJoint(scene.World()->CreateJoint(&jd));
     EXPECT_TRUE(scene.destroyedJoints.empty());
 }
 
 TEST_F(SceneTest, ABombDestroyedByTheSceneIsForgotten) {
     scene.LaunchBomb(b2Vec2(0, 5), b2Vec2(0, 0));
-    ASSERT_NE(scene.m_bomb, nullptr);
-    scene.m_world->DestroyBody(scene.m_bomb);
-    EXPECT_EQ(scene.m_bomb, nullptr);
+    ASSERT_NE(scene.Bomb(), nullptr);
+    scene.World()->DestroyBody(scene.Bomb());
+    EXPECT_EQ(scene.Bomb(), nullptr);
 
     // The next launch must not destroy the gone body a second time.
     scene.LaunchBomb(b2Vec2(1, 5), b2Vec2(0, 0));
-    ASSERT_NE(scene.m_bomb, nullptr);
-    EXPECT_EQ(scene.m_world->GetBodyCount(), 2);
+    ASSERT_NE(scene.Bomb(), nullptr);
+    EXPECT_EQ(scene.World()->GetBodyCount(), 2);
 }
 
 // --- construction and random numbers ---
 
 TEST_F(SceneTest, ConstructionGivesAnEmptyWorldWithGroundAndListeners) {
     ProbeScene fresh;
-    EXPECT_EQ(fresh.m_world->GetGravity(), b2Vec2(0, -10));
-    EXPECT_EQ(fresh.m_world->GetBodyCount(), 1);
-    EXPECT_EQ(fresh.m_groundBody->GetType(), b2_staticBody);
-    EXPECT_EQ(fresh.m_groundBody->GetPosition(), b2Vec2(0, 0));
-    EXPECT_EQ(fresh.m_textLine, 30);
-    EXPECT_EQ(fresh.m_pointCount, 0);
-    EXPECT_EQ(fresh.m_stepCount, 0);
-    EXPECT_EQ(fresh.m_bomb, nullptr);
-    EXPECT_EQ(fresh.m_mouseJoint, nullptr);
-    EXPECT_FALSE(fresh.m_bombSpawning);
-    EXPECT_EQ(fresh.m_destructionListener.owner, &fresh);
-    EXPECT_EQ(fresh.m_debugDraw.GetFlags(), 0u);
-    EXPECT_EQ(fresh.m_totalProfile.step, 0.0f);
-    EXPECT_EQ(fresh.m_maxProfile.broadphase, 0.0f);
+    EXPECT_EQ(fresh.World()->GetGravity(), b2Vec2(0, -10));
+    EXPECT_EQ(fresh.World()->GetBodyCount(), 1);
+    EXPECT_EQ(fresh.GroundBody()->GetType(), b2_staticBody);
+    EXPECT_EQ(fresh.GroundBody()->GetPosition(), b2Vec2(0, 0));
+    EXPECT_EQ(fresh.TextLine(), 30);
+    EXPECT_EQ(fresh.PointCount(), 0);
+    EXPECT_EQ(fresh.StepCount(), 0);
+    EXPECT_EQ(fresh.Bomb(), nullptr);
+    EXPECT_EQ(fresh.MouseJoint(), nullptr);
+    EXPECT_FALSE(fresh.BombSpawning());
+    EXPECT_EQ(fresh.Drawer().GetFlags(), 0u);
+    EXPECT_EQ(fresh.TotalProfile().step, 0.0f);
+    EXPECT_EQ(fresh.MaxProfile().broadphase, 0.0f);
 }
 
 // The scenes' generator gives the C library's rand() sequence for a seed, so that layouts

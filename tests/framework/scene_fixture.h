@@ -33,7 +33,7 @@ protected:
                                         -k_halfHeight + k_centreY + k_shift,
                                         k_halfHeight + k_centreY + k_shift);
         testsupport::ClearWindow();
-        scene.m_debugDraw.SetTextSink(&lines);
+        scene.Drawer().SetTextSink(&lines);
     }
 
     // Pending drawing is finished here, while the GL driver is fully alive: left for the

@@ -57,7 +57,7 @@ std::vector<unsigned char> DrawFrame(Test* scene, Settings* settings, const View
 }
 
 void SetDirect(Test* scene, bool direct) {
-    scene->m_debugDraw.SetDirectDrawing(direct);
+    scene->Drawer().SetDirectDrawing(direct);
     scene->WorldDraw()->SetDirectDrawing(direct);
 }
 
@@ -174,7 +174,7 @@ const FrameCase k_frames[] = {
      [](Test* s, int frame) { Press(s, frame, 10, 'k'); }, [](Test* s) { s->Keyboard('s'); }},
     // The ground, the kept layer, moved under the scene after its list was compiled.
     {"PyramidGroundMoved", Pyramid::Create, 30, NoInput,
-     [](Test* s) { s->m_groundBody->SetTransform(b2Vec2(0.5f, -0.25f), 0.02f); }},
+     [](Test* s) { s->GroundBody()->SetTransform(b2Vec2(0.5f, -0.25f), 0.02f); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FramePictureTest, ::testing::ValuesIn(k_frames),

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         testsupport::SetWorldProjection(-50.0f, 50.0f, -10.0f, 90.0f);
         scene = std::make_unique<Scene>();
-        scene->m_debugDraw.SetTextSink(&lines);
+        scene->Drawer().SetTextSink(&lines);
     }
 
     // One frame: the shell resets the text line, then the scene steps.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/TestEntries.h"
+#include "framework/Test.h"
 #include "serialization/Veldrin.h"
 #include "session/Script.h"
 #include "tools/runner/SceneRun.h"
@@ -45,10 +46,10 @@ std::string WorldAfterRun(int row, const std::vector<session::ScriptEvent>& even
     request.frames = k_frames;
     request.events = events;
     std::string world;
-    request.afterFrame = [&world](int frame, int, b2World* stepped) {
+    request.afterFrame = [&world](int frame, int, ::Test* scene) {
         if (frame == k_frames) {
             Veldrin writer;
-            world = writer.writeToString(stepped);
+            world = writer.writeToString(scene->World());
         }
         return true;
     };

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
 
 #include "app/TestEntries.h"
+#include "framework/Test.h"
+#include "scenes/tutorial/StickyProjectiles.h"
 #include "serialization/Veldrin.h"
 #include "session/Script.h"
 #include "tools/runner/SceneRun.h"
@@ -30,11 +33,11 @@ const char* const k_input =
     "88 key p\n"
     "90 set hz 60\n";
 
-// The world document of every frame named in `frames`, by frame; the status lines of frame
-// `textFrame` into `lines`, when given.
-std::map<int, std::string> WorldsAt(int row, const std::string& script, int frames,
-                                    const std::vector<int>& wanted, int textFrame = 0,
-                                    std::vector<std::string>* lines = nullptr) {
+// Runs the catalogue row with the script for `frames` frames, showing `seeFrame` the scene
+// after every frame; the status lines of frame `textFrame` go into `lines`, when given.
+void RunWatching(int row, const std::string& script, int frames,
+                 const std::function<void(int frame, ::Test* scene)>& seeFrame, int textFrame = 0,
+                 std::vector<std::string>* lines = nullptr) {
     runner::RunRequest request;
     request.entries = g_testEntries;
     request.row = row;
@@ -42,13 +45,8 @@ std::map<int, std::string> WorldsAt(int row, const std::string& script, int fram
     request.textFrame = textFrame;
     std::string error;
     EXPECT_TRUE(session::ParseScript(script, &request.events, &error)) << error;
-    std::map<int, std::string> worlds;
-    request.afterFrame = [&](int frame, int, b2World* world) {
-        for (int want : wanted) {
-            if (want == frame) {
-                worlds[frame] = Veldrin(true).writeToString(world);
-            }
-        }
+    request.afterFrame = [&](int frame, int, ::Test* scene) {
+        seeFrame(frame, scene);
         return true;
     };
     runner::RunReport report;
@@ -56,6 +54,24 @@ std::map<int, std::string> WorldsAt(int row, const std::string& script, int fram
     if (lines != nullptr) {
         *lines = report.textLines;
     }
+}
+
+// The world document of every frame named in `frames`, by frame; the status lines of frame
+// `textFrame` into `lines`, when given.
+std::map<int, std::string> WorldsAt(int row, const std::string& script, int frames,
+                                    const std::vector<int>& wanted, int textFrame = 0,
+                                    std::vector<std::string>* lines = nullptr) {
+    std::map<int, std::string> worlds;
+    RunWatching(
+        row, script, frames,
+        [&](int frame, ::Test* scene) {
+            for (int want : wanted) {
+                if (want == frame) {
+                    worlds[frame] = Veldrin(true).writeToString(scene->World());
+                }
+            }
+        },
+        textFrame, lines);
     return worlds;
 }
 
@@ -214,5 +230,56 @@ TEST(TimeTravel, SpeedChangesFramesPerStepNotTheSteps) {
         EXPECT_TRUE(worlds.at(c.frames) == plain) << c.script;
     }
 }
+
+// A scene's own switches come back as they were at the frame gone back to: Sticky
+// projectiles' arrow graphic, switched by "w" at the key frame, then the run goes back by
+// the distance from frame 100 (at frame 101, which shows frame 100 - distance).
+struct ArrowSwitchCase {
+    int keyFrame;
+    int backDistance;
+};
+
+void PrintTo(const ArrowSwitchCase& c, std::ostream* os) {
+    *os << "key at frame " << c.keyFrame << ", back " << c.backDistance;
+}
+
+class ArrowSwitchAfterGoingBack : public testing::TestWithParam<ArrowSwitchCase> {};
+
+TEST_P(ArrowSwitchAfterGoingBack, IsWhatTheLiveRunHadAtThatFrame) {
+    const int row = FindTestEntry(g_testEntries, "Sticky projectiles");
+    ASSERT_GE(row, 0);
+    const ArrowSwitchCase c = GetParam();
+    const std::string keyPress = std::to_string(c.keyFrame) + " key w\n";
+    auto shows = [](::Test* scene) {
+        auto* sticky = dynamic_cast<zentar_StickyProjectiles*>(scene);
+        EXPECT_NE(sticky, nullptr);
+        return sticky != nullptr && sticky->m_arrowDraw.ShowsArrowGraphic();
+    };
+
+    const int shownFrame = 100 - c.backDistance;
+    const std::string back = "101 back " + std::to_string(c.backDistance) + "\n";
+    std::map<int, bool> seen;
+    RunWatching(row, keyPress + back, 101,
+                [&](int frame, ::Test* scene) { seen[frame] = shows(scene); });
+    ASSERT_EQ(seen.size(), 101u);
+    // Live, the graphic is shown until the key switches it off.
+    EXPECT_EQ(seen.at(shownFrame), c.keyFrame > shownFrame) << "live, at frame " << shownFrame;
+    EXPECT_FALSE(seen.at(100)) << "live, at frame 100";
+    EXPECT_EQ(seen.at(101), seen.at(shownFrame))
+        << "key at frame " << c.keyFrame << ", back to frame " << shownFrame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyFrames, ArrowSwitchAfterGoingBack,
+    testing::Values(ArrowSwitchCase{20, 30},  // pressed long before the frame gone back to
+                    ArrowSwitchCase{70, 30},  // pressed at that very frame
+                    ArrowSwitchCase{71, 30},  // pressed one frame after it
+                    ArrowSwitchCase{90, 30},  // pressed after it: undone
+                    ArrowSwitchCase{1, 99},   // back to the first frame, the key's own
+                    ArrowSwitchCase{50, 1}),  // a step back, long after the key
+    [](const testing::TestParamInfo<ArrowSwitchCase>& info) {
+        return "Key" + std::to_string(info.param.keyFrame) + "Back" +
+               std::to_string(info.param.backDistance);
+    });
 
 }  // namespace

@@ -112,7 +112,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     TimeControls time(&shell);
 
     for (const DumpRequest& dump : request.dumps) {
-        if (dump.frame == 0 && !DumpWorld(shell.Scene()->m_world, dump.path, error)) {
+        if (dump.frame == 0 && !DumpWorld(shell.Scene()->World(), dump.path, error)) {
             return false;
         }
     }
@@ -144,7 +144,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         }
         time.PerformRequest();  // Backspace
         // A key may have replaced the scene ("r"), so the sink is set on the one that runs.
-        shell.Scene()->m_debugDraw.SetTextSink(frame == request.textFrame ? &lines : nullptr);
+        shell.Scene()->Drawer().SetTextSink(frame == request.textFrame ? &lines : nullptr);
         shell.Scene()->DiscardDrawing(request.discardDrawing);
 
         // The runner's part of a frame: the text sink closed after the title, the frame, its
@@ -152,7 +152,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         class RunnerFrame : public FrameStages {
         public:
             explicit RunnerFrame(Shell& shell) : m_shell(shell) {}
-            void BeforeShow() override { m_shell.Scene()->m_debugDraw.SetTextSink(nullptr); }
+            void BeforeShow() override { m_shell.Scene()->Drawer().SetTextSink(nullptr); }
             // The program shows the picture of the last frame stepped; the runner draws the
             // world and the status lines again, which gives the same text.
             void Held() override {
@@ -161,7 +161,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
             }
             void Shown() override {
                 frameTime = MillisecondsSince(start);
-                stepTime = m_shell.Scene()->m_world->GetProfile().step;
+                stepTime = m_shell.Scene()->World()->GetProfile().step;
             }
             const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
             double frameTime = 0.0;
@@ -181,12 +181,12 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         glutMainLoopEvent();  // lets the window system's events through, as the main loop does
 
         for (const DumpRequest& dump : request.dumps) {
-            if (dump.frame == frame && !DumpWorld(shell.Scene()->m_world, dump.path, error)) {
+            if (dump.frame == frame && !DumpWorld(shell.Scene()->World(), dump.path, error)) {
                 return false;
             }
         }
         if (request.afterFrame &&
-            !request.afterFrame(frame, static_cast<int>(nextEvent), shell.Scene()->m_world)) {
+            !request.afterFrame(frame, static_cast<int>(nextEvent), shell.Scene())) {
             ++frame;
             break;
         }
@@ -200,7 +200,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     report->step = Summarize(stepTimes);
     report->frame = Summarize(frameTimes);
     report->emptyFrame = Summarize(emptyFrameTimes);
-    b2World* world = shell.Scene()->m_world;
+    b2World* world = shell.Scene()->World();
     report->bodies = world->GetBodyCount();
     report->contacts = physics::VisibleContactCount(world);
     report->joints = world->GetJointCount();

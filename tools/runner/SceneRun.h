@@ -15,6 +15,7 @@
 
 struct TestEntry;
 class b2World;
+class Test;
 
 namespace runner {
 
@@ -29,8 +30,8 @@ struct RunRequest {
     int textFrame = 0;                             // 0: collect no text
     std::vector<DumpRequest> dumps;
     // Called after every frame with the number of events delivered so far and the running
-    // scene's world; returning false ends the run there.
-    std::function<bool(int frame, int eventsDelivered, b2World* world)> afterFrame;
+    // scene; returning false ends the run there.
+    std::function<bool(int frame, int eventsDelivered, Test* scene)> afterFrame;
 };
 
 struct RunReport {

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "framework/SettingsTable.h"
+#include "framework/Test.h"
 #include "physics/physics.h"
 #include "tools/runner/SceneRun.h"
 
@@ -199,10 +200,10 @@ bool SoakScene(const TestEntry* entries, int row, int frames, uint32_t seed, uns
         request.row = row;
         request.frames = frames;
         request.events = events;
-        request.afterFrame = [progress](int frame, int eventsDelivered, b2World* world) {
+        request.afterFrame = [progress](int frame, int eventsDelivered, Test* scene) {
             progress->frame = frame;
             progress->eventsDelivered = eventsDelivered;
-            if (!physics::IsFinite(world)) {
+            if (!physics::IsFinite(scene->World())) {
                 progress->nonFinite = 1;
                 return false;
             }

@@ -10,7 +10,7 @@ class BreakableTest : public scenetest::SceneFixture<Breakable> {
 protected:
     int DynamicBodyCount() {
         int count = 0;
-        for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
+        for (b2Body* body = scene->World()->GetBodyList(); body; body = body->GetNext()) {
             count += body->GetType() == b2_dynamicBody ? 1 : 0;
         }
         return count;
@@ -19,7 +19,7 @@ protected:
     // A box resting on the ground, so that a touching contact with two points exists.
     b2Contact* RestingContact() {
         b2Body* box =
-            testsupport::AddBox(scene->m_world, b2_dynamicBody, b2Vec2(20.0f, 0.5f), 0.5f, 0.5f);
+            testsupport::AddBox(scene->World(), b2_dynamicBody, b2Vec2(20.0f, 0.5f), 0.5f, 0.5f);
         Frames(2);
         for (b2ContactEdge* edge = box->GetContactList(); edge; edge = edge->next) {
             if (edge->contact->IsTouching()) {

@@ -37,8 +37,8 @@ bool AllCountersZero() {
 
 // The static body other than the base's ground body.
 b2Body* SceneGround(Test* scene) {
-    for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
-        if (body->GetType() == b2_staticBody && body != scene->m_groundBody) {
+    for (b2Body* body = scene->World()->GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() == b2_staticBody && body != scene->GroundBody()) {
             return body;
         }
     }
@@ -125,7 +125,7 @@ TEST_F(BulletTestTest, RelaunchesEverySixtySteppedFramesAndClearsTheCounters) {
 
     for (float expectedX : {firstX, secondX}) {
         Frame();
-        EXPECT_EQ(scene->m_stepCount % 60, 0);
+        EXPECT_EQ(scene->StepCount() % 60, 0);
         EXPECT_EQ(scene->m_bulletX, expectedX);
         EXPECT_GE(expectedX, -1.0f);
         EXPECT_LE(expectedX, 1.0f);
@@ -153,7 +153,7 @@ TEST_F(BulletTestTest, RelaunchesOnEveryPausedFrameWhileTheCountStandsAtAMultipl
     SeedRandom(9);
     for (float x : expected) {
         Frame();
-        EXPECT_EQ(scene->m_stepCount, 0);
+        EXPECT_EQ(scene->StepCount(), 0);
         EXPECT_EQ(scene->m_bulletX, x);
     }
 
@@ -162,7 +162,7 @@ TEST_F(BulletTestTest, RelaunchesOnEveryPausedFrameWhileTheCountStandsAtAMultipl
     settings.pause = 1;
     const float x = scene->m_bulletX;
     Frames(3);
-    EXPECT_EQ(scene->m_stepCount, 10);
+    EXPECT_EQ(scene->StepCount(), 10);
     EXPECT_EQ(scene->m_bulletX, x);
 }
 

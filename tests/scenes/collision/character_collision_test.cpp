@@ -22,7 +22,7 @@ enum class Ground { Plain, LooseEdges, Chain, Tiles, SquareLoop, HillLoop };
 class CharacterCollisionTest : public scenetest::SceneFixture<CharacterCollision> {
 protected:
     b2Body* GroundPiece(Ground piece) {
-        for (b2Body* body = scene->m_world->GetBodyList(); body != nullptr;
+        for (b2Body* body = scene->World()->GetBodyList(); body != nullptr;
              body = body->GetNext()) {
             if (body->GetType() != b2_staticBody || FixtureCount(body) == 0) {
                 continue;
@@ -66,7 +66,7 @@ protected:
 
     // Leaves the world to bodies a test adds itself.
     void DeactivateCharacters() {
-        for (b2Body* body = scene->m_world->GetBodyList(); body != nullptr;
+        for (b2Body* body = scene->World()->GetBodyList(); body != nullptr;
              body = body->GetNext()) {
             if (body->GetType() == b2_dynamicBody) {
                 physics::SetActive(body, false);
@@ -75,7 +75,7 @@ protected:
     }
 
     b2Body* ThrowBox(const b2Vec2& position, const b2Vec2& velocity) {
-        b2Body* box = testsupport::AddBox(scene->m_world, b2_dynamicBody, position, 0.25f, 0.25f);
+        b2Body* box = testsupport::AddBox(scene->World(), b2_dynamicBody, position, 0.25f, 0.25f);
         box->SetLinearVelocity(velocity);
         return box;
     }
@@ -173,7 +173,7 @@ TEST_F(CharacterCollisionTest, PrintsItsThreeLinesAfterTheBaseLines) {
 
 TEST_F(CharacterCollisionTest, DrivenCircleIsSetMovingLeftBeforeEveryStepEvenWhilePaused) {
     b2Body* driven = scene->m_drivenCharacter;
-    ASSERT_EQ(driven, BodyNear(scene->m_world, b2Vec2(-7.0f, 6.0f), b2_dynamicBody));
+    ASSERT_EQ(driven, BodyNear(scene->World(), b2Vec2(-7.0f, 6.0f), b2_dynamicBody));
 
     settings.pause = 1;
     driven->SetLinearVelocity(b2Vec2(2.0f, 0.75f));
@@ -240,7 +240,7 @@ class CharacterRest : public CharacterCollisionTest,
 
 TEST_P(CharacterRest, SettlesOnTheGroundItWasDroppedOn) {
     const RestCase& row = GetParam();
-    b2Body* character = BodyNear(scene->m_world, row.start, b2_dynamicBody);
+    b2Body* character = BodyNear(scene->World(), row.start, b2_dynamicBody);
     ASSERT_EQ(character->GetPosition(), row.start);
     b2Body* support = GroundPiece(row.support);
     ASSERT_NE(support, nullptr);

@@ -55,8 +55,8 @@ const b2Vec2 k_jointedBoxStart(-5.0f, 10.0f);
 
 class CollisionFilteringTest : public scenetest::SceneFixture<CollisionFiltering> {
 protected:
-    b2Body* BodyOf(Shape shape) { return BodyNear(scene->m_world, StartOf(shape), b2_dynamicBody); }
-    b2Body* JointedBox() { return BodyNear(scene->m_world, k_jointedBoxStart, b2_dynamicBody); }
+    b2Body* BodyOf(Shape shape) { return BodyNear(scene->World(), StartOf(shape), b2_dynamicBody); }
+    b2Body* JointedBox() { return BodyNear(scene->World(), k_jointedBoxStart, b2_dynamicBody); }
 
     // Moves a body, and the bodies jointed to it, by `offset`, and stops them.
     static void Displace(b2Body* body, const b2Vec2& offset) {
@@ -88,7 +88,7 @@ class FilterData : public CollisionFilteringTest,
 
 TEST_P(FilterData, IsAsTheTableSays) {
     const FilterCase& row = GetParam();
-    b2Body* body = BodyNear(scene->m_world, row.start, row.type);
+    b2Body* body = BodyNear(scene->World(), row.start, row.type);
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->GetPosition(), row.start);
     ASSERT_EQ(scenetest::FixtureCount(body), 1);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(CollisionFilteringTest, PrismaticJointTiesTheBoxToTheLargeTriangle) {
-    b2Joint* joint = scene->m_world->GetJointList();
+    b2Joint* joint = scene->World()->GetJointList();
     ASSERT_NE(joint, nullptr);
     ASSERT_EQ(joint->GetType(), e_prismaticJoint);
     auto* prismatic = static_cast<b2PrismaticJoint*>(joint);
@@ -189,7 +189,7 @@ TEST_F(CollisionFilteringTest, PrismaticJointTiesTheBoxToTheLargeTriangle) {
 TEST_F(CollisionFilteringTest, BoxSlidesOnlyAUnitEitherWayAndTheLargeTriangleNeverTurns) {
     b2Body* triangle = BodyOf(Shape::LargeTriangle);
     b2Body* box = JointedBox();
-    auto* prismatic = static_cast<b2PrismaticJoint*>(scene->m_world->GetJointList());
+    auto* prismatic = static_cast<b2PrismaticJoint*>(scene->World()->GetJointList());
 
     const b2Vec2 pushes[] = {b2Vec2(60.0f, 300.0f), b2Vec2(-60.0f, -300.0f)};
     float highest = 0.0f;

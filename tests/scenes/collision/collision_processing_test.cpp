@@ -22,11 +22,11 @@ bool IsInWorld(b2World* world, const b2Body* body) {
 class CollisionProcessingTest : public scenetest::SceneFixture<CollisionProcessing> {
 protected:
     void ClearDynamicBodies() {
-        b2Body* body = scene->m_world->GetBodyList();
+        b2Body* body = scene->World()->GetBodyList();
         while (body) {
             b2Body* next = body->GetNext();
             if (body->GetType() == b2_dynamicBody) {
-                scene->m_world->DestroyBody(body);
+                scene->World()->DestroyBody(body);
             }
             body = next;
         }
@@ -34,10 +34,10 @@ protected:
 
     // A dynamic square box with half extent `half`, density 1: heavier the larger it is.
     b2Body* AddBox(const b2Vec2& position, float half) {
-        return testsupport::AddBox(scene->m_world, b2_dynamicBody, position, half, half);
+        return testsupport::AddBox(scene->World(), b2_dynamicBody, position, half, half);
     }
 
-    bool Exists(const b2Body* body) { return IsInWorld(scene->m_world, body); }
+    bool Exists(const b2Body* body) { return IsInWorld(scene->World(), body); }
 };
 
 TEST_F(CollisionProcessingTest, BuildsSixShapesAtRandomPlacesDrawnYBeforeX) {
@@ -52,7 +52,7 @@ TEST_F(CollisionProcessingTest, BuildsSixShapesAtRandomPlacesDrawnYBeforeX) {
 
     // The library lists the newest body first.
     std::vector<b2Body*> bodies;
-    for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = scene->World()->GetBodyList(); body; body = body->GetNext()) {
         if (body->GetType() == b2_dynamicBody) {
             bodies.insert(bodies.begin(), body);
         }
@@ -91,8 +91,8 @@ TEST_F(CollisionProcessingTest, DestroysTheSecondBodyOfAnEqualPair) {
     b2Body* second = AddBox(b2Vec2(0.0f, 10.9f), 0.5f);
     const b2Fixture* firstFixture = *physics::Fixtures(first).begin();
     Frame();
-    ASSERT_GT(scene->m_pointCount, 0);
-    const bool firstWasA = scene->m_points[0].fixtureA == firstFixture;
+    ASSERT_GT(scene->PointCount(), 0);
+    const bool firstWasA = scene->Points()[0].fixtureA == firstFixture;
     EXPECT_EQ(Exists(first), firstWasA);
     EXPECT_EQ(Exists(second), !firstWasA);
 }
@@ -119,7 +119,7 @@ TEST_F(CollisionProcessingTest, DestroysABodyListedSeveralTimesOnce) {
     b2Body* right = AddBox(b2Vec2(1.4f, 10.0f), 1.0f);
     b2Body* light = AddBox(b2Vec2(0.0f, 10.0f), 0.5f);
     Frame();
-    EXPECT_GE(scene->m_pointCount, 3);
+    EXPECT_GE(scene->PointCount(), 3);
     EXPECT_FALSE(Exists(light));
     EXPECT_TRUE(Exists(left));
     EXPECT_TRUE(Exists(right));
@@ -142,7 +142,7 @@ TEST_F(CollisionProcessingTest, UsesAtMostSixQualifyingPointsPerFrame) {
     }
     EXPECT_GE(survivors, 1);
     EXPECT_LE(survivors, 6);
-    EXPECT_EQ(scene->m_world->GetBodyCount(), 2 + 7 + survivors);
+    EXPECT_EQ(scene->World()->GetBodyCount(), 2 + 7 + survivors);
 
     Frames(5);
     for (b2Body* light : lights) {
@@ -155,12 +155,12 @@ TEST_F(CollisionProcessingTest, NeverDestroysTheBomb) {
     ClearDynamicBodies();
     b2Body* heavy = AddBox(b2Vec2(0.0f, 10.0f), 1.5f);
     scene->LaunchBomb(b2Vec2(0.0f, 11.6f), b2Vec2(0.0f, 0.0f));
-    b2Body* bomb = scene->m_bomb;
+    b2Body* bomb = scene->Bomb();
     ASSERT_LT(bomb->GetMass(), heavy->GetMass());
     Frame();
-    ASSERT_GT(scene->m_pointCount, 0);
+    ASSERT_GT(scene->PointCount(), 0);
     EXPECT_TRUE(Exists(bomb));
-    EXPECT_EQ(scene->m_bomb, bomb);
+    EXPECT_EQ(scene->Bomb(), bomb);
     EXPECT_TRUE(Exists(heavy));
 }
 
@@ -170,12 +170,12 @@ TEST_F(CollisionProcessingTest, ClearsTheDragOfADestroyedBody) {
     AddBox(b2Vec2(0.0f, 10.0f), 1.0f);
     b2Body* light = AddBox(b2Vec2(5.0f, 10.0f), 0.5f);
     scene->MouseDown(light->GetPosition());
-    ASSERT_NE(scene->m_mouseJoint, nullptr);
+    ASSERT_NE(scene->MouseJoint(), nullptr);
     light->SetTransform(b2Vec2(0.0f, 11.2f), 0.0f);
     Frame();
     EXPECT_FALSE(Exists(light));
-    EXPECT_EQ(scene->m_mouseJoint, nullptr);
-    EXPECT_EQ(scene->m_world->GetJointCount(), 0);
+    EXPECT_EQ(scene->MouseJoint(), nullptr);
+    EXPECT_EQ(scene->World()->GetJointCount(), 0);
     scene->MouseMove(b2Vec2(1.0f, 12.0f));
     scene->MouseUp(b2Vec2(1.0f, 12.0f));
     Frame();

@@ -55,7 +55,7 @@ TEST(CompoundShapesTest, EveryBodyHasItsGroupsFixturesAndMass) {
 
     std::map<Group, int> found;
     int dynamicBodies = 0;
-    for (b2Body* body = scene->m_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    for (b2Body* body = scene->World()->GetBodyList(); body != nullptr; body = body->GetNext()) {
         if (body->GetType() != b2_dynamicBody) {
             continue;
         }
@@ -81,7 +81,7 @@ TEST(CompoundShapesTest, EveryBodyHasItsGroupsFixturesAndMass) {
 
 TEST(CompoundShapesTest, OpenBoxStandsAtItsPlaceWithItsWalls) {
     std::unique_ptr<CompoundShapes> scene(new CompoundShapes);
-    b2Body* openBox = BodyNear(scene->m_world, b2Vec2(0.0f, 2.0f), b2_dynamicBody);
+    b2Body* openBox = BodyNear(scene->World(), b2Vec2(0.0f, 2.0f), b2_dynamicBody);
     ASSERT_EQ(GroupOf(openBox), Group::OpenBox);
     EXPECT_EQ(openBox->GetPosition(), b2Vec2(0.0f, 2.0f));
     EXPECT_EQ(openBox->GetAngle(), 0.0f);
@@ -118,7 +118,7 @@ TEST(CompoundShapesTest, LayoutDrawsFromTheSharedGeneratorInOrder) {
             const float x = RandomFloat(-0.1f, 0.1f) + stack.x;
             const float angle = stack.turned ? RandomFloat(-b2_pi, b2_pi) : 0.0f;
             const b2Vec2 position(x, stack.firstY + 2.5f * static_cast<float>(i));
-            b2Body* body = BodyNear(scene->m_world, position, b2_dynamicBody);
+            b2Body* body = BodyNear(scene->World(), position, b2_dynamicBody);
             ASSERT_NE(body, nullptr);
             EXPECT_FLOAT_EQ(body->GetPosition().x, position.x)
                 << "stack at " << stack.x << ", " << i;

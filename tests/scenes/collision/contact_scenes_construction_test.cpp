@@ -50,7 +50,7 @@ protected:
 
     int BodiesOfType(b2BodyType type) const {
         int count = 0;
-        for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
+        for (b2Body* body = scene->World()->GetBodyList(); body; body = body->GetNext()) {
             count += body->GetType() == type ? 1 : 0;
         }
         return count;
@@ -64,11 +64,11 @@ TEST_P(ContactScene, BuildsItsBodiesFixturesAndJoints) {
     EXPECT_EQ(BodiesOfType(b2_staticBody), facts.staticBodies);
     EXPECT_EQ(BodiesOfType(b2_dynamicBody), facts.dynamicBodies);
     EXPECT_EQ(BodiesOfType(b2_kinematicBody), 0);
-    EXPECT_EQ(physics::VisibleFixtureCount(scene->m_world), facts.fixtures);
-    EXPECT_EQ(scene->m_world->GetJointCount(), facts.joints);
-    EXPECT_EQ(scene->m_world->GetGravity().x, facts.gravity.x);
-    EXPECT_EQ(scene->m_world->GetGravity().y, facts.gravity.y);
-    EXPECT_EQ(physics::VisibleFixtureCount(scene->m_groundBody), 0);
+    EXPECT_EQ(physics::VisibleFixtureCount(scene->World()), facts.fixtures);
+    EXPECT_EQ(scene->World()->GetJointCount(), facts.joints);
+    EXPECT_EQ(scene->World()->GetGravity().x, facts.gravity.x);
+    EXPECT_EQ(scene->World()->GetGravity().y, facts.gravity.y);
+    EXPECT_EQ(physics::VisibleFixtureCount(scene->GroundBody()), 0);
 }
 
 // Ten seconds with the panel's defaults, then ten with contact, statistics and profile drawing
@@ -86,11 +86,11 @@ TEST_P(ContactScene, RunsWithFiniteBodiesUnderEverySetting) {
         }
         scene->StepFrame(&settings);
     }
-    for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = scene->World()->GetBodyList(); body; body = body->GetNext()) {
         EXPECT_TRUE(physics::IsFinite(body->GetPosition()));
         EXPECT_TRUE(physics::IsFinite(body->GetAngle()));
     }
-    EXPECT_EQ(scene->m_world->GetGravity().y, GetParam().gravity.y);
+    EXPECT_EQ(scene->World()->GetGravity().y, GetParam().gravity.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Collision, ContactScene, ::testing::ValuesIn(k_scenes),

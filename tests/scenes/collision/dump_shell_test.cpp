@@ -13,12 +13,12 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         // The library lists the newest body and joint first.
-        for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
-            if (body != scene->m_groundBody) {
+        for (b2Body* body = scene->World()->GetBodyList(); body; body = body->GetNext()) {
+            if (body != scene->GroundBody()) {
                 bodies.insert(bodies.begin(), body);
             }
         }
-        for (b2Joint* joint = scene->m_world->GetJointList(); joint; joint = joint->GetNext()) {
+        for (b2Joint* joint = scene->World()->GetJointList(); joint; joint = joint->GetNext()) {
             joints.insert(joints.begin(), joint);
         }
         ASSERT_EQ(bodies.size(), 3u);
@@ -115,9 +115,9 @@ TEST_F(DumpShellTest, BuildsTheFrameOfFourPlainEdges) {
         EXPECT_FALSE(edges[i]->IsSensor());
     }
     // Plain edges have no hidden back side.
-    EXPECT_EQ(physics::VisibleFixtureCount(scene->m_world), 6);
+    EXPECT_EQ(physics::VisibleFixtureCount(scene->World()), 6);
     int libraryFixtures = 0;
-    for (b2Body* body = scene->m_world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = scene->World()->GetBodyList(); body; body = body->GetNext()) {
         for (b2Fixture* fixture : physics::Fixtures(body)) {
             libraryFixtures += physics::IsBackSide(fixture) ? 0 : 1;
         }
@@ -164,7 +164,7 @@ TEST_F(DumpShellTest, JoinsTheBarsWithALimitedMotorisedSliderAndHingesOneToTheFr
 // bars, and gravity stays off.
 TEST_F(DumpShellTest, NothingFallsAndGravityStaysOff) {
     Frames(600);
-    EXPECT_EQ(scene->m_world->GetGravity(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(scene->World()->GetGravity(), b2Vec2(0.0f, 0.0f));
     EXPECT_NEAR(bodies[0]->GetPosition().x, 13.043478f, 1e-5f);
     EXPECT_NEAR(bodies[0]->GetPosition().y, 2.5f, 1e-5f);
     EXPECT_NEAR(bodies[1]->GetPosition().x, 0.84782606f, 1e-5f);
@@ -175,7 +175,7 @@ TEST_F(DumpShellTest, NothingFallsAndGravityStaysOff) {
     scene->LaunchBomb(b2Vec2(10.0f, 10.0f), b2Vec2(0.0f, -30.0f));
     Frames(60);
     EXPECT_GT(b2Distance(bodies[0]->GetPosition(), b2Vec2(13.043478f, 2.5f)), 0.01f);
-    EXPECT_EQ(scene->m_world->GetGravity(), b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(scene->World()->GetGravity(), b2Vec2(0.0f, 0.0f));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ float GroundHeight(float x) {
 class EdgeTestTest : public scenetest::SceneFixture<EdgeTest> {
 protected:
     b2Body* Ground() {
-        for (b2Body* body = scene->m_world->GetBodyList(); body != nullptr;
+        for (b2Body* body = scene->World()->GetBodyList(); body != nullptr;
              body = body->GetNext()) {
             if (body->GetType() == b2_staticBody && scenetest::FixtureCount(body) > 0) {
                 return body;
@@ -39,8 +39,8 @@ protected:
     }
     void SetUp() override {
         SceneFixture::SetUp();
-        circle = BodyNear(scene->m_world, b2Vec2(-0.5f, 0.6f), b2_dynamicBody);
-        box = BodyNear(scene->m_world, b2Vec2(1.0f, 0.6f), b2_dynamicBody);
+        circle = BodyNear(scene->World(), b2Vec2(-0.5f, 0.6f), b2_dynamicBody);
+        box = BodyNear(scene->World(), b2Vec2(1.0f, 0.6f), b2_dynamicBody);
     }
 
     b2Body* circle = nullptr;

@@ -11,7 +11,7 @@ const b2Vec2 k_sensorCentre(0.0f, 10.0f);
 class SensorTestTest : public scenetest::SceneFixture<SensorTest> {
 protected:
     // Without gravity a ball's velocity changes only by the sensor's pull (and contacts).
-    void SwitchGravityOff() { scene->m_world->SetGravity(b2Vec2(0.0f, 0.0f)); }
+    void SwitchGravityOff() { scene->World()->SetGravity(b2Vec2(0.0f, 0.0f)); }
 
     // Ball 0 alone at `position`, at rest or moving; the other balls are put far away.
     b2Body* PlaceBall(const b2Vec2& position, const b2Vec2& velocity = b2Vec2(0.0f, 0.0f)) {
@@ -26,7 +26,7 @@ protected:
 
     // A dynamic body with `flag` as its user data and a box for its shape.
     b2Body* AddFlaggedBox(const b2Vec2& position, bool* flag) {
-        b2Body* body = testsupport::AddBox(scene->m_world, b2_dynamicBody, position, 0.5f, 0.5f);
+        b2Body* body = testsupport::AddBox(scene->World(), b2_dynamicBody, position, 0.5f, 0.5f);
         physics::SetUserData(body, flag);
         return body;
     }
@@ -48,7 +48,7 @@ TEST_F(SensorTestTest, BuildsTheSensorAboveTheGroundAndSevenBallsLinkedToTheirFl
     ASSERT_NE(sensor, nullptr);
     EXPECT_TRUE(sensor->IsSensor());
     EXPECT_EQ(sensor->GetBody()->GetType(), b2_staticBody);
-    EXPECT_NE(sensor->GetBody(), scene->m_groundBody);
+    EXPECT_NE(sensor->GetBody(), scene->GroundBody());
     EXPECT_EQ(physics::GetUserData<bool>(sensor->GetBody()), nullptr);
     ASSERT_EQ(sensor->GetType(), b2Shape::e_circle);
     const auto* circle = static_cast<const b2CircleShape*>(sensor->GetShape());

@@ -34,9 +34,9 @@ class SceneCountsTest : public ::testing::TestWithParam<SceneCounts> {};
 TEST_P(SceneCountsTest, BuildsItsBodiesFixturesAndJoints) {
     const SceneCounts& row = GetParam();
     std::unique_ptr<::Test> scene(row.create());
-    EXPECT_EQ(scene->m_world->GetBodyCount(), row.bodies);
-    EXPECT_EQ(physics::VisibleFixtureCount(scene->m_world), row.visibleFixtures);
-    EXPECT_EQ(scene->m_world->GetJointCount(), row.joints);
+    EXPECT_EQ(scene->World()->GetBodyCount(), row.bodies);
+    EXPECT_EQ(physics::VisibleFixtureCount(scene->World()), row.visibleFixtures);
+    EXPECT_EQ(scene->World()->GetJointCount(), row.joints);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +74,7 @@ class DynamicBodyFactTest : public ::testing::TestWithParam<DynamicBodyFact> {};
 TEST_P(DynamicBodyFactTest, StartsAsDescribed) {
     const DynamicBodyFact& row = GetParam();
     std::unique_ptr<::Test> scene(row.create());
-    b2Body* body = scenetest::BodyNear(scene->m_world, row.position, b2_dynamicBody);
+    b2Body* body = scenetest::BodyNear(scene->World(), row.position, b2_dynamicBody);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetPosition(), row.position);
     EXPECT_EQ(body->GetAngle(), 0.0f);

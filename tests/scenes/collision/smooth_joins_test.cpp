@@ -31,9 +31,9 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         scene.reset(GetParam().create());
-        scene->m_debugDraw.SetTextSink(&lines);
+        scene->Drawer().SetTextSink(&lines);
         // Only the slid box moves.
-        for (b2Body* body = scene->m_world->GetBodyList(); body != nullptr;
+        for (b2Body* body = scene->World()->GetBodyList(); body != nullptr;
              body = body->GetNext()) {
             if (body->GetType() == b2_dynamicBody) {
                 physics::SetActive(body, false);
@@ -44,7 +44,7 @@ protected:
 
 TEST_P(SmoothJoin, BoxSlidesAcrossWithoutSnagging) {
     const SlideCase& row = GetParam();
-    b2Body* box = testsupport::AddBox(scene->m_world, b2_dynamicBody, row.start, 0.25f, 0.25f);
+    b2Body* box = testsupport::AddBox(scene->World(), b2_dynamicBody, row.start, 0.25f, 0.25f);
     box->SetLinearVelocity(b2Vec2(row.speed, 0.0f));  // friction 0.2
 
     // Friction takes mu * g * dt off the speed each step; a snag would take much more.

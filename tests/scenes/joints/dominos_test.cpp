@@ -16,7 +16,7 @@ using scenetest::ContactBetween;
 class DominosTest : public scenetest::SceneFixture<Dominos> {
 protected:
     b2DistanceJoint* Rod() {
-        for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+        for (b2Joint* j = scene->World()->GetJointList(); j != nullptr; j = j->GetNext()) {
             if (j->GetType() == e_distanceJoint) {
                 return static_cast<b2DistanceJoint*>(j);
             }
@@ -26,7 +26,7 @@ protected:
     std::vector<b2Body*> Dominoes() {
         std::vector<b2Body*> dominoes;
         for (int i = 0; i < 10; ++i) {
-            dominoes.push_back(BodyNear(scene->m_world, b2Vec2(-6.0f + i, 11.25f), b2_dynamicBody));
+            dominoes.push_back(BodyNear(scene->World(), b2Vec2(-6.0f + i, 11.25f), b2_dynamicBody));
         }
         return dominoes;
     }
@@ -66,7 +66,7 @@ TEST_F(DominosTest, RodHangsOnARigidLinkAtItsBuiltLength) {
 
 TEST_F(DominosTest, HingesLetTheirBodiesTouch) {
     int hinges = 0;
-    for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+    for (b2Joint* j = scene->World()->GetJointList(); j != nullptr; j = j->GetNext()) {
         if (j->GetType() == e_revoluteJoint) {
             ++hinges;
             EXPECT_TRUE(j->GetCollideConnected());
@@ -77,7 +77,7 @@ TEST_F(DominosTest, HingesLetTheirBodiesTouch) {
 
 TEST_F(DominosTest, WeightSwingsIntoTheFirstDominoAndTheRowFalls) {
     const std::vector<b2Body*> dominoes = Dominoes();
-    b2Body* weight = BodyNear(scene->m_world, b2Vec2(-10.0f, 15.0f), b2_dynamicBody);
+    b2Body* weight = BodyNear(scene->World(), b2Vec2(-10.0f, 15.0f), b2_dynamicBody);
     ASSERT_EQ(weight->GetMass(), 2.5f);
 
     bool struck = false;
@@ -95,7 +95,7 @@ TEST_F(DominosTest, WeightSwingsIntoTheFirstDominoAndTheRowFalls) {
 }
 
 TEST_F(DominosTest, UntouchedRowStandsWithoutTheWeight) {
-    b2Body* weight = BodyNear(scene->m_world, b2Vec2(-10.0f, 15.0f), b2_dynamicBody);
+    b2Body* weight = BodyNear(scene->World(), b2Vec2(-10.0f, 15.0f), b2_dynamicBody);
     weight->SetTransform(b2Vec2(-7.0f, 12.0f), 0.5f * b2_pi);  // hanging still below its pin
     Frames(60 * 5);
     for (b2Body* domino : Dominoes()) {

@@ -128,7 +128,7 @@ protected:
     void SetUp() override {
         testsupport::SetWorldProjection(-50.0f, 50.0f, -10.0f, 90.0f);
         scene.reset(GetParam().create());
-        scene->m_debugDraw.SetTextSink(&lines);
+        scene->Drawer().SetTextSink(&lines);
     }
 
     void Frame() {
@@ -143,7 +143,7 @@ protected:
 
 TEST_P(JointSceneFacts, BuildsItsBodiesFixturesAndJoints) {
     const SceneFacts& facts = GetParam();
-    b2World* world = scene->m_world;
+    b2World* world = scene->World();
 
     int staticBodies = 0;
     int dynamicBodies = 0;
@@ -175,7 +175,7 @@ TEST_P(JointSceneFacts, RunsTenSecondsWithFinitePositions) {
     for (int i = 0; i < 600; ++i) {
         Frame();
     }
-    for (b2Body* body = scene->m_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    for (b2Body* body = scene->World()->GetBodyList(); body != nullptr; body = body->GetNext()) {
         // The centre of mass: a body may sit at the origin with its shape far from it.
         EXPECT_TRUE(physics::IsFinite(body->GetWorldCenter()));
         EXPECT_GT(body->GetWorldCenter().y, -1.0f);

@@ -30,7 +30,7 @@ protected:
         return slots;
     }
 
-    int JointCount() const { return scene->m_world->GetJointCount(); }
+    int JointCount() const { return scene->World()->GetJointCount(); }
 
     void Press(unsigned char key, int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -125,7 +125,7 @@ TEST_F(WebTest, FourBodyPressesLeaveTheJointKeyNothingToDo) {
     EXPECT_EQ(JointCount(), 0);
     Press('b');
     Press('j');
-    EXPECT_EQ(scene->m_world->GetBodyCount(), 2);  // the two static grounds
+    EXPECT_EQ(scene->World()->GetBodyCount(), 2);  // the two static grounds
     Frame();
     EXPECT_EQ(lines, k_lines);
 }
@@ -133,12 +133,12 @@ TEST_F(WebTest, FourBodyPressesLeaveTheJointKeyNothingToDo) {
 // Deleting the box the mouse drags ends the drag; the mouse joint is no web joint.
 TEST_F(WebTest, DeletingADraggedBodyEndsTheDrag) {
     scene->MouseDown(b2Vec2(-5.0f, 5.0f));
-    ASSERT_NE(scene->m_mouseJoint, nullptr);
+    ASSERT_NE(scene->MouseJoint(), nullptr);
     scene->MouseMove(b2Vec2(-6.0f, 6.0f));
     Frame();
 
     Press('b');
-    EXPECT_EQ(scene->m_mouseJoint, nullptr);
+    EXPECT_EQ(scene->MouseJoint(), nullptr);
     EXPECT_EQ(FilledJointSlots(), "-123-56-");
     EXPECT_EQ(JointCount(), 5);
     scene->MouseUp(b2Vec2(-6.0f, 6.0f));
@@ -153,7 +153,7 @@ using BridgeTest = scenetest::SceneFixture<Bridge>;
 TEST_F(BridgeTest, PinnedAtBothEndsItCarriesItsLoad) {
     // The last joint names the last plank first and the ground second.
     b2Joint* last = nullptr;
-    for (b2Joint* joint = scene->m_world->GetJointList(); joint != nullptr;
+    for (b2Joint* joint = scene->World()->GetJointList(); joint != nullptr;
          joint = joint->GetNext()) {
         if (joint->GetBodyB()->GetType() == b2_staticBody) {
             ASSERT_EQ(last, nullptr) << "one joint to the ground as body B";
@@ -165,8 +165,8 @@ TEST_F(BridgeTest, PinnedAtBothEndsItCarriesItsLoad) {
     EXPECT_EQ(last->GetAnchorA(), b2Vec2(15.0f, 5.0f));
 
     Frames(300);
-    b2Body* first = BodyNear(scene->m_world, b2Vec2(-14.5f, 5.0f), b2_dynamicBody);
-    b2Body* middle = BodyNear(scene->m_world, b2Vec2(0.5f, 4.0f), b2_dynamicBody);
+    b2Body* first = BodyNear(scene->World(), b2Vec2(-14.5f, 5.0f), b2_dynamicBody);
+    b2Body* middle = BodyNear(scene->World(), b2Vec2(0.5f, 4.0f), b2_dynamicBody);
     EXPECT_NEAR(first->GetPosition().y, 5.0f, 0.3f);
     EXPECT_NEAR(last->GetBodyA()->GetPosition().y, 5.0f, 0.3f);
     // The middle sags under the triangles and balls but stays well above the floor.
@@ -183,7 +183,7 @@ using ChainTest = scenetest::SceneFixture<Chain>;
 TEST_F(ChainTest, HangsFromTheGroundPointWithItsFarEndFree) {
     b2Joint* top = nullptr;
     int jointsToGround = 0;
-    for (b2Joint* joint = scene->m_world->GetJointList(); joint != nullptr;
+    for (b2Joint* joint = scene->World()->GetJointList(); joint != nullptr;
          joint = joint->GetNext()) {
         if (joint->GetBodyA()->GetType() == b2_staticBody ||
             joint->GetBodyB()->GetType() == b2_staticBody) {
@@ -202,7 +202,7 @@ TEST_F(ChainTest, HangsFromTheGroundPointWithItsFarEndFree) {
     for (int i = 0; i < 600; ++i) {
         Frame();
         largestPinGap = std::max(largestPinGap, b2Distance(top->GetAnchorB(), b2Vec2(0.0f, 25.0f)));
-        for (b2Body* body = scene->m_world->GetBodyList(); body != nullptr;
+        for (b2Body* body = scene->World()->GetBodyList(); body != nullptr;
              body = body->GetNext()) {
             lowest = std::min(lowest, body->GetPosition().y);
         }
@@ -218,7 +218,7 @@ TEST_F(ChainTest, HangsFromTheGroundPointWithItsFarEndFree) {
 class CantileverTest : public scenetest::SceneFixture<Cantilever> {
 protected:
     b2Body* Plank(float x, float y) {
-        b2Body* body = BodyNear(scene->m_world, b2Vec2(x, y), b2_dynamicBody);
+        b2Body* body = BodyNear(scene->World(), b2Vec2(x, y), b2_dynamicBody);
         EXPECT_EQ(body->GetPosition(), b2Vec2(x, y));
         return body;
     }

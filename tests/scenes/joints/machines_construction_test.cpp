@@ -32,7 +32,7 @@ class MachineConstruction : public ::testing::TestWithParam<ConstructionCase> {}
 TEST_P(MachineConstruction, BuildsItsBodiesFixturesAndJoints) {
     const ConstructionCase& c = GetParam();
     std::unique_ptr<::Test> scene(c.create());
-    b2World* world = scene->m_world;
+    b2World* world = scene->World();
 
     int staticBodies = 0;
     int dynamicBodies = 0;

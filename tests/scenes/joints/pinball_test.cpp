@@ -29,7 +29,7 @@ float DepthInsideTable(const b2Vec2& p) {
 class PinballTest : public scenetest::SceneFixture<Pinball> {
 protected:
     b2Body* Ball() {
-        for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
             if (b->IsBullet()) {
                 return b;
             }

@@ -87,7 +87,7 @@ TEST_F(RevoluteTest, DiscStaysWithinItsLimitsWithAndWithoutItsMotor) {
 // The platform's upper limit holds it level under the landing ball (restitution 0), which
 // then lies on it instead of being thrown back up.
 TEST_F(RevoluteTest, PlatformKeepsTheLandingBall) {
-    b2Body* ball = BodyNear(scene->m_world, b2Vec2(5.0f, 30.0f), b2_dynamicBody);
+    b2Body* ball = BodyNear(scene->World(), b2Vec2(5.0f, 30.0f), b2_dynamicBody);
     ASSERT_NE(ball, nullptr);
     const float resting = 10.0f + 0.2f + 3.0f;  // the platform's top plus the radius
     bool landed = false;
@@ -105,7 +105,7 @@ TEST_F(RevoluteTest, PlatformKeepsTheLandingBall) {
 }
 
 TEST_F(RevoluteTest, BallTouchesOnlyCategoryOne) {
-    b2Body* ball = BodyNear(scene->m_world, b2Vec2(5.0f, 30.0f), b2_dynamicBody);
+    b2Body* ball = BodyNear(scene->World(), b2Vec2(5.0f, 30.0f), b2_dynamicBody);
     ASSERT_NE(ball, nullptr);
     for (b2Fixture* fixture : physics::Fixtures(ball)) {
         EXPECT_FLOAT_EQ(fixture->GetShape()->m_radius, 3.0f);
@@ -213,9 +213,9 @@ TEST_F(PulleysTest, ConstraintStaysNearThirtyAsTheBoxesMove) {
 class GearsTest : public scenetest::SceneFixture<Gears> {
 protected:
     // The first assembly: the static small wheel, the plank and the large wheel.
-    b2Body* FixedWheel() { return BodyNear(scene->m_world, b2Vec2(10.0f, 9.0f), b2_staticBody); }
-    b2Body* Plank() { return BodyNear(scene->m_world, b2Vec2(10.0f, 8.0f), b2_dynamicBody); }
-    b2Body* LargeWheel() { return BodyNear(scene->m_world, b2Vec2(10.0f, 6.0f), b2_dynamicBody); }
+    b2Body* FixedWheel() { return BodyNear(scene->World(), b2Vec2(10.0f, 9.0f), b2_staticBody); }
+    b2Body* Plank() { return BodyNear(scene->World(), b2Vec2(10.0f, 8.0f), b2_dynamicBody); }
+    b2Body* LargeWheel() { return BodyNear(scene->World(), b2Vec2(10.0f, 6.0f), b2_dynamicBody); }
 };
 
 // The gear of the first assembly couples the hinge of the plank on the fixed wheel (plank
@@ -327,7 +327,7 @@ TEST_F(RopeJointTest, RopeSwitchedOnFarFromItsLengthPullsTheWeightInGradually) {
     // How far the chain's hinges are pulled apart, all together.
     auto hingeGaps = [&] {
         float gaps = 0.0f;
-        for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+        for (b2Joint* j = scene->World()->GetJointList(); j != nullptr; j = j->GetNext()) {
             if (j->GetType() == e_revoluteJoint) {
                 gaps += b2Distance(j->GetAnchorA(), j->GetAnchorB());
             }
@@ -359,7 +359,7 @@ TEST_F(RopeJointTest, RopeSwitchedOnFarFromItsLengthPullsTheWeightInGradually) {
 }
 
 TEST_F(RopeJointTest, KeyTakesTheRopeAwayAndMakesAnEqualOne) {
-    b2World* world = scene->m_world;
+    b2World* world = scene->World();
     const int joints = world->GetJointCount();
     b2Body* ground = scene->m_rope->GetBodyA();
 

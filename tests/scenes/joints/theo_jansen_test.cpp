@@ -13,7 +13,7 @@ class TheoJansenTest : public scenetest::SceneFixture<TheoJansen> {
 protected:
     std::vector<b2DistanceJoint*> DistanceJoints() {
         std::vector<b2DistanceJoint*> joints;
-        for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+        for (b2Joint* j = scene->World()->GetJointList(); j != nullptr; j = j->GetNext()) {
             if (j->GetType() == e_distanceJoint) {
                 joints.push_back(static_cast<b2DistanceJoint*>(j));
             }

@@ -136,25 +136,25 @@ TYPED_TEST(DropStuff, TheDropShapesAreCentredOnTheBodyOriginInX) {
 }
 
 TYPED_TEST(DropStuff, The257thDropReplacesTheBodyInSlotZero) {
-    const int emptyWorld = BodyCount(this->scene->m_world);
+    const int emptyWorld = BodyCount(this->scene->World());
     for (int i = 0; i < DropStuffScene::k_maxDroppedBodies; ++i) {
         this->scene->Keyboard('4');
     }
     EXPECT_EQ(this->Ring().m_nextBodySlot, 0);
     EXPECT_EQ(this->OccupiedSlots(), 256);
-    EXPECT_EQ(BodyCount(this->scene->m_world), emptyWorld + 256);
+    EXPECT_EQ(BodyCount(this->scene->World()), emptyWorld + 256);
 
     this->scene->Keyboard('5');
     EXPECT_EQ(this->Ring().m_nextBodySlot, 1);
-    EXPECT_EQ(BodyCount(this->scene->m_world), emptyWorld + 256);
+    EXPECT_EQ(BodyCount(this->scene->World()), emptyWorld + 256);
     EXPECT_EQ(this->ShapeInSlot(0), b2Shape::e_circle);
     EXPECT_EQ(this->ShapeInSlot(1), b2Shape::e_polygon);
 }
 
 TYPED_TEST(DropStuff, DDestroysTheLowestOccupiedSlotAndKeepsTheNextSlot) {
-    const int emptyWorld = BodyCount(this->scene->m_world);
+    const int emptyWorld = BodyCount(this->scene->World());
     this->scene->Keyboard('d');  // an empty ring: nothing happens
-    EXPECT_EQ(BodyCount(this->scene->m_world), emptyWorld);
+    EXPECT_EQ(BodyCount(this->scene->World()), emptyWorld);
     EXPECT_EQ(this->Ring().m_nextBodySlot, 0);
 
     for (int i = 0; i < 8; ++i) {
@@ -162,7 +162,7 @@ TYPED_TEST(DropStuff, DDestroysTheLowestOccupiedSlotAndKeepsTheNextSlot) {
     }
     // Leave bodies in slots 3 and 7 only.
     for (int slot : {0, 1, 2, 4, 5, 6}) {
-        this->scene->m_world->DestroyBody(this->Ring().m_droppedBodies[slot]);
+        this->scene->World()->DestroyBody(this->Ring().m_droppedBodies[slot]);
         this->Ring().m_droppedBodies[slot] = nullptr;
     }
     b2Body* seventh = this->Ring().m_droppedBodies[7];
@@ -170,35 +170,35 @@ TYPED_TEST(DropStuff, DDestroysTheLowestOccupiedSlotAndKeepsTheNextSlot) {
     this->scene->Keyboard('d');
     EXPECT_EQ(this->Ring().m_droppedBodies[3], nullptr);
     EXPECT_EQ(this->Ring().m_droppedBodies[7], seventh);
-    EXPECT_EQ(BodyCount(this->scene->m_world), emptyWorld + 1);
+    EXPECT_EQ(BodyCount(this->scene->World()), emptyWorld + 1);
     EXPECT_EQ(this->Ring().m_nextBodySlot, 8);
 
     this->scene->Keyboard('d');
     this->scene->Keyboard('d');
     EXPECT_EQ(this->OccupiedSlots(), 0);
-    EXPECT_EQ(BodyCount(this->scene->m_world), emptyWorld);
+    EXPECT_EQ(BodyCount(this->scene->World()), emptyWorld);
     EXPECT_EQ(this->Ring().m_nextBodySlot, 8);
 }
 
 TYPED_TEST(DropStuff, OtherKeysDoNothingAndDroppedBodiesRunThroughFrames) {
     this->scene->Keyboard('1');
-    const int bodies = BodyCount(this->scene->m_world);
+    const int bodies = BodyCount(this->scene->World());
     for (unsigned char key : {'0', '6', 'x', 'D', ' '}) {
         this->scene->Keyboard(key);
     }
-    EXPECT_EQ(BodyCount(this->scene->m_world), bodies);
+    EXPECT_EQ(BodyCount(this->scene->World()), bodies);
     EXPECT_EQ(this->Ring().m_nextBodySlot, 1);
     for (unsigned char key : {'2', '3', '4', '5'}) {
         this->scene->Keyboard(key);
     }
     this->Frames(120);
-    EXPECT_EQ(BodyCount(this->scene->m_world), bodies + 4);
+    EXPECT_EQ(BodyCount(this->scene->World()), bodies + 4);
 }
 
 // Each scene's ground: a static body at the origin other than the base's, made of edges.
 b2Body* SceneGround(::Test& scene) {
-    for (b2Body* body = scene.m_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-        if (body != scene.m_groundBody && body->GetType() == b2_staticBody &&
+    for (b2Body* body = scene.World()->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        if (body != scene.GroundBody() && body->GetType() == b2_staticBody &&
             scenetest::FixtureCount(body) > 0) {
             return body;
         }

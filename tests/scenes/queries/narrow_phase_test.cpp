@@ -131,10 +131,10 @@ TEST_F(PolyCollisionScene, NeverStepsTheWorldSoPauseChangesNothing) {
     settings.pause = 1;
     Frame();
     EXPECT_FALSE(HasLine("****PAUSED****"));
-    EXPECT_EQ(scene->m_stepCount, 0);
+    EXPECT_EQ(scene->StepCount(), 0);
     settings.pause = 0;
     Frames(5);
-    EXPECT_EQ(scene->m_stepCount, 0);
+    EXPECT_EQ(scene->StepCount(), 0);
 }
 
 class TimeOfImpactScene : public scenetest::SceneFixture<TimeOfImpact> {};

@@ -104,7 +104,7 @@ TEST_F(PolyShapesScene, ATogglesTheEvenSlotsAndTwiceRestoresEveryBody) {
         scene->Keyboard('4');
     }
     // Slot 2 empty, slot 4 already off: 'a' skips the one and turns the other back on.
-    scene->m_world->DestroyBody(scene->m_droppedBodies[2]);
+    scene->World()->DestroyBody(scene->m_droppedBodies[2]);
     scene->m_droppedBodies[2] = nullptr;
     physics::SetActive(scene->m_droppedBodies[4], false);
 

@@ -88,7 +88,7 @@ TEST_F(RayCastScene, MultipleModeKeepsTheFirstThreeReportsInTheWorldsOrder) {
     ASSERT_EQ(hits.count, RayCast::k_maxRayHits);
 
     ReportOrder world;
-    physics::RayCast(scene->m_world, &world, RayCast::k_rayOrigin, scene->RayEnd());
+    physics::RayCast(scene->World(), &world, RayCast::k_rayOrigin, scene->RayEnd());
     std::vector<b2Vec2> expected;
     for (size_t i = 0; i < world.fixtures.size(); ++i) {
         if (world.fixtures[i]->GetBody() != hidden) {

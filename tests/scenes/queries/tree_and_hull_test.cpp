@@ -87,7 +87,7 @@ TEST_F(DynamicTreeScene, NudgedBoxesKeepTheirCentreInTheField) {
         EXPECT_GE(centre.y, -1e-4f);
         EXPECT_LE(centre.y, 30.0f + 1e-4f);
     }
-    EXPECT_EQ(scene->m_stepCount, 0);
+    EXPECT_EQ(scene->StepCount(), 0);
 }
 
 class ConvexHullScene : public scenetest::SceneFixture<ConvexHull> {};

@@ -29,7 +29,7 @@ TEST_F(ApplyForceTest, ShipIsTwoTrianglesPointingDownThatDamp) {
 
 TEST_F(ApplyForceTest, EachBoxHasGroundFrictionFromItsMassAndInertia) {
     int frictionJoints = 0;
-    for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+    for (b2Joint* j = scene->World()->GetJointList(); j != nullptr; j = j->GetNext()) {
         ASSERT_EQ(j->GetType(), e_frictionJoint);
         auto* friction = static_cast<b2FrictionJoint*>(j);
         ++frictionJoints;
@@ -49,7 +49,7 @@ TEST_F(ApplyForceTest, EachBoxHasGroundFrictionFromItsMassAndInertia) {
 
 TEST_F(ApplyForceTest, WithoutKeysNothingMoves) {
     Frames(120);
-    for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
         EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0.0f, 0.0f));
         EXPECT_EQ(b->GetAngularVelocity(), 0.0f);
     }

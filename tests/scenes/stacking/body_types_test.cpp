@@ -13,7 +13,7 @@ namespace {
 class BodyTypesTest : public scenetest::SceneFixture<BodyTypes> {
 protected:
     b2Joint* JointOfType(b2JointType type) const {
-        for (b2Joint* j = scene->m_world->GetJointList(); j != nullptr; j = j->GetNext()) {
+        for (b2Joint* j = scene->World()->GetJointList(); j != nullptr; j = j->GetNext()) {
             if (j->GetType() == type) {
                 return j;
             }

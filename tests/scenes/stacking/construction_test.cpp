@@ -236,7 +236,7 @@ float HalfWidth(const b2Fixture* fixture) {
 
 TEST_P(StackingConstructionTest, BuildsItsBodiesJointsAndFixtures) {
     const SceneFacts& facts = GetParam();
-    b2World* world = scene->m_world;
+    b2World* world = scene->World();
     int dynamic = 0, statics = 0, kinematic = 0;
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
         dynamic += body->GetType() == b2_dynamicBody ? 1 : 0;
@@ -274,7 +274,7 @@ TEST_P(StackingConstructionTest, BuildsItsBodiesJointsAndFixtures) {
 
 TEST_P(StackingConstructionTest, PausedFramePrintsItsLinesAroundTheBaseLines) {
     std::vector<std::string> lines;
-    scene->m_debugDraw.SetTextSink(&lines);
+    scene->Drawer().SetTextSink(&lines);
     Settings settings;
     settings.pause = 1;
     scene->StepFrame(&settings);
@@ -285,7 +285,7 @@ TEST_P(StackingConstructionTest, PausedFramePrintsItsLinesAroundTheBaseLines) {
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i])))
             << "line " << i << ": \"" << lines[i] << "\"";
     }
-    EXPECT_EQ(scene->m_textLine, 30 + 15 * static_cast<int>(lines.size()));
+    EXPECT_EQ(scene->TextLine(), 30 + 15 * static_cast<int>(lines.size()));
 }
 
 std::string SceneName(const ::testing::TestParamInfo<SceneFacts>& info) {

@@ -51,7 +51,7 @@ protected:
         }
         // Pressing ',' in Vertical Stack gives a circle to draw as well.
         scene->Keyboard(',');
-        scene->m_world->Step(1.0f / 60.0f, 8, 3);
+        scene->World()->Step(1.0f / 60.0f, 8, 3);
         DebugDraw::SetWindowSize(640, 480);
         DebugDraw::FlushText();  // the scene's status lines, which are no part of the pictures
     }
@@ -79,7 +79,7 @@ protected:
         SetView();
         draw->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_aabbBit |
                        b2Draw::e_pairBit | b2Draw::e_centerOfMassBit);
-        scene->m_world->SetDebugDraw(draw);
+        scene->World()->SetDebugDraw(draw);
         drawWorld();
         // Overlays drawn after the world, as the scene base and the scenes draw them: a
         // segment across the middle and a box, which show the blending as it was before.
@@ -98,7 +98,7 @@ protected:
     }
 
     void TearDown() override {
-        scene->m_world->SetDebugDraw(&scene->m_debugDraw);
+        scene->World()->SetDebugDraw(&scene->Drawer());
         glFinish();
     }
 
@@ -108,12 +108,12 @@ protected:
 TEST_P(PictureTest, BatchedDrawingGivesTheSamePixelsAsDrawingShapeByShape) {
     ReferenceDraw reference;
     const std::vector<unsigned char> expected =
-        Picture(&reference, [&] { physics::DrawDebugData(scene->m_world); });
+        Picture(&reference, [&] { physics::DrawDebugData(scene->World()); });
 
-    DebugDraw& drawer = scene->m_debugDraw;
+    DebugDraw& drawer = scene->Drawer();
     const std::vector<unsigned char> actual = Picture(&drawer, [&] {
         drawer.BeginBatch();
-        physics::DrawDebugData(scene->m_world);
+        physics::DrawDebugData(scene->World());
         drawer.EndBatch();
     });
 

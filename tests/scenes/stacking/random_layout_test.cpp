@@ -26,7 +26,7 @@ TEST(AddPairLayoutTest, CirclesTakeYThenXFromTheGenerator) {
     SeedRandom(1234);  // whatever ran before: the scene starts from its seed
     AddPair scene;
     SeedRandom(SceneSeed());
-    const std::vector<b2Body*> bodies = DynamicBodiesOldestFirst(scene.m_world);
+    const std::vector<b2Body*> bodies = DynamicBodiesOldestFirst(scene.World());
     ASSERT_EQ(bodies.size(), 401u);
     for (int i = 0; i < 400; ++i) {
         const float y = RandomFloat(4.0f, 6.0f);
@@ -43,7 +43,7 @@ using AddPairTest = scenetest::SceneFixture<AddPair>;
 
 TEST_F(AddPairTest, CirclesWaitForTheBoxAndAreBrushedAside) {
     std::vector<b2Vec2> start;
-    const std::vector<b2Body*> bodies = DynamicBodiesOldestFirst(scene->m_world);
+    const std::vector<b2Body*> bodies = DynamicBodiesOldestFirst(scene->World());
     for (int i = 0; i < 400; ++i) {
         start.push_back(bodies[i]->GetPosition());
     }
@@ -82,7 +82,7 @@ TEST_F(ConfinedTest, EachCAddsOneLargeCircleNearTheBottomMiddle) {
     }
     scene->Keyboard('d');  // not a key of this scene
 
-    const std::vector<b2Body*> circles = DynamicBodiesOldestFirst(scene->m_world);
+    const std::vector<b2Body*> circles = DynamicBodiesOldestFirst(scene->World());
     ASSERT_EQ(circles.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(circles[i]->GetPosition(), expected[i]) << "circle " << i;
@@ -104,7 +104,7 @@ TEST_F(ConfinedTest, OverlappingCirclesPushEachOtherApartWithoutFalling) {
         scene->Keyboard('c');
     }
     Frames(240);
-    const std::vector<b2Body*> circles = DynamicBodiesOldestFirst(scene->m_world);
+    const std::vector<b2Body*> circles = DynamicBodiesOldestFirst(scene->World());
     float lowest = 100.0f;
     for (size_t i = 0; i < circles.size(); ++i) {
         const b2Vec2 p = circles[i]->GetPosition();

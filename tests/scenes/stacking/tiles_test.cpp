@@ -13,12 +13,12 @@ using TilesTest = scenetest::SceneFixture<Tiles>;
 
 TEST_F(TilesTest, CountsEveryFixtureItCreated) {
     EXPECT_EQ(scene->m_fixtureCount, 2210);
-    EXPECT_EQ(physics::VisibleFixtureCount(scene->m_world), 2210);
+    EXPECT_EQ(physics::VisibleFixtureCount(scene->World()), 2210);
     EXPECT_GT(scene->m_createTime, 0.0f);
 }
 
 TEST_F(TilesTest, FloorIsTenRowsOfTwoHundredTilesUnderTheGroundBody) {
-    const b2Body* floor = scenetest::BodyNear(scene->m_world, b2Vec2(0.0f, -0.5f), b2_staticBody);
+    const b2Body* floor = scenetest::BodyNear(scene->World(), b2Vec2(0.0f, -0.5f), b2_staticBody);
     ASSERT_EQ(scenetest::FixtureCount(floor), 2000);
     b2AABB bounds = (*physics::Fixtures(floor).begin())->GetAABB(0);
     for (const b2Fixture* tile : physics::Fixtures(floor)) {
@@ -42,7 +42,7 @@ TEST_F(TilesTest, StatusLinesGiveTheTreeHeightAgainstTheLeastAndTheFixtureCount)
         std::sscanf(lines[0].c_str(), "dynamic tree height = %d, min = %d", &height, &minimum), 2)
         << lines[0];
     EXPECT_EQ(minimum, 13);
-    EXPECT_EQ(height, scene->m_world->GetTreeHeight());
+    EXPECT_EQ(height, scene->World()->GetTreeHeight());
     EXPECT_GE(height, minimum);
 
     char expected[128];
@@ -55,7 +55,7 @@ TEST_F(TilesTest, PyramidSettlesOnTheTiles) {
     // The rows start 0.25 apart: the pyramid drops by about 19 such gaps and comes to rest
     // on the tiles' top (y = 0) without toppling.
     const b2Body* top =
-        scenetest::BodyNear(scene->m_world, b2Vec2(-7.0f + 19.0f * 0.5625f, 24.5f), b2_dynamicBody);
+        scenetest::BodyNear(scene->World(), b2Vec2(-7.0f + 19.0f * 0.5625f, 24.5f), b2_dynamicBody);
     Frames(150);
     EXPECT_NEAR(top->GetPosition().x, -7.0f + 19.0f * 0.5625f, 0.3f);
     EXPECT_GT(top->GetPosition().y, 0.5f + 19.0f);

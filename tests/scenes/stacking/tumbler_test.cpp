@@ -9,7 +9,7 @@ namespace {
 class TumblerTest : public scenetest::SceneFixture<Tumbler> {
 protected:
     // The box added last: the newest body.
-    b2Body* NewestBody() const { return scene->m_world->GetBodyList(); }
+    b2Body* NewestBody() const { return scene->World()->GetBodyList(); }
 };
 
 TEST_F(TumblerTest, DrumIsASquareTurnedByAStrongSlowMotor) {
@@ -43,7 +43,7 @@ TEST_F(TumblerTest, DrumIsASquareTurnedByAStrongSlowMotor) {
 }
 
 TEST_F(TumblerTest, EveryFrameAddsOneSmallBoxAtTheCentreEvenWhilePaused) {
-    const int bodies = scene->m_world->GetBodyCount();
+    const int bodies = scene->World()->GetBodyCount();
     Frames(3);
     settings.pause = 1;
     for (int i = 4; i <= 6; ++i) {
@@ -56,19 +56,19 @@ TEST_F(TumblerTest, EveryFrameAddsOneSmallBoxAtTheCentreEvenWhilePaused) {
         EXPECT_FLOAT_EQ(fixture->GetDensity(), 1.0f);
         EXPECT_NEAR(fixture->GetAABB(0).GetExtents().x, 0.125f + b2_polygonRadius, 1e-6f);
     }
-    EXPECT_EQ(scene->m_world->GetBodyCount(), bodies + 6);
+    EXPECT_EQ(scene->World()->GetBodyCount(), bodies + 6);
 }
 
 TEST_F(TumblerTest, StopsAtEightHundredBoxesPausedOrNot) {
     // Each new box is taken out again at once, so that the boxes neither pile up at the
     // centre nor slow the test down; the scene counts the boxes it made.
-    const int bodies = scene->m_world->GetBodyCount();
+    const int bodies = scene->World()->GetBodyCount();
     for (int frame = 1; frame <= Tumbler::k_maxBoxCount; ++frame) {
         settings.pause = frame > 400 ? 1 : 0;
         Frame();
         ASSERT_EQ(scene->m_boxCount, frame);
-        ASSERT_EQ(scene->m_world->GetBodyCount(), bodies + 1);
-        scene->m_world->DestroyBody(NewestBody());
+        ASSERT_EQ(scene->World()->GetBodyCount(), bodies + 1);
+        scene->World()->DestroyBody(NewestBody());
     }
     EXPECT_EQ(scene->m_boxCount, 800);
 
@@ -76,7 +76,7 @@ TEST_F(TumblerTest, StopsAtEightHundredBoxesPausedOrNot) {
         settings.pause = pause;
         Frames(5);
         EXPECT_EQ(scene->m_boxCount, 800);
-        EXPECT_EQ(scene->m_world->GetBodyCount(), bodies) << "pause " << pause;
+        EXPECT_EQ(scene->World()->GetBodyCount(), bodies) << "pause " << pause;
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(TumblerTest, DrumTurnsAndKeepsItsBoxesInside) {
     Frames(240);
     EXPECT_NEAR(scene->m_drumJoint->GetJointSpeed(), 0.15707964f, 0.02f);
     EXPECT_GT(scene->m_drumJoint->GetJointAngle(), 0.3f);
-    for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
         if (b->GetType() == b2_dynamicBody) {
             EXPECT_LT(b2Distance(b->GetPosition(), b2Vec2(0.0f, 10.0f)), 14.2f);
         }

@@ -13,7 +13,7 @@ class VerticalStackTest : public scenetest::SceneFixture<VerticalStack> {
 protected:
     int BulletCount() const {
         int count = 0;
-        for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
             count += b->IsBullet() ? 1 : 0;
         }
         return count;
@@ -39,7 +39,7 @@ TEST_F(VerticalStackTest, CommaFiresAHeavyBulletFromTheLeftAtTheStacks) {
     // Left of every stack: within half a second it has gone through the first column it
     // meets (x = -10) and knocked boxes out of it.
     std::vector<b2Body*> leftColumn;
-    for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
         if (b != bullet && b->GetPosition().x == -10.0f) {
             leftColumn.push_back(b);
         }
@@ -55,12 +55,12 @@ TEST_F(VerticalStackTest, CommaFiresAHeavyBulletFromTheLeftAtTheStacks) {
 }
 
 TEST_F(VerticalStackTest, TwoCommasLeaveOneBullet) {
-    const int bodies = scene->m_world->GetBodyCount();
+    const int bodies = scene->World()->GetBodyCount();
     scene->Keyboard(',');
     Frames(5);
     scene->Keyboard(',');
     EXPECT_EQ(BulletCount(), 1);
-    EXPECT_EQ(scene->m_world->GetBodyCount(), bodies + 1);
+    EXPECT_EQ(scene->World()->GetBodyCount(), bodies + 1);
     EXPECT_EQ(scene->m_bullet->GetPosition(), b2Vec2(-31.0f, 5.0f));
     scene->Keyboard('x');  // not a key of this scene
     EXPECT_EQ(BulletCount(), 1);
@@ -71,12 +71,12 @@ TEST_F(VerticalStackTest, BulletDestroyedWhileDraggedLeavesNoMouseJoint) {
     settings.pause = 1;  // keep the bullet where it was fired
     Frame();
     scene->MouseDown(b2Vec2(-31.0f, 5.0f));
-    ASSERT_NE(scene->m_mouseJoint, nullptr);
-    EXPECT_EQ(scene->m_mouseJoint->GetBodyB(), scene->m_bullet);
+    ASSERT_NE(scene->MouseJoint(), nullptr);
+    EXPECT_EQ(scene->MouseJoint()->GetBodyB(), scene->m_bullet);
 
     scene->Keyboard(',');
-    EXPECT_EQ(scene->m_mouseJoint, nullptr);
-    EXPECT_EQ(scene->m_world->GetJointCount(), 0);
+    EXPECT_EQ(scene->MouseJoint(), nullptr);
+    EXPECT_EQ(scene->World()->GetJointCount(), 0);
     scene->MouseMove(b2Vec2(-30.0f, 6.0f));
     scene->MouseUp(b2Vec2(-30.0f, 6.0f));
     settings.pause = 0;
@@ -86,7 +86,7 @@ TEST_F(VerticalStackTest, BulletDestroyedWhileDraggedLeavesNoMouseJoint) {
 
 TEST_F(VerticalStackTest, ColumnsSettleWithoutAShot) {
     Frames(300);
-    for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
         if (b->GetType() == b2_dynamicBody) {
             EXPECT_LT(b->GetLinearVelocity().Length(), 0.05f);
             EXPECT_LT(std::fabs(b->GetAngle()), 0.05f);

@@ -17,10 +17,10 @@ using ConveyorSurface = zentar_Conveyors::ConveyorSurface;
 
 class ConveyorsTest : public scenetest::SceneFixture<zentar_Conveyors> {
 protected:
-    b2Body* Trapezoid() { return BodyNear(scene->m_world, b2Vec2(5.0f, 3.0f), b2_dynamicBody); }
+    b2Body* Trapezoid() { return BodyNear(scene->World(), b2Vec2(5.0f, 3.0f), b2_dynamicBody); }
     b2Body* Room() {
-        for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
-            if (b->GetType() == b2_staticBody && b != scene->m_groundBody) {
+        for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            if (b->GetType() == b2_staticBody && b != scene->GroundBody()) {
                 return b;
             }
         }
@@ -55,7 +55,7 @@ protected:
     }
 
     b2Body* AddBox(const b2Vec2& position) {
-        b2Body* body = testsupport::AddBody(scene->m_world, b2_dynamicBody, position);
+        b2Body* body = testsupport::AddBody(scene->World(), b2_dynamicBody, position);
         b2FixtureDef material;  // like the scene's boxes
         material.density = 3.0f;
         material.friction = 0.9f;
@@ -77,7 +77,7 @@ protected:
         float sum = 0.0f;
         for (int i = 0; i < frames; ++i) {
             Frame();
-            for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
                 if (b->GetType() != b2_dynamicBody || b == scene->m_circleBody ||
                     b == Trapezoid()) {
                     continue;
@@ -240,8 +240,8 @@ TEST_F(ConveyorsTest, JumpLiftsTheCircleWhichNeverRotates) {
 TEST_F(ConveyorsTest, NoContactPointsAreRecorded) {
     settings.drawContactPoints = 1;
     Frames(120);
-    EXPECT_GT(physics::VisibleContactCount(scene->m_world), 0);
-    EXPECT_EQ(scene->m_pointCount, 0);
+    EXPECT_GT(physics::VisibleContactCount(scene->World()), 0);
+    EXPECT_EQ(scene->PointCount(), 0);
 }
 
 TEST_F(ConveyorsTest, KeyHelpStandsAboveTheBaseLines) {

@@ -24,7 +24,7 @@ protected:
     // An extra arrow-shaped body (not a target) at `position`, touching whatever is there
     // once the world has looked for contacts.
     b2Body* AddProbeArrow(const b2Vec2& position, float angle = 0.0f) {
-        b2Body* body = testsupport::AddBody(scene->m_world, b2_dynamicBody, position, angle);
+        b2Body* body = testsupport::AddBody(scene->World(), b2_dynamicBody, position, angle);
         b2PolygonShape shape;
         physics::SetPolygon(&shape, zentar_StickyProjectiles::ArrowPoints(),
                             zentar_StickyProjectiles::k_arrowPointCount);
@@ -33,10 +33,10 @@ protected:
     }
 
     // Lets the world find and update contacts without solving them (no PostSolve).
-    void FindContacts() { scene->m_world->Step(0.0f, 8, 3); }
+    void FindContacts() { scene->World()->Step(0.0f, 8, 3); }
 
     bool IsInWorld(const b2Body* body) const {
-        for (b2Body* b = scene->m_world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        for (b2Body* b = scene->World()->GetBodyList(); b != nullptr; b = b->GetNext()) {
             if (b == body) {
                 return true;
             }
@@ -44,9 +44,9 @@ protected:
         return false;
     }
 
-    b2Body* TiltedPlank() { return BodyNear(scene->m_world, b2Vec2(0.0f, 5.0f), b2_staticBody); }
+    b2Body* TiltedPlank() { return BodyNear(scene->World(), b2Vec2(0.0f, 5.0f), b2_staticBody); }
     b2Body* HangingPlank() {
-        return BodyNear(scene->m_world, b2Vec2(15.0f, 20.0f), b2_dynamicBody);
+        return BodyNear(scene->World(), b2Vec2(15.0f, 20.0f), b2_dynamicBody);
     }
 };
 
@@ -136,9 +136,9 @@ class StickyImpactTest : public StickyProjectilesTest,
 TEST_P(StickyImpactTest, RecordsAStickInOnlyForAHarderImpactOnANonCircle) {
     const ImpactCase& c = GetParam();
     Frame();  // the loaded arrow moves onto the wheel
-    b2Body* target = BodyNear(scene->m_world, c.targetNear, c.targetType);
+    b2Body* target = BodyNear(scene->World(), c.targetNear, c.targetType);
     b2Body* projectile = c.ballOnLift
-                             ? BodyNear(scene->m_world, b2Vec2(40.0f, 54.75f), b2_dynamicBody)
+                             ? BodyNear(scene->World(), b2Vec2(40.0f, 54.75f), b2_dynamicBody)
                              : AddProbeArrow(c.probePosition);
     FindContacts();
     b2Contact* contact = ContactBetween(projectile, target);
@@ -226,25 +226,25 @@ TEST_P(StickInModeTest, DuplicateRecordsForOneArrowStickItInOnce) {
     scene->Keyboard('q');
     b2Body* arrow = scene->m_firedArrows[0];
     b2Body* plank = TiltedPlank();
-    const int joints = scene->m_world->GetJointCount();
-    const int bodies = scene->m_world->GetBodyCount();
-    const int fixtures = FixtureCount(scene->m_groundBody) + FixtureCount(plank);
+    const int joints = scene->World()->GetJointCount();
+    const int bodies = scene->World()->GetBodyCount();
+    const int fixtures = FixtureCount(scene->GroundBody()) + FixtureCount(plank);
 
     settings.pause = 1;  // no world step: only the records below
-    scene->m_stickyInfos.push_back({arrow, scene->m_groundBody});
+    scene->m_stickyInfos.push_back({arrow, scene->GroundBody()});
     scene->m_stickyInfos.push_back({arrow, plank});
-    scene->m_stickyInfos.push_back({arrow, scene->m_groundBody});
+    scene->m_stickyInfos.push_back({arrow, scene->GroundBody()});
     Frame();
 
     EXPECT_TRUE(scene->m_stickyInfos.empty());
     if (GetParam()) {
-        EXPECT_EQ(scene->m_world->GetJointCount(), joints + 1);
-        EXPECT_EQ(scene->m_world->GetBodyCount(), bodies);
+        EXPECT_EQ(scene->World()->GetJointCount(), joints + 1);
+        EXPECT_EQ(scene->World()->GetBodyCount(), bodies);
         EXPECT_EQ(scene->m_firedArrows.size(), 1u);
     } else {
-        EXPECT_EQ(scene->m_world->GetJointCount(), joints);
-        EXPECT_EQ(scene->m_world->GetBodyCount(), bodies - 1);
-        EXPECT_EQ(FixtureCount(scene->m_groundBody) + FixtureCount(plank), fixtures + 1);
+        EXPECT_EQ(scene->World()->GetJointCount(), joints);
+        EXPECT_EQ(scene->World()->GetBodyCount(), bodies - 1);
+        EXPECT_EQ(FixtureCount(scene->GroundBody()) + FixtureCount(plank), fixtures + 1);
         EXPECT_FALSE(IsInWorld(arrow));
         EXPECT_TRUE(scene->m_firedArrows.empty());
     }
@@ -255,7 +255,7 @@ TEST_P(StickInModeTest, DuplicateRecordsForOneArrowStickItInOnce) {
 TEST_P(StickInModeTest, ArrowFiredAtStartSticksIntoTheTiltedPlank) {
     scene->m_stickWithWeld = GetParam();
     b2Body* plank = TiltedPlank();
-    const int joints = scene->m_world->GetJointCount();
+    const int joints = scene->World()->GetJointCount();
     scene->Keyboard('q');
     b2Body* arrow = scene->m_firedArrows[0];
 
@@ -267,13 +267,13 @@ TEST_P(StickInModeTest, ArrowFiredAtStartSticksIntoTheTiltedPlank) {
             misalignment = std::fabs(arrow->GetAngle() - std::atan2(v.y, v.x));
         }
         Frame();
-        stuck = GetParam() ? scene->m_world->GetJointCount() > joints : !IsInWorld(arrow);
+        stuck = GetParam() ? scene->World()->GetJointCount() > joints : !IsInWorld(arrow);
     }
     ASSERT_TRUE(stuck);
     if (GetParam()) {
         // the launch nudge set it swinging; drag has turned it point first by now
         EXPECT_LT(misalignment, 0.03f);
-        b2Joint* weld = scene->m_world->GetJointList();
+        b2Joint* weld = scene->World()->GetJointList();
         ASSERT_EQ(weld->GetType(), e_weldJoint);
         EXPECT_EQ(weld->GetBodyA(), plank);
         EXPECT_EQ(weld->GetBodyB(), arrow);
@@ -328,15 +328,15 @@ TEST_F(StickyProjectilesTest, NewFixtureTakesTheArrowsPlaceOnTheTarget) {
 
 TEST_F(StickyProjectilesTest, LoadedArrowTurnedIntoAFixtureIsReplaced) {
     scene->m_stickWithWeld = false;
-    const int bodies = scene->m_world->GetBodyCount();
-    const int groundFixtures = FixtureCount(scene->m_groundBody);
+    const int bodies = scene->World()->GetBodyCount();
+    const int groundFixtures = FixtureCount(scene->GroundBody());
     settings.pause = 1;
-    scene->m_stickyInfos.push_back({scene->m_loadedArrow, scene->m_groundBody});
+    scene->m_stickyInfos.push_back({scene->m_loadedArrow, scene->GroundBody()});
     Frame();
 
     // (the new arrow may reuse the old one's memory, so compare counts, not pointers)
-    EXPECT_EQ(FixtureCount(scene->m_groundBody), groundFixtures + 1);
-    EXPECT_EQ(scene->m_world->GetBodyCount(), bodies);
+    EXPECT_EQ(FixtureCount(scene->GroundBody()), groundFixtures + 1);
+    EXPECT_EQ(scene->World()->GetBodyCount(), bodies);
     ASSERT_TRUE(IsInWorld(scene->m_loadedArrow));
     EXPECT_EQ(scene->m_loadedArrow->GetGravityScale(), 0.0f);
     settings.pause = 0;
@@ -356,7 +356,7 @@ TEST_F(StickyProjectilesTest, BodiesConsumedInOneStepAreNotTouchedAgain) {
     b2Body* plank = HangingPlank();
     settings.pause = 1;
     scene->m_stickyInfos.push_back({arrow, plank});
-    scene->m_stickyInfos.push_back({plank, scene->m_groundBody});
+    scene->m_stickyInfos.push_back({plank, scene->GroundBody()});
     Frame();
     EXPECT_FALSE(IsInWorld(plank));
     Frames(3);
@@ -366,10 +366,10 @@ TEST_F(StickyProjectilesTest, BodiesConsumedInOneStepAreNotTouchedAgain) {
 TEST_F(StickyProjectilesTest, TheGroundIsNeverConsumedAsAProjectile) {
     scene->m_stickWithWeld = false;
     settings.pause = 1;
-    scene->m_stickyInfos.push_back({scene->m_groundBody, HangingPlank()});
+    scene->m_stickyInfos.push_back({scene->GroundBody(), HangingPlank()});
     scene->m_stickyInfos.push_back({scene->m_kinematicPlank, HangingPlank()});
     Frame();
-    EXPECT_TRUE(IsInWorld(scene->m_groundBody));
+    EXPECT_TRUE(IsInWorld(scene->GroundBody()));
     EXPECT_TRUE(IsInWorld(scene->m_kinematicPlank));
     settings.pause = 0;
     Frames(2);
@@ -380,7 +380,7 @@ TEST_F(StickyProjectilesTest, LiftCarriesTheBallAtXForty) {
     const b2Vec2 lift = scene->m_kinematicPlank->GetPosition();
     EXPECT_NEAR(lift.x, 40.0f, 1e-3f);
     EXPECT_GT(lift.y, 50.5f) << "rising with the sine";
-    b2Body* ball = BodyNear(scene->m_world, lift + b2Vec2(0.0f, 4.75f), b2_dynamicBody);
+    b2Body* ball = BodyNear(scene->World(), lift + b2Vec2(0.0f, 4.75f), b2_dynamicBody);
     EXPECT_NEAR(ball->GetPosition().y - lift.y, 4.75f, 0.05f);
 }
 
@@ -388,8 +388,6 @@ TEST_F(StickyProjectilesTest, LiftCarriesTheBallAtXForty) {
 // diamond. The view is zoomed onto the loaded arrow (shaft along y = 5).
 class ArrowGraphicTest : public StickyProjectilesTest {
 protected:
-    void TearDown() override { g_showArrowGraphic = true; }
-
     // Draws one frame of `s` zoomed onto its loaded arrow; returns the brightness of a
     // pixel on the shaft and of one inside the diamond but off the shaft.
     std::pair<float, float> DrawArrow(zentar_StickyProjectiles* s) {
@@ -417,12 +415,13 @@ TEST_F(ArrowGraphicTest, ArrowsAreDrawnAsALineGraphicOrAsFilledDiamonds) {
     EXPECT_GT(offShaft, 0.1f) << "translucent fill";
 }
 
-TEST_F(ArrowGraphicTest, GraphicSwitchSurvivesANewSceneInstance) {
+TEST_F(ArrowGraphicTest, GraphicSwitchStartsOverInANewSceneInstance) {
     scene->Keyboard('w');
+    ASSERT_FALSE(scene->m_arrowDraw.ShowsArrowGraphic());
     scene.reset();
     auto next = std::make_unique<zentar_StickyProjectiles>();
-    EXPECT_FALSE(g_showArrowGraphic);
-    EXPECT_GT(DrawArrow(next.get()).second, 0.1f) << "still filled diamonds";
+    EXPECT_TRUE(next->m_arrowDraw.ShowsArrowGraphic());
+    EXPECT_LT(DrawArrow(next.get()).second, 0.05f) << "the line graphic again";
     EXPECT_TRUE(next->m_stickWithWeld) << "the stick-in mode starts over";
     EXPECT_FLOAT_EQ(next->m_launchSpeed, 50.0f);
 }
@@ -433,7 +432,7 @@ TEST_F(ArrowGraphicTest, OtherPolygonsKeepTheUsualDrawing) {
     testsupport::ClearWindow();
     const b2Vec2 square[4] = {b2Vec2(-0.5f, -0.5f), b2Vec2(0.5f, -0.5f), b2Vec2(0.5f, 0.5f),
                               b2Vec2(-0.5f, 0.5f)};
-    spDebugDraw.DrawSolidPolygon(square, 4, b2Color(0.9f, 0.7f, 0.7f));
+    scene->m_arrowDraw.DrawSolidPolygon(square, 4, b2Color(0.9f, 0.7f, 0.7f));
     const std::array<float, 3> centre = testsupport::ReadPixel(320, 240);
     EXPECT_NEAR(centre[0], 0.45f * 0.5f, 0.02f);
 }

@@ -38,7 +38,7 @@ TEST_F(TrajectoriesTest, StatusLinesLeaveOneEmptyLineBeforeTheComputerKeys) {
     EXPECT_EQ(lines[2], "Use q/w to launch and reset the projectile");
     EXPECT_EQ(lines[3], "Use d/f to launch and reset the computer controlled projectile");
     EXPECT_EQ(lines[4], "Hold down m and use the left mouse button to move the computer's target");
-    EXPECT_EQ(scene->m_textLine, 30 + 15 + 15 + 30 + 15 + 15);
+    EXPECT_EQ(scene->TextLine(), 30 + 15 + 15 + 30 + 15 + 15);
 }
 
 TEST_F(TrajectoriesTest, PredictedPointsFollowTheIntegrator) {
