@@ -32,20 +32,19 @@ b2Body* GroundOf(b2World* world) {
 
 }  // namespace
 
-WorldDocumentRead ReadWorldDocument(const std::string& path) {
+namespace {
+
+// One read, from the file or from a document's text: the reader's lines are kept for the
+// status text (skip lines, also on standard error) or as the reason there is no world. With
+// a world, they go to standard output as well, where the serializer's messages belong; without
+// one, the caller reports why.
+template <typename ReadFcn>
+WorldDocumentRead ReadWith(const std::string& path, ReadFcn read) {
     WorldDocumentRead result;
-    // A device or a FIFO is the reader's to judge: it opens one without waiting for a writer.
-    result.error = UnreadableReason(path);
-    if (!result.error.empty()) {
-        return result;
-    }
-    // The reader's lines are kept for the status text (skip lines, also on standard error) or
-    // as the reason there is no world. With a world, they go to standard output as well, where
-    // the serializer's messages belong; without one, the caller reports why.
     std::ostringstream captured;
     Veldrin veldrin(true);
     veldrin.setMessageStream(&captured);
-    result.world = veldrin.readFromFile(path.c_str());
+    result.world = read(veldrin);
     if (result.world != nullptr) {
         std::cout << captured.str() << std::flush;
     }
@@ -68,6 +67,20 @@ WorldDocumentRead ReadWorldDocument(const std::string& path) {
     return result;
 }
 
+}  // namespace
+
+WorldDocumentRead ReadWorldDocument(const std::string& path, std::string* text) {
+    // A device or a FIFO is the reader's to judge: it opens one without waiting for a writer.
+    const std::string unreadable = UnreadableReason(path);
+    if (!unreadable.empty()) {
+        WorldDocumentRead result;
+        result.error = unreadable;
+        return result;
+    }
+    return ReadWith(path,
+                    [&](Veldrin& veldrin) { return veldrin.readFromFile(path.c_str(), text); });
+}
+
 WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> lines)
     : m_readerLines(std::move(lines)) {
     AdoptWorld(world, GroundOf(world));
@@ -79,7 +92,7 @@ WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> 
 }
 
 WorldDocumentSource::WorldDocumentSource(const std::string& path)
-    : m_path(path), m_firstRead(ReadWorldDocument(path)) {
+    : m_path(path), m_firstRead(ReadWorldDocument(path, &m_text)) {
     const size_t slash = path.find_last_of('/');
     m_name = slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
 }
@@ -95,7 +108,8 @@ std::unique_ptr<Test> WorldDocumentSource::CreateScene() {
         m_firstRead.world = nullptr;  // the scene owns its world now
         m_firstReadTaken = true;
     } else {
-        read = ReadWorldDocument(m_path);
+        read = ReadWith(
+            m_path, [this](Veldrin& veldrin) { return veldrin.readFromString(m_text, m_path); });
     }
     if (read.world == nullptr) {
         read.world = new b2World(b2Vec2(0.0f, 0.0f));

@@ -17,9 +17,10 @@ struct WorldDocumentRead {
     std::string error;               // when there is no world: the reason, one or more lines
 };
 
-// Reads the document at `path`. The reader's skip lines go to standard error when there is a
-// world; nothing goes to standard output.
-WorldDocumentRead ReadWorldDocument(const std::string& path);
+// Reads the document at `path`, keeping its text in `text` when it gives a world (and `text`
+// is given). The reader's skip lines go to standard error when there is a world; nothing goes
+// to standard output.
+WorldDocumentRead ReadWorldDocument(const std::string& path, std::string* text = nullptr);
 
 class WorldDocumentScene : public Test {
 public:
@@ -36,22 +37,23 @@ public:
     std::string m_moreLinesText;  // empty when all are shown
 };
 
-// What the world row's scenes are made from: the document's path, the row's name (the
-// file's), and the first read, kept for the row's first scene so that the file is not read
-// twice at start.
+// What the world row's scenes are made from: the document's text, read from the file once,
+// the row's name (the file's), and the first read, kept for the row's first scene. Every
+// later scene (a restart, a move in time) is built from the text kept, never from the file
+// again, so that a file changed or deleted meanwhile changes nothing.
 class WorldDocumentSource {
 public:
-    // Reads the document at `path` now. Without a world, `Read()` has the reason.
+    // Reads the document at `path` now. Without a world, Error() has the reason.
     explicit WorldDocumentSource(const std::string& path);
 
     const std::string& Path() const { return m_path; }
     const std::string& Name() const { return m_name; }
-    bool HasWorld() const { return m_firstRead.world != nullptr || m_firstReadTaken; }
+    bool HasWorld() const { return !m_text.empty(); }
     const std::string& Error() const { return m_firstRead.error; }
+    const std::string& Text() const { return m_text; }  // the document as read
 
-    // The scene of the document: the first read for the first scene, the file read again for
-    // every later one (so that restart reads it anew). A file that no longer gives a world
-    // gives an empty world whose status lines say why.
+    // The scene of the document: the first read for the first scene, the text read again for
+    // every later one.
     std::unique_ptr<Test> CreateScene();
 
     ~WorldDocumentSource();
@@ -61,6 +63,7 @@ public:
 private:
     std::string m_path;
     std::string m_name;
+    std::string m_text;
     WorldDocumentRead m_firstRead;
     bool m_firstReadTaken = false;
 };
@@ -75,6 +78,8 @@ public:
 
     const TestEntry* Entries() const { return m_rows.data(); }
     int WorldRow() const { return static_cast<int>(m_rows.size()) - 2; }
+    // The document as read, which the world row's scenes are built from.
+    const std::string& DocumentText() const { return m_source->Text(); }
 
 private:
     std::vector<TestEntry> m_rows;

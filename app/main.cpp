@@ -449,6 +449,9 @@ int main(int argc, char** argv) {
     session::RecordingHead head;
     head.sceneName = shell->SceneName();
     head.worldPath = options.worldPath;
+    if (!options.worldPath.empty()) {
+        head.worldText = worldCatalogue.DocumentText();
+    }
     head.seed = SceneSeed();
     if (!inputRecorder.Start(options.recordPath, shell, head, &error)) {
         std::fprintf(stderr, "scenelab: %s\n", error.c_str());

@@ -89,8 +89,13 @@ public:
 
     // Reading. The returned world belongs to the caller.
     b2World* readFromString(const std::string& text);
-    // Reads a regular file of at most the size limit (256 MB unless set otherwise).
-    b2World* readFromFile(const char* filename);
+    // The same for the text of a document called `name`, which the messages name as
+    // readFromFile names its file.
+    b2World* readFromString(const std::string& text, const std::string& name);
+    // Reads a regular file of at most the size limit (256 MB unless set otherwise). With
+    // `documentText`, the text read is kept there when it gives a world, so that the same
+    // world can be read again without the file.
+    b2World* readFromFile(const char* filename, std::string* documentText = nullptr);
     static constexpr std::uintmax_t k_defaultMaxFileSize = std::uintmax_t(256) << 20;
     void setMaxFileSize(std::uintmax_t bytes);
     b2World* j2b2World(const Json::Value& root);

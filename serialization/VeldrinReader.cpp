@@ -528,10 +528,14 @@ bool ReadWholeFile(const char* filename, std::uintmax_t maxBytes, std::string& c
 }  // namespace
 
 b2World* Veldrin::readFromString(const std::string& text) {
+    return readFromString(text, "string");
+}
+
+b2World* Veldrin::readFromString(const std::string& text, const std::string& name) {
     Json::Value root;
     std::string errors;
     if (!ParseDocument(text.data(), text.data() + text.size(), root, errors)) {
-        messages() << "Failed to parse string" << std::endl << errors << std::flush;
+        messages() << "Failed to parse " << name << std::endl << errors << std::flush;
         return nullptr;
     }
     return ReportingFailure(messages(), [&] { return readWorld(root); });
@@ -541,7 +545,7 @@ void Veldrin::setMaxFileSize(std::uintmax_t bytes) {
     m_maxFileSize = bytes;
 }
 
-b2World* Veldrin::readFromFile(const char* filename) {
+b2World* Veldrin::readFromFile(const char* filename, std::string* documentText) {
     if (filename == nullptr) {
         return nullptr;
     }
@@ -557,9 +561,15 @@ b2World* Veldrin::readFromFile(const char* filename) {
         messages() << "Failed to parse " << filename << std::endl << errors << std::flush;
         return nullptr;
     }
-    // The text is no longer needed while the world is built from the tree.
-    std::string().swap(text);
-    return ReportingFailure(messages(), [&] { return readWorld(root); });
+    // Unless kept, the text is no longer needed while the world is built from the tree.
+    if (documentText == nullptr) {
+        std::string().swap(text);
+    }
+    b2World* world = ReportingFailure(messages(), [&] { return readWorld(root); });
+    if (world != nullptr && documentText != nullptr) {
+        documentText->swap(text);
+    }
+    return world;
 }
 
 void Veldrin::ReportSkipped(const std::string& what, const std::string& reason) {

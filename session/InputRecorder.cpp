@@ -81,15 +81,31 @@ bool InputRecorder::Start(const std::string& path, RunHost* host, const Recordin
         return false;
     }
     m_path = path;
-    m_file << "# A run of scenelab, recorded with --record; play it again with\n"
-           << "#   scene_runner --script FILE --frames N\n";
     ScriptEvent scene;
+    std::string worldCopy;
     if (head.worldPath.empty()) {
         scene.kind = EventKind::Scene;
         scene.name = head.sceneName;
     } else {
+        // The document as the run read it, beside the recording: the original may change or
+        // go away before the replay.
+        worldCopy = path + ".world.json";
+        std::ofstream copy(worldCopy, std::ios::out | std::ios::trunc | std::ios::binary);
+        copy << head.worldText;
+        copy.close();
+        if (!copy) {
+            *error = "cannot write " + worldCopy + ": " + std::strerror(errno);
+            m_file.close();
+            return false;
+        }
         scene.kind = EventKind::World;
-        scene.name = AbsolutePath(head.worldPath);  // the replay may run elsewhere
+        scene.name = AbsolutePath(worldCopy);  // the replay may run elsewhere
+    }
+    m_file << "# A run of scenelab, recorded with --record; play it again with\n"
+           << "#   scene_runner --script FILE --frames N\n";
+    if (!worldCopy.empty()) {
+        m_file << "# The world document " << head.worldPath << ", as read, is in " << worldCopy
+               << "\n";
     }
     m_file << FormatScriptEvent(scene) << "\n";
     ScriptEvent seed;

@@ -3,7 +3,9 @@
 // arrived, so that `scene_runner --script FILE` plays the run again and reaches the same world.
 // When the run ends (Escape, "Quit", the close button or a stop signal, all of which leave
 // through the shell's Exit) the world as it stands is written beside the script, to
-// FILE.end.json, for comparing with the replay's.
+// FILE.end.json, for comparing with the replay's. A run of a world document has the document
+// as it was read written beside the script too, to FILE.world.json, which the head names, so
+// that the recording replays without the original file.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,8 @@ namespace session {
 // What a recording starts from besides the run's settings.
 struct RecordingHead {
     std::string sceneName;  // the catalogue scene running, or
-    std::string worldPath;  // the world document running (then not empty)
+    std::string worldPath;  // the world document running (then not empty),
+    std::string worldText;  // as it was read: written beside the recording, which names it
     uint32_t seed = 0;      // the scenes' random seed
 };
 

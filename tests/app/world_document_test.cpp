@@ -2,7 +2,9 @@
 // base at work on the world read from the file, restart reading the file again, the reader's
 // skip messages as status lines, and the reasons a file gives no world.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <functional>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +100,7 @@ TEST_F(WorldDocument, RowFollowsTheCatalogueNamedAfterTheFile) {
     EXPECT_EQ(scene->GroundBody()->GetType(), b2_staticBody);
 }
 
-TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
+TEST_F(WorldDocument, SceneBaseWorksOnTheWorldRead) {
     const std::string path = Write("box.json", BoxOnGroundDocument());
     WorldDocumentCatalogue worldCatalogue;
     std::string error;
@@ -130,15 +132,6 @@ TEST_F(WorldDocument, SceneBaseWorksOnTheWorldReadAndRestartReadsTheFileAgain) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "****PAUSED****");
     EXPECT_EQ(lines[1].rfind("bodies/contacts/joints = 3/", 0), 0u) << lines[1];
-    m_settings = Settings();
-
-    // Restart reads the file again: the box is back where the file has it now.
-    Write("box.json", BoxOnGroundDocument(5.0f));
-    scene = WorldScene(worldCatalogue);
-    b2Body* again = DynamicBody(scene->World());
-    ASSERT_NE(again, nullptr);
-    EXPECT_FLOAT_EQ(again->GetPosition().x, 5.0f);
-    EXPECT_FLOAT_EQ(again->GetPosition().y, 1.0f);
 }
 
 TEST_F(WorldDocument, SkippedObjectsShowAsStatusLines) {
@@ -267,19 +260,32 @@ TEST_F(WorldDocument, FileWithoutAWorldIsRefusedWithItsReason) {
     }
 }
 
-TEST_F(WorldDocument, RestartAfterTheFileWentAwayShowsWhyOnAnEmptyWorld) {
-    const std::string path = Write("gone.json", BoxOnGroundDocument());
-    WorldDocumentCatalogue worldCatalogue;
-    std::string error;
-    ASSERT_TRUE(worldCatalogue.Open(k_noRows, path, &error)) << error;
-    WorldScene(worldCatalogue);  // the first scene takes the first read
-    ASSERT_EQ(std::remove(path.c_str()), 0);
-
-    std::unique_ptr<::Test> scene(WorldScene(worldCatalogue));
-    EXPECT_EQ(scene->World()->GetBodyCount(), 1);  // the ground the mouse joint needs
-    const std::vector<std::string> lines = Frame(scene.get());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "cannot read " + path + ": No such file or directory");
+// The document is read once: a restart, or a move in time, builds the world read first again,
+// whatever became of the file meanwhile, and says nothing more than the first read did.
+TEST_F(WorldDocument, LaterScenesAreBuiltFromTheTextReadFirst) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+    } cases[] = {
+        {"overwritten",
+         [this](const std::string&) { Write("box.json", BoxOnGroundDocument(5.0f)); }},
+        {"overwritten with no world", [this](const std::string&) { Write("box.json", "[1, 2]"); }},
+        {"deleted", [](const std::string& path) { ASSERT_EQ(std::remove(path.c_str()), 0); }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write("box.json", BoxOnGroundDocument(2.0f));
+        WorldDocumentCatalogue worldCatalogue;
+        std::string error;
+        ASSERT_TRUE(worldCatalogue.Open(k_noRows, path, &error)) << error;
+        const std::unique_ptr<::Test> first = WorldScene(worldCatalogue);
+        c.change(path);
+        const std::unique_ptr<::Test> restarted = WorldScene(worldCatalogue);
+        EXPECT_EQ(Veldrin(true).writeToString(restarted->World()),
+                  Veldrin(true).writeToString(first->World()))
+            << c.what;
+        EXPECT_EQ(Frame(restarted.get()), Frame(first.get())) << c.what;
+        EXPECT_EQ(worldCatalogue.DocumentText(), BoxOnGroundDocument(2.0f)) << c.what;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that set the run state as settings, as older recordings do, land in the run state too.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -145,6 +146,36 @@ TEST(Delivery, RunStateSetAsSettingsLandsInTheRunState) {
     EXPECT_EQ(host.settings.singleStep, 0);
     EXPECT_EQ(host.settings.viewCenter, Settings().viewCenter);
     EXPECT_TRUE(host.inputs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A run of a world document: the document as read goes beside the recording, and the head
+// names that copy, so that the replay needs nothing of the original file.
+TEST_F(Recording, AWorldRunKeepsItsDocumentBesideTheRecording) {
+    HeldRun live;
+    session::InputRecorder recorder;
+    session::RecordingHead head;
+    head.worldPath = "/somewhere/else/original.json";
+    head.worldText = "{\"gravity\": {\"x\": 0, \"y\": -10}}\n";
+    std::string error;
+    ASSERT_TRUE(recorder.Start(path, &live, head, &error)) << error;
+    const std::string copy = path + ".world.json";
+    EXPECT_EQ(ReadWhole(copy), head.worldText);
+    const std::string text = ReadWhole(path);
+    EXPECT_NE(text.find("\n0 world " + copy + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0 world /somewhere"), std::string::npos) << text;
+    std::remove(copy.c_str());
+
+    // Where the copy cannot be written, the recording does not start.
+    session::InputRecorder refused;
+    const std::string directory = path + ".world.json";
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    EXPECT_FALSE(refused.Start(path, &live, head, &error));
+    EXPECT_NE(error.find(directory), std::string::npos) << error;
+    rmdir(directory.c_str());
 }
 
 }  // namespace
