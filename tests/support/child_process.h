@@ -55,7 +55,7 @@ struct ProcessOptions {
     std::vector<std::string> environment;  // the whole of it; see IsolatedEnvironment
     std::string workingDirectory;          // empty: the test's
     std::string stdoutPath;                // empty: the test's own stdout
-    std::string stderrPath;                // empty: the test's own stderr
+    std::string stderrPath;                // empty: the test's own stderr; may be stdout's
     // Writes past this many bytes fail, as on a full disk (SIGXFSZ ignored).
     rlim_t fileSizeLimit = RLIM_INFINITY;
 };
