@@ -185,7 +185,8 @@ bool ChildProcess::Start(const std::string& program, const ProcessOptions& optio
         if (getppid() != parent) {
             _exit(127);
         }
-        const bool oneFile = !options.stderrPath.empty() && options.stderrPath == options.stdoutPath;
+        const bool oneFile =
+            !options.stderrPath.empty() && options.stderrPath == options.stdoutPath;
         if (!Redirect(options.stdoutPath, 1) ||
             (oneFile ? dup2(1, 2) < 0 : !Redirect(options.stderrPath, 2)) ||
             (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)) {
