@@ -89,14 +89,7 @@ std::vector<std::string> ProgramEnvironment(const std::string& sandbox,
                                             bool withDisplay = true) {
     overrides.push_back(testsupport::AsanOptionsWithoutLeakCheck());
     std::vector<std::string> environment = testsupport::IsolatedEnvironment(sandbox, overrides);
-    if (!withDisplay) {
-        environment.erase(std::remove_if(environment.begin(), environment.end(),
-                                         [](const std::string& entry) {
-                                             return entry.rfind("DISPLAY=", 0) == 0;
-                                         }),
-                          environment.end());
-    }
-    return environment;
+    return withDisplay ? environment : testsupport::Without(environment, "DISPLAY");
 }
 
 // Runs a program to its end in a sandbox of its own, killed if it is not done in a minute.

@@ -138,6 +138,14 @@ std::string AsanOptionsWithoutLeakCheck() {
            (options != nullptr && options[0] != '\0' ? ":" : "") + "detect_leaks=0";
 }
 
+std::vector<std::string> Without(std::vector<std::string> environment, const std::string& name) {
+    environment.erase(
+        std::remove_if(environment.begin(), environment.end(),
+                       [&name](const std::string& entry) { return NameOf(entry) == name; }),
+        environment.end());
+    return environment;
+}
+
 std::string ValueIn(const std::vector<std::string>& environment, const std::string& name) {
     for (const std::string& entry : environment) {
         if (NameOf(entry) == name) {

@@ -44,6 +44,9 @@ std::vector<std::string> IsolatedEnvironment(const std::string& sandbox,
 // lost. The programs' own memory is checked in process by their unit tests.
 std::string AsanOptionsWithoutLeakCheck();
 
+// `environment` without any entry of `name`, as for a program run without a display.
+std::vector<std::string> Without(std::vector<std::string> environment, const std::string& name);
+
 // The value of `name` in an environment as IsolatedEnvironment makes it; empty if none.
 std::string ValueIn(const std::vector<std::string>& environment, const std::string& name);
 

@@ -70,11 +70,7 @@ protected:
         std::vector<std::string> environment = testsupport::IsolatedEnvironment(
             Path("sandbox"), {testsupport::AsanOptionsWithoutLeakCheck()});
         if (!withDisplay) {
-            environment.erase(std::remove_if(environment.begin(), environment.end(),
-                                             [](const std::string& entry) {
-                                                 return entry.rfind("DISPLAY=", 0) == 0;
-                                             }),
-                              environment.end());
+            environment = testsupport::Without(environment, "DISPLAY");
         }
         testsupport::ProcessOptions options(args, environment);
         options.stdoutPath = Path("stdout.txt");
