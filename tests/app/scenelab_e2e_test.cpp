@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,17 +19,19 @@
 #include <vector>
 
 #include "physics/physics.h"
+#include "tests/support/child_process.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::ProcessOptions;
+using testsupport::RunResult;
+using testsupport::RunToEnd;
 
 // The drawing area of the start window: 640 x 480 less the panel on the right.
 constexpr int k_areaWidth = 450;
@@ -79,7 +80,46 @@ struct Picture {
     }
 };
 
-// The program running in its own process, with its window found by the process.
+// The environment of a program the tests start: the user's own places (HOME, the XDG
+// directories) are directories under `sandbox`, and a sanitized program does not check for leaks
+// at exit, where the GL driver has unloaded itself and its allocations look lost (the program's
+// own objects are checked by the shell's unit tests). `overrides` ("NAME=value") go on top.
+std::vector<std::string> ProgramEnvironment(const std::string& sandbox,
+                                            std::vector<std::string> overrides = {},
+                                            bool withDisplay = true) {
+    overrides.push_back(testsupport::AsanOptionsWithoutLeakCheck());
+    std::vector<std::string> environment = testsupport::IsolatedEnvironment(sandbox, overrides);
+    return withDisplay ? environment : testsupport::Without(environment, "DISPLAY");
+}
+
+// Runs a program to its end in a sandbox of its own, killed if it is not done in a minute.
+RunResult RunProgram(const std::string& program, std::vector<std::string> args,
+                     bool withDisplay = true) {
+    testsupport::TemporaryDirectory sandbox("scenelab_e2e_run");
+    return RunToEnd(
+        program,
+        ProcessOptions(std::move(args), ProgramEnvironment(sandbox.Path(), {}, withDisplay)), 60s);
+}
+
+// Writes `picture` as a binary PPM; false if it could not.
+bool SavePicture(const Picture& picture, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()),
+              static_cast<std::streamsize>(picture.rgb.size()));
+    return out.good();
+}
+
+// Where a failed test leaves the picture of its window: the build tree, named after the test.
+std::string FailurePicturePath() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test == nullptr ? "outside_a_test"
+                                       : std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return std::string(E2E_PICTURES_DIR) + "/" + name + ".ppm";
+}
+
+// The program running in its own process group, with its window found by the process.
 class Scenelab {
 public:
     // Starts the program with `args` after its name. Its settings file lives under
@@ -88,13 +128,10 @@ public:
     // when given.
     explicit Scenelab(std::vector<std::string> args = {}, std::string configHome = "",
                       std::string errPath = "")
-        : m_configHome(std::move(configHome)) {
-        if (m_configHome.empty()) {
-            char pattern[] = "/tmp/scenelab_config_XXXXXX";
-            if (mkdtemp(pattern) == nullptr) {
-                return;
-            }
-            m_configHome = m_ownConfigHome = pattern;
+        : m_sandbox("scenelab_e2e") {
+        if (m_sandbox.Path().empty()) {
+            m_whyNotStarted = "no temporary directory for the program";
+            return;
         }
         // The X server resets itself when its last client leaves, as when the previous test's
         // program has gone, and refuses connections meanwhile. Held open from here on, this
@@ -105,64 +142,64 @@ public:
             std::this_thread::sleep_for(50ms);
         }
         if (m_display == nullptr) {
+            m_whyNotStarted = "the display did not open in 10 s";
             return;
         }
-        char program[] = SCENELAB_PATH;
-        std::vector<char*> argv = {program};
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
+        std::vector<std::string> overrides;
+        if (!configHome.empty()) {
+            overrides.push_back("XDG_CONFIG_HOME=" + configHome);
         }
-        argv.push_back(nullptr);
-        std::vector<std::string> environment = ProgramEnvironment();
-        environment.push_back("XDG_CONFIG_HOME=" + m_configHome);
-        std::vector<char*> envp;
-        for (std::string& variable : environment) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!errPath.empty()) {
-            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        }
-        const int spawned =
-            posix_spawn(&m_pid, program, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            m_pid = -1;
+        ProcessOptions options(std::move(args), ProgramEnvironment(m_sandbox.Path(), overrides));
+        options.stderrPath = errPath;
+        m_configHome = testsupport::ValueIn(options.environment, "XDG_CONFIG_HOME");
+        std::string error;
+        if (!m_process.Start(SCENELAB_PATH, options, &error)) {
+            m_whyNotStarted = error;
             return;
         }
         const auto deadline = std::chrono::steady_clock::now() + 15s;
-        while (m_window == 0 && std::chrono::steady_clock::now() < deadline) {
+        while (m_window == 0 && std::chrono::steady_clock::now() < deadline && Alive()) {
             m_window = FindWindow();
             if (m_window == 0) {
                 std::this_thread::sleep_for(50ms);
             }
         }
+        if (m_window == 0) {
+            int status = 0;
+            m_whyNotStarted = m_process.WaitForExit(0ms, &status)
+                                  ? "the program ended before its window appeared, wait status " +
+                                        std::to_string(status)
+                                  : "the program's window did not appear in 15 s";
+            return;
+        }
         std::this_thread::sleep_for(500ms);  // the first frames
     }
 
+    // The program's whole group ends here, with a picture of its window kept first when the
+    // test has failed.
     ~Scenelab() {
         if (m_repeatOff) {
             XAutoRepeatOn(m_display);
         }
-        if (Running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
+        if (::testing::Test::HasFailure() && m_window != 0 && Alive()) {
+            const std::string path = FailurePicturePath();
+            if (SavePicture(Capture(), path)) {
+                std::fprintf(stderr, "the window at the failure: %s\n", path.c_str());
+            }
         }
+        m_process.KillGroup();
         if (m_display != nullptr) {
             XCloseDisplay(m_display);
         }
-        if (!m_ownConfigHome.empty()) {
-            std::system(("rm -rf '" + m_ownConfigHome + "'").c_str());
-        }
     }
+
+    // Why Started() is false.
+    const std::string& WhyNotStarted() const { return m_whyNotStarted; }
 
     // The settings file the program reads at start and writes at its end.
     std::string SettingsFile() const { return m_configHome + "/scenelab/settings"; }
 
-    bool Started() const { return m_display != nullptr && m_pid > 0 && m_window != 0; }
+    bool Started() const { return m_display != nullptr && m_process.Started() && m_window != 0; }
 
     std::string Title() const {
         char* name = nullptr;
@@ -267,58 +304,24 @@ public:
         XFlush(m_display);
     }
 
-    void Signal(int signal) const { kill(m_pid, signal); }
-
-    bool Running() const { return m_pid > 0 && !m_exited; }
+    void Signal(int signal) const { m_process.Signal(signal); }
 
     // False once the program has ended, e.g. by a crash or a sanitizer report.
-    bool Alive() {
-        int status = 0;
-        if (Running() && waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_exited = true;
-        }
-        return Running();
-    }
+    bool Alive() { return m_process.Running(); }
 
     // Waits for the program to end; false if it is still running after `timeout`.
     bool WaitForExit(std::chrono::milliseconds timeout, int* status) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int raw = 0;
-            if (waitpid(m_pid, &raw, WNOHANG) == m_pid) {
-                m_exited = true;
-                *status = raw;
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return m_process.WaitForExit(timeout, status);
     }
 
 private:
-    // This environment, except that a sanitized program does not check for leaks at exit: the
-    // GL driver unloads itself before the check and its allocations then look lost. The
-    // program's own objects are checked by the shell's unit tests.
-    static std::vector<std::string> ProgramEnvironment() {
-        std::vector<std::string> environment;
-        std::string asanOptions = "ASAN_OPTIONS=detect_leaks=0";
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            const std::string text = *variable;
-            if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
-                asanOptions = text + ":detect_leaks=0";
-            } else {
-                environment.push_back(text);
-            }
-        }
-        environment.push_back(asanOptions);
-        return environment;
-    }
-
     static std::string Coords(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
     std::string Id() const { return std::to_string(m_window); }
-    static void Run(const std::string& arguments) {
+    void Run(const std::string& arguments) const {
         const std::string command = "xdotool " + arguments;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const RunResult result = RunToEnd(
+            "/bin/sh", ProcessOptions({"-c", command}, ProgramEnvironment(m_sandbox.Path())), 10s);
+        ASSERT_TRUE(result.ExitedWith(0)) << command << ": " << result.Describe();
     }
 
     // The program's own window: the viewable one whose _NET_WM_PID names its process, searched
@@ -341,7 +344,8 @@ private:
                 attributes.map_state != IsViewable) {
                 continue;
             }
-            found = OwnerPid(children[i]) == m_pid ? children[i] : FindWindowBelow(children[i]);
+            found = OwnerPid(children[i]) == m_process.Pid() ? children[i]
+                                                             : FindWindowBelow(children[i]);
         }
         if (children != nullptr) {
             XFree(children);
@@ -369,11 +373,11 @@ private:
         return pid;
     }
 
+    testsupport::TemporaryDirectory m_sandbox;  // the program's HOME and XDG directories
     std::string m_configHome;
-    std::string m_ownConfigHome;  // made for this run, removed with it
+    std::string m_whyNotStarted;
     Display* m_display = nullptr;
-    pid_t m_pid = -1;
-    bool m_exited = false;
+    testsupport::ChildProcess m_process;
     bool m_repeatOff = false;
     Window m_window = 0;
 };
@@ -383,9 +387,7 @@ protected:
     // A program that should still run must not have died along the way.
     void ExpectStillRunning() { EXPECT_TRUE(scenelab.Alive()) << "the program ended"; }
 
-    void SetUp() override {
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
-    }
+    void SetUp() override { ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted(); }
 
     Scenelab scenelab;
 };
@@ -640,9 +642,9 @@ TEST_F(ScenelabE2E, ProfileClickedTwiceIsOffAgainAndTheProgramRuns) {
 // Another Scenelab already open on the display, as the user's own may be, is left alone.
 TEST(ScenelabBesideAnother, TestsActOnTheirOwnWindowOnly) {
     Scenelab users;
-    ASSERT_TRUE(users.Started()) << "the first program's window never appeared";
+    ASSERT_TRUE(users.Started()) << users.WhyNotStarted();
     Scenelab tests;
-    ASSERT_TRUE(tests.Started()) << "the second program's window never appeared";
+    ASSERT_TRUE(tests.Started()) << tests.WhyNotStarted();
     tests.Resize(400, 300);
     std::this_thread::sleep_for(300ms);
     int width = 0;
@@ -722,7 +724,7 @@ TEST(ScenelabWorldE2E, RunsTheDocumentWhereItsBoxIsDraggedAndRestartBringsItBack
     ASSERT_FALSE(path.empty());
     {
         Scenelab scenelab({"--world", path});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         EXPECT_GT(BoxPixels(scenelab.Capture(), k_boxX, k_boxY), 300) << "no box at its place";
 
         scenelab.MoveTo(k_boxX, k_boxY);
@@ -746,60 +748,21 @@ TEST(ScenelabWorldE2E, RunsTheDocumentWhereItsBoxIsDraggedAndRestartBringsItBack
 }
 
 TEST(ScenelabWorldE2E, FileWithoutAWorldEndsWithStatusOneAndTheReason) {
-    const std::string command =
-        std::string(SCENELAB_PATH) + " --world /nonexistent/world.json 2>&1 >/dev/null";
-    FILE* program = popen(command.c_str(), "r");
-    ASSERT_NE(program, nullptr);
-    std::string err;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, program) != nullptr) {
-        err += buffer;
-    }
-    const int status = pclose(program);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(err, "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
+    const RunResult result = RunProgram(SCENELAB_PATH, {"--world", "/nonexistent/world.json"});
+    ASSERT_TRUE(result.ExitedWith(1)) << result.Describe();
+    EXPECT_EQ(result.err,
+              "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
 }
 
 // The program's output and exit status for a command line, run without a display, where a
 // window would fail to open.
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunWithoutWindow(const std::string& arguments) {
-    char pattern[] = "/tmp/scenelab_err_XXXXXX";
-    const int fd = mkstemp(pattern);
-    close(fd);
-    const std::string command =
-        "env -u DISPLAY " + std::string(SCENELAB_PATH) + " " + arguments + " 2>" + pattern;
-    Outcome outcome;
-    FILE* program = popen(command.c_str(), "r");
-    if (program == nullptr) {
-        return outcome;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, program) != nullptr) {
-        outcome.out += buffer;
-    }
-    outcome.status = pclose(program);
-    FILE* err = std::fopen(pattern, "r");
-    while (err != nullptr && std::fgets(buffer, sizeof buffer, err) != nullptr) {
-        outcome.err += buffer;
-    }
-    if (err != nullptr) {
-        std::fclose(err);
-    }
-    std::remove(pattern);
-    return outcome;
+RunResult RunWithoutWindow(std::vector<std::string> args) {
+    return RunProgram(SCENELAB_PATH, std::move(args), false);
 }
 
 TEST(ScenelabCommandLine, HelpPrintsTheUsageAndExitsZeroWithoutAWindow) {
-    for (const Outcome& o : {RunWithoutWindow("--help"), RunWithoutWindow("-iconic -h")}) {
-        ASSERT_TRUE(WIFEXITED(o.status));
-        EXPECT_EQ(WEXITSTATUS(o.status), 0) << o.err;
+    for (const RunResult& o : {RunWithoutWindow({"--help"}), RunWithoutWindow({"-iconic", "-h"})}) {
+        ASSERT_TRUE(o.ExitedWith(0)) << o.Describe();
         EXPECT_EQ(o.out.rfind("usage: scenelab [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << o.out;
         for (const char* text : {"--world FILE", "--record FILE", "--size WxH", "--fresh",
                                  "Every other argument goes unchanged to the window toolkit"}) {
@@ -810,9 +773,8 @@ TEST(ScenelabCommandLine, HelpPrintsTheUsageAndExitsZeroWithoutAWindow) {
 }
 
 TEST(ScenelabCommandLine, ABadOptionEndsWithStatusOneAndTheReason) {
-    const Outcome outcome = RunWithoutWindow("--size 900");
-    ASSERT_TRUE(WIFEXITED(outcome.status));
-    EXPECT_EQ(WEXITSTATUS(outcome.status), 1);
+    const RunResult outcome = RunWithoutWindow({"--size", "900"});
+    ASSERT_TRUE(outcome.ExitedWith(1)) << outcome.Describe();
     EXPECT_EQ(outcome.err,
               "scenelab: --size takes WIDTHxHEIGHT in pixels, each from 1 to 16384 (as "
               "900x600), not \"900\" (scenelab --help lists the options)\n");
@@ -865,12 +827,11 @@ void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::
     // One end, however the program left: its exit tears down the window once more.
     EXPECT_EQ(recorded.find("# the run ended"), recorded.rfind("# the run ended")) << recorded;
     const std::string replayed = directory + "/replayed.json";
-    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + script +
-                                " --frames " + std::to_string(last) + " --dump " +
-                                std::to_string(last - 1) + ":" + replayed + " > " + directory +
-                                "/out.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
-    const std::string output = ReadWhole(directory + "/out.txt");
+    const RunResult run =
+        RunProgram(SCENE_RUNNER_PATH, {"--script", script, "--frames", std::to_string(last),
+                                       "--dump", std::to_string(last - 1) + ":" + replayed});
+    ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
+    const std::string& output = run.out;
     EXPECT_NE(output.find("scene: Sticky projectiles (row 0)"), std::string::npos) << output;
     EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
               std::string::npos)
@@ -888,7 +849,7 @@ TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
     const std::string script = directory + "/run.txt";
     {
         Scenelab scenelab({"--record", script});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         // A restart and two scene switches first, since each makes a new world; then the
         // inputs whose effects the world at the end shows, a bomb still flying among them.
         scenelab.Key("r");
@@ -938,7 +899,7 @@ TEST(ScenelabRecordE2E, StepBudgetOptionHoldsFromTheStartThroughRestartsAndSwitc
     const std::string script = directory + "/run.txt";
     {
         Scenelab scenelab({"--step-budget", "250", "--record", script});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         scenelab.Key("r");
         std::this_thread::sleep_for(200ms);
         scenelab.Key("bracketright");
@@ -975,7 +936,7 @@ TEST_P(RecordingEndedBy, HasItsEndLineAndEndWorldAndReplaysToIt) {
     const std::string script = directory + "/run.txt";
     {
         Scenelab scenelab({"--record", script});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         DragPlankOut(scenelab);
         scenelab.Release(1);
         scenelab.Key("q");  // an arrow in flight
@@ -1022,7 +983,7 @@ void ExpectSize(const Scenelab& scenelab, int width, int height) {
 
 TEST(ScenelabSizeE2E, SizeOptionOpensTheWindowAtThatSizeWithThePanelAtItsRightEdge) {
     Scenelab scenelab({"--size", "900x600"});
-    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
     ExpectSize(scenelab, 900, 600);
     // "Quit", where the start window has it but 260 pixels further right.
     scenelab.Click(545 + 260, 435);
@@ -1032,19 +993,9 @@ TEST(ScenelabSizeE2E, SizeOptionOpensTheWindowAtThatSizeWithThePanelAtItsRightEd
 }
 
 // A configuration directory of a test's own, for runs that share one settings file.
-class ConfigHome {
+class ConfigHome : public testsupport::TemporaryDirectory {
 public:
-    ConfigHome() {
-        char pattern[] = "/tmp/scenelab_config_XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    ~ConfigHome() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
+    ConfigHome() : TemporaryDirectory("scenelab_config") {}
 };
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -1056,7 +1007,7 @@ TEST(ScenelabSettingsE2E, TheNextStartHasTheSizeSceneAndSwitchesAndFreshHasNone)
     ASSERT_FALSE(config.Path().empty());
     {
         Scenelab first({"--size", "700x500"}, config.Path());
-        ASSERT_TRUE(first.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(first.Started()) << first.WhyNotStarted();
         first.Key("bracketright");  // "Trajectories"
         // The "AABBs" check box, third in the "Draw" group, at the panel's left.
         first.Click(700 - 190 + 16, 216);
@@ -1072,7 +1023,7 @@ TEST(ScenelabSettingsE2E, TheNextStartHasTheSizeSceneAndSwitchesAndFreshHasNone)
     const std::string script = config.Path() + "/run.txt";
     {
         Scenelab second({"--record", script}, config.Path());
-        ASSERT_TRUE(second.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(second.Started()) << second.WhyNotStarted();
         ExpectSize(second, 700, 500);
         QuitByEscape(second);
         const std::string head = ReadWhole(script);
@@ -1081,7 +1032,7 @@ TEST(ScenelabSettingsE2E, TheNextStartHasTheSizeSceneAndSwitchesAndFreshHasNone)
     }
     {
         Scenelab fresh({"--fresh", "--record", script}, config.Path());
-        ASSERT_TRUE(fresh.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(fresh.Started()) << fresh.WhyNotStarted();
         ExpectSize(fresh, 640, 480);
         QuitByEscape(fresh);
         const std::string head = ReadWhole(script);
@@ -1105,7 +1056,7 @@ TEST(ScenelabSettingsE2E, ADamagedFileIsIgnoredWithOneLineOnStderrAndWrittenAnew
     const std::string errors = config.Path() + "/stderr.txt";
     {
         Scenelab scenelab({}, config.Path(), errors);
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         ExpectSize(scenelab, 640, 480);  // nothing of the damaged file was taken
         QuitByEscape(scenelab);
     }
@@ -1146,7 +1097,7 @@ class TimeOfImpactShownBy : public ::testing::TestWithParam<ShowAllBy> {};
 TEST_P(TimeOfImpactShownBy, BringsItsBoxesIntoView) {
     StartedOn started("Time of Impact");
     Scenelab& scenelab = *started.scenelab;
-    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
     EXPECT_LT(SceneForeground(scenelab), 50) << "the boxes are in the start view already";
     GetParam().press(scenelab);
     std::this_thread::sleep_for(300ms);
@@ -1178,7 +1129,7 @@ constexpr int k_firstListRowY = 56;
 
 TEST(ScenelabFilterE2E, TheListShowsOnlyTheScenesWhoseNamesHoldTheTypedText) {
     Scenelab scenelab;
-    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
     scenelab.Click(k_filterX, k_filterY);
     std::this_thread::sleep_for(100ms);
     scenelab.KeyHere("--delay 50 i m p a c t");  // over the panel, into the field
@@ -1230,7 +1181,7 @@ TEST(ScenelabTimeE2E, BackspaceAfterABombBringsTheBombBackBeforeItsImpact) {
     ASSERT_FALSE(path.empty());
     {
         Scenelab scenelab({"--world", path});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         // Paused, the bomb waits where it starts for a while; then it falls and lands.
         scenelab.Key("p");
         std::this_thread::sleep_for(200ms);
@@ -1271,7 +1222,7 @@ TEST(ScenelabTimeE2E, TheTimelineDraggedToTheStartShowsTheStartingWorld) {
     ASSERT_FALSE(path.empty());
     {
         Scenelab scenelab({"--world", path});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         std::this_thread::sleep_for(2500ms);
         const Picture landed = scenelab.Capture();
         ASSERT_GT(BoxPixels(landed, k_boxX, k_boxY), 300) << "the box has not landed";
@@ -1313,7 +1264,7 @@ TEST(ScenelabTimeE2E, AtAQuarterSpeedFourFramesTakeOneStep) {
     const std::string script = directory + "/run.txt";
     {
         Scenelab scenelab({"--record", script});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         DragPlankOut(scenelab);  // something that moves on while slowed
         scenelab.Release(1);
         std::this_thread::sleep_for(200ms);
@@ -1349,11 +1300,11 @@ TEST(ScenelabTimeE2E, AtAQuarterSpeedFourFramesTakeOneStep) {
     }
     std::ofstream(directory + "/unslowed.txt") << unslowed;
     const std::string stepped = directory + "/stepped.json";
-    const std::string command = std::string(SCENE_RUNNER_PATH) + " --script " + directory +
-                                "/unslowed.txt --frames " + std::to_string(steps) + " --dump " +
-                                std::to_string(steps) + ":" + stepped + " > " + directory +
-                                "/out.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWhole(directory + "/out.txt");
+    const RunResult run =
+        RunProgram(SCENE_RUNNER_PATH,
+                   {"--script", directory + "/unslowed.txt", "--frames", std::to_string(steps),
+                    "--dump", std::to_string(steps) + ":" + stepped});
+    ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
     EXPECT_TRUE(ReadWhole(script + ".end.json") == ReadWhole(stepped))
         << "not the world of " << steps << " steps: see " << directory;
     ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
@@ -1366,7 +1317,7 @@ TEST(ScenelabTimeE2E, ARunThatWentBackAndOnReplaysInTheRunnerToTheSameWorld) {
     const std::string script = directory + "/run.txt";
     {
         Scenelab scenelab({"--record", script});
-        ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         scenelab.Key("q");  // an arrow
         std::this_thread::sleep_for(400ms);
         scenelab.KeyHere("--delay 40 BackSpace BackSpace BackSpace");
@@ -1390,7 +1341,7 @@ TEST(ScenelabTimeE2E, ARunThatWentBackAndOnReplaysInTheRunnerToTheSameWorld) {
 TEST(ScenelabTimeE2E, ALongWayBackShowsItsProgressAndEscapeStillQuits) {
     StartedOn tumbler("Tumbler");
     Scenelab& scenelab = *tumbler.scenelab;
-    ASSERT_TRUE(scenelab.Started()) << "the program's window never appeared";
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
     const std::string title = scenelab.Title();
     scenelab.Click(k_speedX, k_timelineY);
     std::this_thread::sleep_for(300ms);

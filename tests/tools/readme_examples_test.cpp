@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tools/runner/CommandLine.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct Example {
     std::string file;  // relative to the source tree
@@ -195,13 +199,16 @@ TEST_P(ReadmeExample, RunsAsPrinted) {
     std::ofstream(directory + "/example.sh") << script;
     // The leak check at a sanitized runner's exit can crash scanning the GL driver's memory;
     // scene_run_test checks the run's own memory in-process.
-    const std::string command =
-        "cd '" + directory +
-        "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-        "bash -e example.sh > output.txt 2>&1";
-    const int status = std::system(command.c_str());
+    testsupport::ProcessOptions options(
+        {"-e", "example.sh"},
+        testsupport::IsolatedEnvironment(directory + "/sandbox",
+                                         {testsupport::AsanOptionsWithoutLeakCheck()}));
+    options.workingDirectory = directory;
+    options.stdoutPath = directory + "/output.txt";
+    options.stderrPath = options.stdoutPath;
+    const testsupport::RunResult run = testsupport::RunToEnd("/bin/bash", options, 120s);
     const std::string output = ReadWhole(directory + "/output.txt");
-    EXPECT_EQ(status, 0) << script << output;
+    EXPECT_TRUE(run.ExitedWith(0)) << script << run.Describe();
     for (const std::string& line : example.expectedLines) {
         EXPECT_NE(output.find(line + "\n"), std::string::npos) << line << " in\n" << output;
     }

@@ -1,13 +1,12 @@
 // The scene_runner program as users run it: real catalogue scenes, its output, its exit
 // status and its messages. Needs an X display (the test script provides a virtual one).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,10 +17,13 @@
 
 #include "app/TestEntries.h"
 #include "serialization/Veldrin.h"
+#include "tests/support/child_process.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/AllScenes.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct Result {
     int status = -1;  // exit status, or -1 when the program did not exit normally
@@ -61,50 +63,27 @@ protected:
     // ignored, the write fails instead of ending the program).
     Result Run(const std::vector<std::string>& args, bool withDisplay = true,
                rlim_t fileSizeLimit = RLIM_INFINITY) const {
-        const std::string outPath = Path("stdout.txt");
-        const std::string errPath = Path("stderr.txt");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-                _exit(127);
-            }
-            if (!withDisplay) {
-                unsetenv("DISPLAY");
-            }
-            if (fileSizeLimit != RLIM_INFINITY) {
-                signal(SIGXFSZ, SIG_IGN);  // stays ignored through exec
-                rlimit limit;
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = fileSizeLimit;
-                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                    _exit(127);
-                }
-            }
-            // In a sanitized build the leak check at the program's exit can crash inside the
-            // sanitizer while it scans the GL driver's thread-local storage (a fault of the
-            // sanitizer runtime, not of the program). These tests are about behaviour; the
-            // run's own memory is checked in-process by scene_run_test.
-            if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-                setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
-            }
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(SCENE_RUNNER_PATH));
-            for (const std::string& arg : args) {
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(SCENE_RUNNER_PATH, argv.data());
-            _exit(127);
+        // In a sanitized build the leak check at the program's exit can crash inside the
+        // sanitizer while it scans the GL driver's thread-local storage (a fault of the
+        // sanitizer runtime, not of the program). These tests are about behaviour; the
+        // run's own memory is checked in-process by scene_run_test.
+        std::vector<std::string> environment = testsupport::IsolatedEnvironment(
+            Path("sandbox"), {testsupport::AsanOptionsWithoutLeakCheck()});
+        if (!withDisplay) {
+            environment = testsupport::Without(environment, "DISPLAY");
         }
+        testsupport::ProcessOptions options(args, environment);
+        options.stdoutPath = Path("stdout.txt");
+        options.stderrPath = Path("stderr.txt");
+        options.fileSizeLimit = fileSizeLimit;
+        const testsupport::RunResult run = testsupport::RunToEnd(SCENE_RUNNER_PATH, options, 120s);
+        EXPECT_TRUE(run.finished) << run.Describe();
         Result result;
-        int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            result.status = WEXITSTATUS(status);
+        if (run.finished && WIFEXITED(run.status)) {
+            result.status = WEXITSTATUS(run.status);
         }
-        result.out = ReadWhole(outPath);
-        result.err = ReadWhole(errPath);
+        result.out = run.out;
+        result.err = run.err;
         return result;
     }
 
