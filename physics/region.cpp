@@ -65,6 +65,19 @@ size_t RoundUp(size_t value, size_t step) {
 constexpr int k_maxRegions = 64;
 std::atomic<Region*> g_regions[k_maxRegions];
 std::atomic<int> g_regionCount{0};
+std::atomic<int> g_slotsUsed{0};  // no region beyond this slot was ever registered
+
+class BusyLock {
+public:
+    explicit BusyLock(std::atomic_flag* flag) : m_flag(flag) {
+        while (m_flag->test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~BusyLock() { m_flag->clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag* m_flag;
+};
 
 thread_local Region* t_active = nullptr;
 
@@ -95,9 +108,12 @@ Region::Region(size_t reserveBytes) {
     // from the scene in here is not a leak.
     __lsan_register_root_region(m_base, m_reserve);
 #endif
-    for (auto& slot : g_regions) {
+    for (int i = 0; i < k_maxRegions; ++i) {
         Region* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, this)) {
+        if (g_regions[i].compare_exchange_strong(empty, this)) {
+            int used = g_slotsUsed.load();
+            while (used < i + 1 && !g_slotsUsed.compare_exchange_weak(used, i + 1)) {
+            }
             g_regionCount.fetch_add(1);
             return;
         }
@@ -162,6 +178,7 @@ void* Region::AllocateBlock(size_t size) {
 }
 
 void* Region::Allocate(size_t size, size_t alignment) {
+    BusyLock lock(&m_busy);
     if (alignment <= k_minAlignment) {
         return AllocateBlock(size);
     }
@@ -184,10 +201,11 @@ void Region::Free(void* pointer) {
     if (pointer == nullptr) {
         return;
     }
+    BusyLock lock(&m_busy);
     const Prefix* prefix = static_cast<const Prefix*>(pointer) - 1;
     if (prefix->classIndex == k_alignedMark) {
-        Free(static_cast<unsigned char*>(pointer) - prefix->offset);
-        return;
+        pointer = static_cast<unsigned char*>(pointer) - prefix->offset;
+        prefix = static_cast<const Prefix*>(pointer) - 1;
     }
     Header* header = TheHeader();
     const int index = static_cast<int>(prefix->classIndex);
@@ -245,8 +263,9 @@ Region* Region::Containing(const void* pointer) {
     if (g_regionCount.load(std::memory_order_relaxed) == 0) {
         return nullptr;
     }
-    for (auto& slot : g_regions) {
-        Region* region = slot.load(std::memory_order_acquire);
+    const int used = g_slotsUsed.load(std::memory_order_relaxed);
+    for (int i = 0; i < used; ++i) {
+        Region* region = g_regions[i].load(std::memory_order_acquire);
         if (region != nullptr && region->Contains(pointer)) {
             return region;
         }

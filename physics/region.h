@@ -9,6 +9,7 @@
 // active, allocation is malloc's, as it would be without this file. See physics/README.md.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -87,6 +88,9 @@ private:
     unsigned char* m_base = nullptr;
     size_t m_reserve = 0;
     size_t m_committed = 0;  // readable and writable from m_base on; the rest is reserved only
+    // Held by Allocate and Free: a block made on one thread may be freed on another (a
+    // thread's own state, freed by the thread when it ends). Outside the copied bytes.
+    std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
 };
 
 // Makes `region` the calling thread's active region for the scope, or no region for nullptr
