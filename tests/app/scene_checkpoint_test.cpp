@@ -2,6 +2,7 @@
 // stepped on, its world document is byte for byte the one it had the first time, and the one
 // of the same scene run with no region at all. The rows come from the catalogue, so a scene
 // added to it is covered here without a change.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include "framework/Test.h"
 #include "physics/region.h"
 #include "serialization/Veldrin.h"
+#include "tests/support/gl_context.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ public:
         physics::ActiveRegion active(&m_region);
         StepFrames(m_scene, &m_settings, from, count);
     }
+    // Frames drawn on the test window as the shell draws them, the last one read back.
+    std::vector<unsigned char> Draw(int from, int count);
     Test* Scene() const { return m_scene; }
     physics::Region& Memory() { return m_region; }
 
@@ -62,6 +66,25 @@ private:
     Settings m_settings;
     Test* m_scene = nullptr;
 };
+
+std::vector<unsigned char> RegionScene::Draw(int from, int count) {
+    {
+        physics::ActiveRegion active(&m_region);
+        m_scene->DiscardDrawing(false);
+        for (int frame = from; frame < from + count; ++frame) {
+            testsupport::ClearWindow();
+            DebugDraw::ClearFrame();
+            testsupport::SetWorldProjection(-40.0f, 40.0f, -10.0f, 50.0f);
+            if (frame == k_bombFrame) {
+                m_scene->LaunchBomb();
+            }
+            m_scene->StepFrame(&m_settings);
+            m_scene->DrawTitle(5, 15, "checkpoint");
+        }
+        m_scene->DiscardDrawing(true);
+    }
+    return testsupport::WindowPixels();
+}
 
 std::vector<int> AllRows() {
     std::vector<int> rows;
@@ -110,15 +133,77 @@ TEST_P(SceneCheckpointTest, RestoredItStepsOnAsItDidAndAsThePlainSceneDoes) {
     EXPECT_GT(checkpoint.Bytes(), 0u);
 }
 
+std::string RowName(const testing::TestParamInfo<int>& info);
+
 INSTANTIATE_TEST_SUITE_P(Catalogue, SceneCheckpointTest, testing::ValuesIn(AllRows()),
                          [](const testing::TestParamInfo<int>& info) {
-                             std::string name;
-                             for (const char* c = g_testEntries[info.param].name; *c != '\0'; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
-                                     name += *c;
-                                 }
-                             }
-                             return std::to_string(info.param) + "_" + name;
+                             return std::to_string(info.param) + "_" + RowName(info);
                          });
+
+}  // namespace
+
+namespace {
+
+std::vector<int> Rows(std::initializer_list<const char*> names) {
+    std::vector<int> rows;
+    for (const char* name : names) {
+        rows.push_back(FindTestEntry(g_testEntries, name));
+    }
+    return rows;
+}
+
+const std::vector<int> k_drawnRows = Rows(
+    {"Tumbler", "Pyramid", "Sticky projectiles", "Car", "Pinball", "Vertical Stack", "Body Types"});
+
+std::string RowName(const testing::TestParamInfo<int>& info) {
+    std::string name;
+    for (const char* c = g_testEntries[info.param].name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        }
+    }
+    return name;
+}
+
+// Drawn frames: the drawer, its kept static layer and kept picture, and the text layer, all
+// outside the region, meet a scene that went back to a checkpoint and draw it as it is.
+class DrawnCheckpointTest : public testing::TestWithParam<int> {};
+
+TEST_P(DrawnCheckpointTest, TheFramesAfterARestoreHaveThePixelsTheyHadTheFirstTime) {
+    ASSERT_GE(GetParam(), 0);
+    RegionScene scene(g_testEntries[GetParam()].create);
+    scene.Draw(0, k_framesBefore);
+    SceneCheckpoint checkpoint;
+    checkpoint.Take(scene.Memory());
+    const std::vector<unsigned char> first = scene.Draw(k_framesBefore, k_framesAfter);
+    checkpoint.Restore(&scene.Memory());
+    const std::vector<unsigned char> second = scene.Draw(k_framesBefore, k_framesAfter);
+    EXPECT_EQ(testsupport::DifferingBytes(first, second), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DrawnCheckpointTest, testing::ValuesIn(k_drawnRows), RowName);
+
+// A checkpoint every frame, each restored at once and the frame stepped again: whatever one
+// step changes outside the region shows at the next frame's comparison.
+class EveryFrameCheckpointTest : public testing::TestWithParam<int> {};
+
+TEST_P(EveryFrameCheckpointTest, EachFrameSteppedAgainFromItsCheckpointComesOutTheSame) {
+    ASSERT_GE(GetParam(), 0);
+    RegionScene scene(g_testEntries[GetParam()].create);
+    SceneCheckpoint checkpoint;
+    for (int frame = 0; frame < k_framesBefore + 30; ++frame) {
+        checkpoint.Take(scene.Memory());
+        scene.Step(frame, 1);
+        const std::string first = Document(scene.Scene());
+        checkpoint.Restore(&scene.Memory());
+        scene.Step(frame, 1);
+        ASSERT_TRUE(Document(scene.Scene()) == first) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EveryFrameCheckpointTest,
+                         testing::ValuesIn(Rows({"Tumbler", "Sticky projectiles", "Car", "Pinball",
+                                                 "Breakable", "Web", "Dominos"})),
+                         RowName);
 
 }  // namespace
