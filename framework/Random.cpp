@@ -1,5 +1,8 @@
 #include "framework/Random.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The additive feedback generator x[i] = x[i - 31] + x[i - 3] (mod 2^32), whose output is
@@ -41,6 +44,21 @@ public:
         return result;
     }
 
+    RandomState Save() const {
+        static_assert(std::size(RandomState().words) == k_degree, "the whole state is copied");
+        RandomState state;
+        std::copy(std::begin(m_state), std::end(m_state), std::begin(state.words));
+        state.front = m_front;
+        state.rear = m_rear;
+        return state;
+    }
+
+    void Load(const RandomState& state) {
+        std::copy(std::begin(state.words), std::end(state.words), std::begin(m_state));
+        m_front = state.front;
+        m_rear = state.rear;
+    }
+
 private:
     static constexpr int k_degree = 31;
     static constexpr int k_separation = 3;
@@ -80,4 +98,12 @@ float RandomFloat() {
 
 float RandomFloat(float lo, float hi) {
     return (hi - lo) * UnitRandom() + lo;
+}
+
+RandomState SaveRandomState() {
+    return g_generator.Save();
+}
+
+void RestoreRandomState(const RandomState& state) {
+    g_generator.Load(state);
 }

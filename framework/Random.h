@@ -23,3 +23,13 @@ int RandomInt();
 // The shared random-number functions: r = (RandomInt() & 32767) / 32767, in [0, 1].
 float RandomFloat();                    // 2r - 1, in [-1, 1]
 float RandomFloat(float lo, float hi);  // (hi - lo) r + lo, in [lo, hi]
+
+// The generator's whole state. A checkpoint of a running scene holds a copy and puts it back,
+// so that the numbers drawn after the checkpoint come again.
+struct RandomState {
+    uint32_t words[31];
+    int front;
+    int rear;
+};
+RandomState SaveRandomState();
+void RestoreRandomState(const RandomState& state);

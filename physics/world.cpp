@@ -1,4 +1,5 @@
 #include "physics/physics.h"
+#include "physics/region.h"
 
 #include <cmath>
 #include <vector>
@@ -71,12 +72,16 @@ bool IsFinite(const b2World* world) {
 }
 
 bool StepWorld(b2World* world, float timeStep, int32 velocityIterations, int32 positionIterations) {
-    // Kept between calls: a step of a large world then costs no allocation.
+    // Kept between calls: a step of a large world then costs no allocation. It outlives any
+    // one world, so it grows outside every region.
     thread_local std::vector<BodyState> before;
     before.clear();
-    for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
-        before.push_back(
-            {b, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity()});
+    {
+        OutsideRegions outside;
+        for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            before.push_back({b, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(),
+                              b->GetAngularVelocity()});
+        }
     }
 
     world->Step(timeStep, velocityIterations, positionIterations);

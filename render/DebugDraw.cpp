@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "physics/region.h"
 #include "render/KeptPicture.h"
 #include "render/ShapeBatch.h"
 #include "render/TextLayer.h"
@@ -107,6 +108,7 @@ void DrawPendingText() {
 }  // namespace
 
 void DebugDraw::SetWindowSize(int width, int height) {
+    physics::OutsideRegions outside;
     render::FrameText().SetWindowSize(width, height);
     render::FramePicture().SetWindowSize(width, height);
     // Between frames, as a reshape comes, is the time to make the glyph texture.
@@ -117,83 +119,97 @@ void DebugDraw::SetWindowSize(int width, int height) {
 }
 
 void DebugDraw::ClearFrame() {
+    physics::OutsideRegions outside;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     render::FramePicture().Cleared();
 }
 
 void DebugDraw::FlushText() {
+    physics::OutsideRegions outside;
     DrawPendingText();
 }
 
+DebugDraw::DebugDraw() {
+    physics::OutsideRegions outside;
+    m_state = std::make_unique<State>();
+}
+
 DebugDraw::~DebugDraw() {
-    if (m_keptList != 0 && HasWindow()) {
-        glDeleteLists(m_keptList, 1);
+    physics::OutsideRegions outside;
+    if (m_state->m_keptList != 0 && HasWindow()) {
+        glDeleteLists(m_state->m_keptList, 1);
     }
 }
 
 void DebugDraw::BeginBatch() {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
-    m_pictureShown = false;
+    m_state->m_pictureShown = false;
     StopRecording();  // an earlier batch left unended is drawn, as its collected shapes are
-    if (m_direct) {
+    if (m_state->m_direct) {
         return;
     }
     // On a frame with nothing drawn yet, the batch's calls are only written down, until
     // EndBatch knows whether the picture they make is the one kept.
-    m_recording = m_batch.Begin() && render::FramePicture().Untouched() &&
-                  render::FramePicture().StartKey(&m_pictureKey);
+    m_state->m_recording = m_state->m_batch.Begin() && render::FramePicture().Untouched() &&
+                           render::FramePicture().StartKey(&m_state->m_pictureKey);
 }
 
 void DebugDraw::EndBatch() {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
-    if (m_recording) {
-        m_recording = false;
+    if (m_state->m_recording) {
+        m_state->m_recording = false;
         render::KeptPicture& picture = render::FramePicture();
-        if (picture.ShowIfKept(m_pictureKey)) {
+        if (picture.ShowIfKept(m_state->m_pictureKey)) {
             render::FrameText().DropPending();  // it is in the picture
-            m_batch.End();
-            m_pictureShown = true;
-            m_keptRebuilt = false;
+            m_state->m_batch.End();
+            m_state->m_pictureShown = true;
+            m_state->m_keptRebuilt = false;
             return;
         }
         const bool untouched = picture.Untouched();
-        DrawCalls(m_pictureKey.calls);
+        DrawCalls(m_state->m_pictureKey.calls);
         DrawCollectedShapes();
-        m_batch.End();
+        m_state->m_batch.End();
         if (untouched) {
-            picture.Drawn(&m_pictureKey);
+            picture.Drawn(&m_state->m_pictureKey);
         }
         return;
     }
     DrawCollectedShapes();
-    m_batch.End();
+    m_state->m_batch.End();
 }
 
 void DebugDraw::StopRecording() {
-    if (m_recording) {
-        m_recording = false;
-        DrawCalls(m_pictureKey.calls);
+    physics::OutsideRegions outside;
+    if (m_state->m_recording) {
+        m_state->m_recording = false;
+        DrawCalls(m_state->m_pictureKey.calls);
     }
 }
 
 void DebugDraw::DrawBatchSoFar() {
+    physics::OutsideRegions outside;
     StopRecording();
     DrawCollectedShapes();
 }
 
 void DebugDraw::DrawCollectedShapes() {
-    if (m_batch.HoldsShapes()) {
+    physics::OutsideRegions outside;
+    if (m_state->m_batch.HoldsShapes()) {
         DrawPendingText();
         NoteDrawing();
-        m_batch.Flush();
+        m_state->m_batch.Flush();
     }
 }
 
 int DebugDraw::LinesOf(KeptKind kind, int32 count) {
+    physics::OutsideRegions outside;
     switch (kind) {
         case KeptKind::Polygon:
             return count;
@@ -217,14 +233,15 @@ int DebugDraw::LinesOf(KeptKind kind, int32 count) {
 
 bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, int32 count,
                      float radius, const b2Vec2& axis, const b2Color& secondColor) {
-    std::vector<float>* calls = m_recording ? &m_pictureKey.calls
-                                : m_keeping ? &m_keptCalls
-                                            : nullptr;
+    physics::OutsideRegions outside;
+    std::vector<float>* calls = m_state->m_recording ? &m_state->m_pictureKey.calls
+                                : m_state->m_keeping ? &m_state->m_keptCalls
+                                                     : nullptr;
     if (calls == nullptr) {
         return false;
     }
-    if (m_recording) {
-        m_pictureKey.cost += LinesOf(kind, count);
+    if (m_state->m_recording) {
+        m_state->m_pictureKey.cost += LinesOf(kind, count);
     }
     calls->insert(calls->end(), {static_cast<float>(kind), color.r, color.g, color.b, secondColor.r,
                                  secondColor.g, secondColor.b, static_cast<float>(count), radius,
@@ -237,6 +254,7 @@ bool DebugDraw::Keep(KeptKind kind, const b2Color& color, const b2Vec2* points, 
 }
 
 void DebugDraw::ViewState(std::vector<float>* state) const {
+    physics::OutsideRegions outside;
     state->resize(16 + 16 + 4 + 1);
     glGetFloatv(GL_MODELVIEW_MATRIX, state->data());
     glGetFloatv(GL_PROJECTION_MATRIX, state->data() + 16);
@@ -245,64 +263,68 @@ void DebugDraw::ViewState(std::vector<float>* state) const {
     for (int i = 0; i < 4; ++i) {
         (*state)[32 + i] = static_cast<float>(viewport[i]);
     }
-    (*state)[36] = m_batch.IsCollecting() ? 1.0f : 0.0f;
+    (*state)[36] = m_state->m_batch.IsCollecting() ? 1.0f : 0.0f;
 }
 
 void DebugDraw::BeginKeptLayer() {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
-    if (m_recording) {
+    if (m_state->m_recording) {
         Keep(KeptKind::BeginKeptLayer, b2Color(0.0f, 0.0f, 0.0f), nullptr, 0);
         return;
     }
-    m_keeping = !m_direct;
-    m_keptCalls.clear();
+    m_state->m_keeping = !m_state->m_direct;
+    m_state->m_keptCalls.clear();
 }
 
 void DebugDraw::EndKeptLayer() {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
-    if (m_direct) {
+    if (m_state->m_direct) {
         return;
     }
-    if (m_recording) {
+    if (m_state->m_recording) {
         Keep(KeptKind::EndKeptLayer, b2Color(0.0f, 0.0f, 0.0f), nullptr, 0);
         return;
     }
-    m_keeping = false;
-    m_keptRebuilt = false;
-    ViewState(&m_keptView);
+    m_state->m_keeping = false;
+    m_state->m_keptRebuilt = false;
+    ViewState(&m_state->m_keptView);
     // What came before the layer is drawn under it.
     DrawCollectedShapes();
     DrawPendingText();
-    if (m_keptCalls.empty()) {
+    if (m_state->m_keptCalls.empty()) {
         return;
     }
     NoteDrawing();
-    if (m_keptList != 0 && m_keptCalls == m_listCalls && m_keptView == m_listView) {
-        glCallList(m_keptList);
+    if (m_state->m_keptList != 0 && m_state->m_keptCalls == m_state->m_listCalls &&
+        m_state->m_keptView == m_state->m_listView) {
+        glCallList(m_state->m_keptList);
         return;
     }
-    if (m_keptList == 0) {
-        m_keptList = glGenLists(1);
+    if (m_state->m_keptList == 0) {
+        m_state->m_keptList = glGenLists(1);
     }
-    if (m_keptList == 0) {
-        DrawCalls(m_keptCalls);  // no list to keep them in: drawn as they come
+    if (m_state->m_keptList == 0) {
+        DrawCalls(m_state->m_keptCalls);  // no list to keep them in: drawn as they come
         DrawCollectedShapes();
         return;
     }
-    glNewList(m_keptList, GL_COMPILE_AND_EXECUTE);
-    DrawCalls(m_keptCalls);
+    glNewList(m_state->m_keptList, GL_COMPILE_AND_EXECUTE);
+    DrawCalls(m_state->m_keptCalls);
     DrawCollectedShapes();
     glEndList();
-    m_listCalls.swap(m_keptCalls);
-    m_listView.swap(m_keptView);
-    m_keptRebuilt = true;
+    m_state->m_listCalls.swap(m_state->m_keptCalls);
+    m_state->m_listView.swap(m_state->m_keptView);
+    m_state->m_keptRebuilt = true;
 }
 
 void DebugDraw::DrawCalls(const std::vector<float>& calls) {
+    physics::OutsideRegions outside;
     std::vector<b2Vec2> points;
     for (size_t i = 0; i < calls.size();) {
         const float* call = &calls[i];
@@ -358,15 +380,16 @@ void DebugDraw::DrawCalls(const std::vector<float>& calls) {
 }
 
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     if (Keep(KeptKind::Polygon, color, vertices, std::max(vertexCount, 0))) {
         return;
     }
-    if (m_batch.IsCollecting()) {
-        BatchLoop(&m_batch, vertices, vertexCount, color);
-        m_batch.EndShape();
+    if (m_state->m_batch.IsCollecting()) {
+        BatchLoop(&m_state->m_batch, vertices, vertexCount, color);
+        m_state->m_batch.EndShape();
         return;
     }
     DrawPendingText();
@@ -375,19 +398,20 @@ void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2C
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     if (Keep(KeptKind::SolidPolygon, color, vertices, std::max(vertexCount, 0))) {
         return;
     }
-    if (m_batch.IsCollecting()) {
-        if (!m_batch.MayShow(&vertices[0].x, vertexCount)) {
+    if (m_state->m_batch.IsCollecting()) {
+        if (!m_state->m_batch.MayShow(&vertices[0].x, vertexCount)) {
             return;
         }
-        BatchFill(&m_batch, vertices, vertexCount, color);
-        BatchLoop(&m_batch, vertices, vertexCount, color);
-        m_batch.EndShape();
+        BatchFill(&m_state->m_batch, vertices, vertexCount, color);
+        BatchLoop(&m_state->m_batch, vertices, vertexCount, color);
+        m_state->m_batch.EndShape();
         return;
     }
     DrawPendingText();
@@ -395,7 +419,8 @@ void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, cons
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     if (Keep(KeptKind::Circle, color, &center, 1, radius)) {
@@ -408,7 +433,8 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
 
 void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
                                 const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     if (Keep(KeptKind::SolidCircle, color, &center, 1, radius, axis)) {
@@ -417,14 +443,14 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
     b2Vec2 vertices[k_circleSegments];
     CircleVertices(center, radius, vertices);
     const b2Vec2 rim = center + radius * axis;
-    if (m_batch.IsCollecting()) {
-        if (!m_batch.MayShow(&vertices[0].x, k_circleSegments)) {
+    if (m_state->m_batch.IsCollecting()) {
+        if (!m_state->m_batch.MayShow(&vertices[0].x, k_circleSegments)) {
             return;
         }
-        BatchFill(&m_batch, vertices, k_circleSegments, color);
-        BatchLoop(&m_batch, vertices, k_circleSegments, color);
-        BatchLine(&m_batch, center, rim, color);
-        m_batch.EndShape();
+        BatchFill(&m_state->m_batch, vertices, k_circleSegments, color);
+        BatchLoop(&m_state->m_batch, vertices, k_circleSegments, color);
+        BatchLine(&m_state->m_batch, center, rim, color);
+        m_state->m_batch.EndShape();
         return;
     }
     DrawPendingText();
@@ -437,15 +463,16 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 }
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     const b2Vec2 ends[2] = {p1, p2};
     if (Keep(KeptKind::Segment, color, ends, 2)) {
         return;
     }
-    if (m_batch.IsCollecting()) {
-        m_batch.AddSegment(Vertex(p1, color, 1.0f), Vertex(p2, color, 1.0f));
+    if (m_state->m_batch.IsCollecting()) {
+        m_state->m_batch.AddSegment(Vertex(p1, color, 1.0f), Vertex(p2, color, 1.0f));
         return;
     }
     DrawPendingText();
@@ -459,15 +486,16 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 
 void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, const b2Vec2& p2,
                                   const b2Color& colour2) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     const b2Vec2 ends[2] = {p1, p2};
     if (Keep(KeptKind::ShadedSegment, colour1, ends, 2, 0.0f, b2Vec2(0.0f, 0.0f), colour2)) {
         return;
     }
-    if (m_batch.IsCollecting()) {
-        m_batch.AddSegment(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
+    if (m_state->m_batch.IsCollecting()) {
+        m_state->m_batch.AddSegment(Vertex(p1, colour1, 1.0f), Vertex(p2, colour2, 1.0f));
         return;
     }
     DrawPendingText();
@@ -481,7 +509,8 @@ void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, cons
 }
 
 void DebugDraw::DrawTransform(const b2Transform& xf) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     const b2Vec2 p1 = xf.p;
@@ -492,10 +521,10 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
     if (Keep(KeptKind::Transform, red, &p1, 1, 0.0f, b2Vec2(xf.q.c, xf.q.s))) {
         return;
     }
-    if (m_batch.IsCollecting()) {
-        BatchLine(&m_batch, p1, xAxis, red);
-        BatchLine(&m_batch, p1, yAxis, green);
-        m_batch.EndShape();
+    if (m_state->m_batch.IsCollecting()) {
+        BatchLine(&m_state->m_batch, p1, xAxis, red);
+        BatchLine(&m_state->m_batch, p1, yAxis, green);
+        m_state->m_batch.EndShape();
         return;
     }
     DrawPendingText();
@@ -511,7 +540,8 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
 }
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     DrawBatchSoFar();
@@ -526,7 +556,8 @@ void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
 }
 
 void DebugDraw::DrawRoundPoint(const b2Vec2& p, float size, const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     StopRecording();
@@ -536,7 +567,8 @@ void DebugDraw::DrawRoundPoint(const b2Vec2& p, float size, const b2Color& color
 }
 
 void DebugDraw::DrawBlendedSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) {
-    if (m_discarding) {
+    physics::OutsideRegions outside;
+    if (m_state->m_discarding) {
         return;
     }
     DrawBatchSoFar();
@@ -553,6 +585,7 @@ void DebugDraw::DrawBlendedSegment(const b2Vec2& p1, const b2Vec2& p2, const b2C
 }
 
 void DebugDraw::DrawString(int x, int y, const char* format, ...) {
+    physics::OutsideRegions outside;
     // vsnprintf cuts longer text to the buffer and always terminates it.
     char buffer[k_textBufferSize];
     va_list args;
@@ -560,39 +593,41 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
 
-    if (m_textSink != nullptr) {
-        m_textSink->emplace_back(buffer);
+    if (m_state->m_textSink != nullptr) {
+        m_state->m_textSink->emplace_back(buffer);
     }
-    if (m_discarding || !CanDrawText()) {
+    if (m_state->m_discarding || !CanDrawText()) {
         return;
     }
     DrawBatchSoFar();
     render::FrameText().AddScreenText(x, y, buffer, {0.9f, 0.6f, 0.6f});
-    if (m_direct) {
+    if (m_state->m_direct) {
         NoteDrawing();
         render::FrameText().FlushAsBitmaps();
     }
 }
 
 void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
+    physics::OutsideRegions outside;
     char buffer[k_textBufferSize];
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
 
-    if (m_discarding || !CanDrawText()) {
+    if (m_state->m_discarding || !CanDrawText()) {
         return;
     }
     DrawBatchSoFar();
     render::FrameText().AddWorldText(p.x, p.y, buffer, {0.5f, 0.9f, 0.5f});
-    if (m_direct) {
+    if (m_state->m_direct) {
         NoteDrawing();
         render::FrameText().FlushAsBitmaps();
     }
 }
 
 void DebugDraw::DrawAABB(b2AABB* aabb, const b2Color& color) {
+    physics::OutsideRegions outside;
     const b2Vec2 corners[4] = {
         b2Vec2(aabb->lowerBound.x, aabb->lowerBound.y),
         b2Vec2(aabb->upperBound.x, aabb->lowerBound.y),

@@ -18,6 +18,7 @@
 // anything else that draws between the clear and a batch must not.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
     // Length in world units of the two axes drawn by DrawTransform.
     static constexpr float k_axisScale = 0.4f;
 
-    DebugDraw() = default;
+    DebugDraw();
     ~DebugDraw() override;
     DebugDraw(const DebugDraw&) = delete;
     DebugDraw& operator=(const DebugDraw&) = delete;
@@ -111,26 +112,26 @@ public:
     // Direct drawing: every call drawn as it comes, shape by shape, with no batch, no kept
     // layer and no kept picture, and text drawn at once as the toolkit's bitmaps: the drawer as it
     // was before it batched and kept anything, which benchmarks and pixel tests measure it against.
-    void SetDirectDrawing(bool direct) { m_direct = direct; }
+    void SetDirectDrawing(bool direct) { m_state->m_direct = direct; }
 
     // Discarding: every drawing call returns at once and draws nothing, for advancing a scene
     // without showing it (a replay up to a frame). Screen text still reaches the text sink.
     // Neither touches the kept picture.
-    void SetDiscarding(bool discard) { m_discarding = discard; }
-    bool Discarding() const { return m_discarding; }
+    void SetDiscarding(bool discard) { m_state->m_discarding = discard; }
+    bool Discarding() const { return m_state->m_discarding; }
 
     // Whether the last EndKeptLayer compiled its list anew (for tests and benchmarks).
-    bool KeptLayerWasRebuilt() const { return m_keptRebuilt; }
+    bool KeptLayerWasRebuilt() const { return m_state->m_keptRebuilt; }
 
     // Whether the last EndBatch showed the kept picture instead of drawing (for tests and
     // benchmarks).
-    bool KeptPictureWasShown() const { return m_pictureShown; }
+    bool KeptPictureWasShown() const { return m_state->m_pictureShown; }
 
     // Optional collection of the screen text lines (the DrawString with a pixel position):
     // every line drawn is also appended, as formatted, to `lines`. nullptr turns it off.
     // The caller keeps the vector alive while it is set. Text is collected even when
     // freeglut was never initialised (no window), in which case nothing is drawn for it.
-    void SetTextSink(std::vector<std::string>* lines) { m_textSink = lines; }
+    void SetTextSink(std::vector<std::string>* lines) { m_state->m_textSink = lines; }
 
 private:
     // Draws what the batch holds, after the text printed before it.
@@ -165,20 +166,29 @@ private:
     // everything recorded and collected so far is drawn, so that the call comes over it.
     void DrawBatchSoFar();
 
-    std::vector<std::string>* m_textSink = nullptr;
-    render::ShapeBatch m_batch;
+    // Everything the drawer keeps between calls lives outside every region, as the window's
+    // text layer and kept picture, which trade buffers with it, do: a scene built in a region
+    // and restored from a checkpoint leaves its drawer as the last frame drawn left it, and
+    // what the drawer caches is keyed by the calls themselves, so nothing of it goes stale.
+    // Each operation allocates outside any region for the same reason (and so does the GL
+    // driver it calls).
+    struct State {
+        std::vector<std::string>* m_textSink = nullptr;
+        render::ShapeBatch m_batch;
 
-    bool m_direct = false;
-    bool m_discarding = false;
-    bool m_keeping = false;
-    std::vector<float> m_keptCalls;  // this frame's: kind, colour, count, radius, axis, points
-    std::vector<float> m_listCalls;  // the calls the display list holds
-    std::vector<float> m_keptView;   // matrices, viewport and batching of this frame
-    std::vector<float> m_listView;   // and of the list
-    unsigned int m_keptList = 0;     // the display list's name; 0 until compiled
-    bool m_keptRebuilt = false;
+        bool m_direct = false;
+        bool m_discarding = false;
+        bool m_keeping = false;
+        std::vector<float> m_keptCalls;  // this frame's: kind, colour, count, radius, axis, points
+        std::vector<float> m_listCalls;  // the calls the display list holds
+        std::vector<float> m_keptView;   // matrices, viewport and batching of this frame
+        std::vector<float> m_listView;   // and of the list
+        unsigned int m_keptList = 0;     // the display list's name; 0 until compiled
+        bool m_keptRebuilt = false;
 
-    bool m_recording = false;  // the batch's calls are written into m_pictureKey
-    render::PictureKey m_pictureKey;
-    bool m_pictureShown = false;
+        bool m_recording = false;  // the batch's calls are written into m_pictureKey
+        render::PictureKey m_pictureKey;
+        bool m_pictureShown = false;
+    };
+    std::unique_ptr<State> m_state;
 };

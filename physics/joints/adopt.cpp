@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "physics/joints/solve.h"
+#include "physics/region.h"
 
 namespace physics::solve {
 
@@ -27,7 +28,8 @@ namespace {
 // destructor, which the library's DestroyJoint and DestroyBody run. A world's destructor
 // frees its joints' storage without running their destructors: the entries of a world
 // deleted whole stay until their addresses are adopted again (the allocator reuses freed
-// memory, so they do not pile up world after world).
+// memory, so they do not pile up world after world). A joint inside a region has its entry in
+// that region's own table, so that a checkpoint of the region holds it.
 struct SpringTable {
     std::mutex mutex;
     std::unordered_map<const b2Joint*, Spring> settings;
@@ -49,9 +51,20 @@ b2Joint* Restore(b2Joint* joint) {
     return made;
 }
 
-SpringTable& Springs() {
-    static SpringTable table;
-    return table;
+// The table of `joint`'s setting, and the region its entries are allocated in (nullptr: the
+// process's table, allocated outside every region).
+SpringTable& Springs(const b2Joint* joint, Region** region) {
+    *region = Region::Containing(joint);
+    if (*region == nullptr) {
+        static SpringTable table;
+        return table;
+    }
+    void*& root = (*region)->Root(RegionRoot::springTable);
+    if (root == nullptr) {
+        ActiveRegion inside(*region);
+        root = new SpringTable;
+    }
+    return *static_cast<SpringTable*>(root);
 }
 
 }  // namespace
@@ -112,21 +125,26 @@ b2Joint* RestoreLibrarySolve(b2Joint* joint) {
 }
 
 Spring SpringSetting(const b2Joint* joint) {
-    SpringTable& table = Springs();
+    Region* region = nullptr;
+    SpringTable& table = Springs(joint, &region);
     std::lock_guard<std::mutex> lock(table.mutex);
     auto found = table.settings.find(joint);
     return found != table.settings.end() ? found->second : Spring();
 }
 
 void SetSpringSetting(const b2Joint* joint, Spring spring) {
-    SpringTable& table = Springs();
+    Region* region = nullptr;
+    SpringTable& table = Springs(joint, &region);
+    ActiveRegion where(region);
     std::lock_guard<std::mutex> lock(table.mutex);
     // Frequency 0 is a rigid joint, whose damping ratio means nothing: it reads back as 0.
     table.settings[joint] = spring.frequencyHz > 0.0f ? spring : Spring();
 }
 
 void ForgetSpringSetting(const b2Joint* joint) {
-    SpringTable& table = Springs();
+    Region* region = nullptr;
+    SpringTable& table = Springs(joint, &region);
+    ActiveRegion where(region);
     std::lock_guard<std::mutex> lock(table.mutex);
     table.settings.erase(joint);
 }
