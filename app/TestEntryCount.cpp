@@ -5,14 +5,12 @@
 #include <cstring>
 #include <utility>
 
-TestEntry::TestEntry(const char* name, Test* (*create)()) : name(name) {
-    if (create != nullptr) {
-        this->create = [create]() { return std::unique_ptr<Test>(create()); };
+std::unique_ptr<Test> SceneFactory::operator()() const {
+    if (m_create != nullptr) {
+        return std::unique_ptr<Test>(m_create());
     }
+    return m_make != nullptr ? (*m_make)() : nullptr;
 }
-
-TestEntry::TestEntry(const char* name, SceneFactory create)
-    : name(name), create(std::move(create)) {}
 
 int CountTestEntries(const TestEntry* entries) {
     int count = 0;

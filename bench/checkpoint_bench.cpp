@@ -15,7 +15,7 @@ namespace {
 constexpr int k_frames = 3000;
 
 Test* CreateTumbler() {
-    return g_testEntries[FindTestEntry(g_testEntries, "Tumbler")].create();
+    return g_testEntries[FindTestEntry(g_testEntries, "Tumbler")].create().release();
 }
 
 void Run(Test* scene, int frames) {
@@ -47,7 +47,7 @@ void TumblerCheckpoint(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(checkpoint.Bytes());
     state.counters["liveBytes"] = static_cast<double>(tumbler.region.LiveBytes());
-    state.counters["bodies"] = tumbler.scene->m_world->GetBodyCount();
+    state.counters["bodies"] = tumbler.scene->World()->GetBodyCount();
 }
 
 void TumblerRestore(benchmark::State& state) {

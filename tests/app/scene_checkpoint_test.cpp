@@ -26,7 +26,7 @@ constexpr int k_framesAfter = 90;
 std::string Document(Test* scene) {
     physics::OutsideRegions outside;
     Veldrin writer(false);
-    return writer.writeToString(scene->m_world);
+    return writer.writeToString(scene->World());
 }
 
 // A bomb from a random point after the checkpoint: the generator's state is part of it.
@@ -45,9 +45,9 @@ void StepFrames(Test* scene, Settings* settings, int from, int count) {
 // A scene living in its own region; every call into it is made with the region active.
 class RegionScene {
 public:
-    explicit RegionScene(TestCreateFcn* create) {
+    explicit RegionScene(const SceneFactory& create) {
         physics::ActiveRegion active(&m_region);
-        m_scene = create();
+        m_scene = create().release();
         m_scene->DiscardDrawing(true);
     }
     ~RegionScene() { delete m_scene; }  // freed back into the region, which then goes
@@ -114,14 +114,14 @@ TEST_P(SceneCheckpointTest, RestoredItStepsOnAsItDidAndAsThePlainSceneDoes) {
     SceneCheckpoint checkpoint;
     checkpoint.Take(scene.Memory());
     const std::string atCheckpoint = Document(scene.Scene());
-    const int stepsAtCheckpoint = scene.Scene()->m_stepCount;
+    const int stepsAtCheckpoint = scene.Scene()->StepCount();
 
     scene.Step(k_framesBefore, k_framesAfter);
     const std::string first = Document(scene.Scene());
 
     checkpoint.Restore(&scene.Memory());
     EXPECT_EQ(scene.Scene(), address);
-    EXPECT_EQ(scene.Scene()->m_stepCount, stepsAtCheckpoint);
+    EXPECT_EQ(scene.Scene()->StepCount(), stepsAtCheckpoint);
     EXPECT_TRUE(Document(scene.Scene()) == atCheckpoint)
         << "the restore did not give back the world";
     scene.Step(k_framesBefore, k_framesAfter);
