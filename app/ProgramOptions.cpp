@@ -73,11 +73,16 @@ bool TakeStepBudget(const std::string& value, ProgramOptions* options, std::stri
     return true;
 }
 
+bool TakeCheckpointMemory(const std::string& value, ProgramOptions* options, std::string* error) {
+    return ParseCheckpointMemory(value, &options->checkpointBytes, error);
+}
+
 constexpr Option k_options[] = {
     {"--world", TakeWorld, nullptr},
     {"--record", TakeRecord, nullptr},
     {"--size", TakeSize, nullptr},
     {"--step-budget", TakeStepBudget, nullptr},
+    {"--checkpoint-memory", TakeCheckpointMemory, nullptr},
     {"--fresh", nullptr, &ProgramOptions::fresh},
 };
 constexpr size_t k_optionCount = sizeof k_options / sizeof k_options[0];
@@ -86,6 +91,9 @@ constexpr size_t k_optionCount = sizeof k_options / sizeof k_options[0];
 const char* ValueName(const Option& option) {
     if (option.take == TakeSize) {
         return "a size";
+    }
+    if (option.take == TakeCheckpointMemory) {
+        return "a number of megabytes";
     }
     return option.take == TakeStepBudget ? "a number of milliseconds" : "a file name";
 }
@@ -177,6 +185,10 @@ std::string ProgramUsage() {
            StepBudgetRange() + "; " + Number(Settings().stepBudgetMs) +
            " when not given);\n"
            "                 kept across restarts and scene switches\n"
+           "  --checkpoint-memory MB\n"
+           "                 what the checkpoints of going back in time may take, in\n"
+           "                 megabytes (512 when not given; 0: none, every move replays the\n"
+           "                 run from its start)\n"
            "  --fresh        start as the first time: the size, place, scene and drawing\n"
            "                 switches the last run left in the settings file are ignored\n"
            "  -h, --help     print this and exit\n"

@@ -2,7 +2,10 @@
 // window toolkit, which gets it unchanged.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "app/CheckpointMemory.h"
 
 struct ProgramOptions {
     std::string worldPath;   // --world FILE: run this JSON world document as a scene
@@ -10,18 +13,20 @@ struct ProgramOptions {
     int width = 0;           // --size WxH: the window's start size; 0 when not given
     int height = 0;
     float stepBudgetMs = 0.0f;  // --step-budget MS: the settings' step budget; 0 when not given
-    bool fresh = false;         // --fresh: ignore what the last run left in the settings file
-    bool help = false;          // --help or -h: print the usage and do nothing else
+    // --checkpoint-memory MB: what going back's checkpoints may take (0: none)
+    size_t checkpointBytes = k_defaultCheckpointBytes;
+    bool fresh = false;  // --fresh: ignore what the last run left in the settings file
+    bool help = false;   // --help or -h: print the usage and do nothing else
 };
 
 // The largest window side --size takes.
 constexpr int k_maxWindowSide = 16384;
 
 // Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record`, `--size`
-// and `--step-budget`; `--fresh`, `--help`) off argv, closing the gaps so that argv[0..*argc] is
-// what is left, in its order. Returns false with `error` for an option without its value, with a
-// value it cannot take, or given twice. With --help anywhere it returns true at once with `help`
-// set.
+// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--help`) off argv, closing the gaps so
+// that argv[0..*argc] is what is left, in its order. Returns false with `error` for an option
+// without its value, with a value it cannot take, or given twice. With --help anywhere it returns
+// true at once with `help` set.
 bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::string* error);
 
 // What --help prints: the program's own options, then where the other arguments go.

@@ -10,7 +10,10 @@ Shell::Shell(const TestEntry* entries, ShellWindow* window, int panelWidth)
     area = ComputeDrawingArea(width, height, panelWidth);
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+    const auto scene = InScene();
+    test.reset();
+}
 
 void Shell::SetStartRow(int row) {
     testIndex = row;
@@ -38,14 +41,43 @@ bool Shell::Start() {
     testIndex = std::max(std::min(testIndex, testCount - 1), 0);
     entry = entries + testIndex;
     testSelection = testIndex;
+    const auto scene = InScene();
     test = entry->create();
+    ++sceneGeneration;
     return true;
 }
 
 void Shell::RecreateScene() {
+    const auto scene = InScene();
     test.reset();  // the old scene goes before the new one is built, as a restart expects
     entry = entries + testIndex;
     test = entry->create();
+    ++sceneGeneration;
+}
+
+void Shell::SaveCheckpoint(ShellCheckpoint* checkpoint) const {
+    checkpoint->m_scene.Take(sceneMemory);
+    checkpoint->m_generation = sceneGeneration;
+    checkpoint->m_selection = testSelection;
+    checkpoint->m_settings = settings;
+    checkpoint->m_settingsHz = settingsHz;
+    checkpoint->m_run = run;
+    checkpoint->m_counters = physics::ReadNarrowPhaseCounters();
+}
+
+bool Shell::RestoreCheckpoint(const ShellCheckpoint& checkpoint) {
+    if (!CanRestore(checkpoint)) {
+        return false;
+    }
+    // The scene's memory comes back whole, at the same address: the scene alive now is the
+    // one it holds (no scene was built since), so the shell's pointer and row stay as they are.
+    checkpoint.m_scene.Restore(&sceneMemory);
+    testSelection = checkpoint.m_selection;
+    settings = checkpoint.m_settings;
+    settingsHz = checkpoint.m_settingsHz;
+    SetRun(checkpoint.m_run);
+    physics::WriteNarrowPhaseCounters(checkpoint.m_counters);
+    return true;
 }
 
 bool Shell::StepScene() {
@@ -57,7 +89,10 @@ bool Shell::StepScene() {
     settings.pause = run.pause;
     settings.singleStep = run.singleStep;
     settings.viewCenter = run.viewCenter;
-    test->StepFrame(&settings);
+    {
+        const auto scene = InScene();
+        test->StepFrame(&settings);
+    }
     frameTimes.step.Add(test->World()->GetProfile().step);
     // The step takes a single step (and clears it) and may follow a body with the view.
     run.pause = settings.pause;
@@ -116,6 +151,7 @@ void Shell::DrawHeldFrame() {
     if (test == nullptr) {
         return;
     }
+    const auto scene = InScene();
     DebugDraw* draw = test->WorldDraw();
     draw->SetFlags(DrawFlagsFromSettings(CurrentSettings()));
     draw->BeginBatch();
@@ -211,6 +247,7 @@ void Shell::RestartByKey() {
 
 void Shell::DropBomb() {
     if (test != nullptr) {
+        const auto scene = InScene();
         test->LaunchBomb();
     }
 }
@@ -249,6 +286,7 @@ void Shell::FitView() {
         return;
     }
     b2AABB bounds;
+    const auto scene = InScene();
     if (!test->ShownBounds(&bounds)) {
         return;
     }
@@ -282,6 +320,7 @@ void Shell::Keyboard(unsigned char key) {
     if (const ShellKey* own = FindKey(k_shellKeys, key)) {
         (this->*own->act)();
     } else if (test != nullptr) {
+        const auto scene = InScene();
         test->Keyboard(key);
     }
 }
@@ -303,6 +342,7 @@ void Shell::KeyboardUp(unsigned char key) {
         log->KeyUp(key);
     }
     if (test != nullptr) {
+        const auto scene = InScene();
         test->KeyboardUp(key);
     }
 }
@@ -404,6 +444,7 @@ void Shell::MouseDownAt(const b2Vec2& p, bool shift) {
     if (session::InputLog* log = Heard()) {
         log->MouseDown(p, shift);
     }
+    const auto scene = InScene();
     if (shift) {
         test->ShiftMouseDown(p);
     } else {
@@ -418,6 +459,7 @@ void Shell::MouseMoveTo(const b2Vec2& p) {
     if (session::InputLog* log = Heard()) {
         log->MouseMove(p);
     }
+    const auto scene = InScene();
     test->MouseMove(p);
 }
 
@@ -428,6 +470,7 @@ void Shell::MouseUpAt(const b2Vec2& p) {
     if (session::InputLog* log = Heard()) {
         log->MouseUp(p);
     }
+    const auto scene = InScene();
     test->MouseUp(p);
 }
 

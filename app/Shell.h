@@ -12,8 +12,10 @@
 #include "app/ProgramWindow.h"
 #include "app/TestEntries.h"
 #include "app/View.h"
+#include "framework/SceneCheckpoint.h"
 #include "framework/SettingsTable.h"
 #include "framework/Test.h"
+#include "physics/region.h"
 #include "session/RunHost.h"
 
 // What the shell needs from the window system.
@@ -83,6 +85,26 @@ constexpr int k_rightButton = 2;
 constexpr int k_buttonPressed = 0;
 constexpr int k_buttonReleased = 1;
 }  // namespace shellcodes
+
+// The shell's run as it stood between two frames: the scene bit for bit (its region and the
+// random state), which row it is, the settings, the run state and the library's counters.
+// The view is the user's and stays out of it. It can be restored only while the scene it
+// holds is the one alive: a restart or a switch since then destroyed what the scene's drawer
+// keeps outside the region.
+class ShellCheckpoint {
+public:
+    size_t Bytes() const { return m_scene.Bytes() + sizeof(*this); }
+
+private:
+    friend class Shell;
+    SceneCheckpoint m_scene;
+    int m_generation = -1;
+    int m_selection = 0;
+    Settings m_settings;
+    float m_settingsHz = 0.0f;
+    session::RunState m_run;
+    physics::NarrowPhaseCounters m_counters{};
+};
 
 // The view a list-box switch and Home return to.
 constexpr float k_startViewZoom = 1.0f;
@@ -176,6 +198,15 @@ public:
     session::RunState Run() const override { return run; }
     void SetRun(const session::RunState& state) override;
 
+    // --- Checkpoints: the run kept between frames and put back ---
+    void SaveCheckpoint(ShellCheckpoint* checkpoint) const;  // reuses its buffers
+    // Puts the run back as it stood; false, and nothing changes, when the scene it holds is
+    // no longer the one alive.
+    bool RestoreCheckpoint(const ShellCheckpoint& checkpoint);
+    bool CanRestore(const ShellCheckpoint& checkpoint) const {
+        return checkpoint.m_generation == sceneGeneration && test != nullptr;
+    }
+
     // --- The view ---
     float ViewZoom() const { return viewZoom; }
     void SetView(const b2Vec2& center, float zoom);  // and the projection follows
@@ -215,6 +246,9 @@ private:
     void SwitchToSelection();
 
     void RecreateScene();
+    // Every call into the scene is made with the scene's region active, so that all it
+    // allocates lives there and a checkpoint holds all of it.
+    physics::ActiveRegion InScene() { return physics::ActiveRegion(&sceneMemory); }
     // The log, while it hears; null otherwise.
     session::InputLog* Heard() const { return inputsHeard ? inputLog : nullptr; }
 
@@ -226,7 +260,9 @@ private:
     int testIndex = 0;
     int testCount = 0;
     const TestEntry* entry = nullptr;
+    physics::Region sceneMemory;  // before the scene, which lives in it
     std::unique_ptr<Test> test;
+    int sceneGeneration = 0;  // counts the scenes built
     float viewZoom = k_startViewZoom;
     int width = k_defaultWindowWidth;
     int height = k_defaultWindowHeight;

@@ -27,13 +27,15 @@ bool ActsOnTheRun(const session::ScriptEvent& event) {
     }
 }
 
-TimeControls::TimeControls(Shell* shell)
+TimeControls::TimeControls(Shell* shell, size_t checkpointBudgetBytes)
     : m_shell(shell),
+      m_checkpoints(checkpointBudgetBytes),
       m_startSettings(shell->CurrentSettings()),
       m_startRun(shell->Run()),
       m_startRow(shell->Row()),
       m_startCounters(physics::ReadNarrowPhaseCounters()) {
     m_shell->SetStepBackRequests(this);
+    m_checkpoints.Offer(0, *m_shell);
 }
 
 TimeControls::~TimeControls() {
@@ -93,6 +95,14 @@ void TimeControls::Frame(FrameStages* stages) {
     FramePlan plan;
     plan.steps = StepsThisFrame();
     m_shell->Frame(&live, plan);
+    if (plan.steps > 0) {
+        DropCheckpointsPastNewest();
+        m_checkpoints.Offer(m_timeline.Calls(), *m_shell);
+    }
+}
+
+void TimeControls::DropCheckpointsPastNewest() {
+    m_checkpoints.DropAfter(m_timeline.NewestCalls());
 }
 
 void TimeControls::Record(const session::ScriptEvent& event) {
@@ -109,6 +119,7 @@ void TimeControls::Record(const session::ScriptEvent& event) {
         }
     }
     m_timeline.Record(event);
+    DropCheckpointsPastNewest();
 }
 
 bool TimeControls::Replay(int step) {
@@ -208,6 +219,19 @@ bool TimeControls::PerformRequest() {
     const int frame = m_requested;
     m_requested = -1;
     return GoTo(frame);
+}
+
+int TimeControls::RestoreBetween(int after, int upTo) {
+    const int restored = m_checkpoints.RestoreBetween(after, upTo, m_shell);
+    if (restored > after || after >= 0) {
+        return restored;
+    }
+    RebuildStart();
+    return 0;
+}
+
+void TimeControls::Replayed(int calls) {
+    m_checkpoints.Offer(calls, *m_shell);
 }
 
 void TimeControls::RebuildStart() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/Checkpoints.h"
 #include "app/Shell.h"
 #include "framework/Settings.h"
 #include "physics/physics.h"
@@ -18,7 +19,10 @@ class TimeControls : public session::TimelineHost, public StepBackRequests {
 public:
     // The time line starts at the shell's scene as it stands now, which must be freshly built;
     // Backspace and "Step Back" ask these time controls from now on.
-    explicit TimeControls(Shell* shell);
+    // Checkpoints take at most `checkpointBudgetBytes` (0: none, every move replays from the
+    // start).
+    explicit TimeControls(Shell* shell,
+                          size_t checkpointBudgetBytes = CheckpointStore::k_defaultBudgetBytes);
     ~TimeControls() override;
     TimeControls(const TimeControls&) = delete;
     TimeControls& operator=(const TimeControls&) = delete;
@@ -50,6 +54,11 @@ public:
     bool PerformRequest();
     bool HasRequest() const { return m_requested >= 0; }
 
+    // Calls of the scene's step between checkpoints near the newest place (tests take one
+    // every call).
+    void SetCheckpointSpacing(int calls) { m_checkpoints.SetSpacing(calls); }
+    const CheckpointStore& Checkpoints() const { return m_checkpoints; }
+
     int CurrentStep() const { return m_timeline.Current(); }
     int NewestStep() const { return m_timeline.Newest(); }
     bool Held() const { return m_timeline.Held(); }
@@ -64,16 +73,22 @@ public:
     std::function<void(const session::ScriptEvent&)> moveRequested;
 
     // session::TimelineHost
-    void RebuildStart() override;
+    int RestoreBetween(int after, int upTo) override;
+    void Replayed(int calls) override;
     void DeliverEvent(const session::ScriptEvent& event) override;
     void StepFrame(bool draw) override;
 
 private:
     bool Replay(int step);
+    // The scene and the run's state as at step 0, built anew.
+    void RebuildStart();
+    // The time line took another future: the checkpoints past it go.
+    void DropCheckpointsPastNewest();
     int StepsThisFrame();
 
     Shell* m_shell;
     session::Timeline m_timeline;
+    CheckpointStore m_checkpoints;
     session::SpeedPacer m_pacer;
     // The run's state at step 0.
     Settings m_startSettings;

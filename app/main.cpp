@@ -436,7 +436,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
     }
-    static TimeControls timeLine(shell);
+    static TimeControls timeLine(shell, options.checkpointBytes);
     timeControls = &timeLine;
     static session::InputRecorder inputRecorder;
     inputRecorder.eventRecorded = [](const session::ScriptEvent& event) {

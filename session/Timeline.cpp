@@ -39,17 +39,26 @@ int Timeline::CallsAt(int place) const {
     return place < Newest() ? m_stepCalls[static_cast<size_t>(place)] - 1 : m_newestCalls;
 }
 
+void Timeline::StandAfter(int calls) {
+    m_calls = calls;
+    m_current = static_cast<int>(std::upper_bound(m_stepCalls.begin(), m_stepCalls.end(), calls) -
+                                 m_stepCalls.begin());
+}
+
 bool Timeline::GoTo(int place, TimelineHost& host,
                     const std::function<bool(int done, int total)>& keepGoing) {
-    host.RebuildStart();
-    m_calls = 0;
-    m_current = 0;
+    const int wanted = std::max(0, std::min(place, Newest()));
+    StandAfter(std::max(0, host.RestoreBetween(-1, CallsAt(wanted))));
     m_held = true;
     return ReplayTo(place, host, keepGoing);
 }
 
 bool Timeline::GoOnTo(int place, TimelineHost& host,
                       const std::function<bool(int done, int total)>& keepGoing) {
+    const int wanted = std::max(0, std::min(place, Newest()));
+    if (CallsAt(wanted) > m_calls) {
+        StandAfter(host.RestoreBetween(m_calls, CallsAt(wanted)));
+    }
     m_held = true;
     return ReplayTo(place, host, keepGoing);
 }
@@ -74,6 +83,7 @@ bool Timeline::ReplayTo(int place, TimelineHost& host,
         if (m_current < Newest() && m_stepCalls[static_cast<size_t>(m_current)] == calling) {
             ++m_current;
         }
+        host.Replayed(m_calls);
         if (keepGoing && m_calls < target && !keepGoing(m_calls, target)) {
             return false;
         }

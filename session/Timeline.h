@@ -23,11 +23,16 @@ namespace session {
 class TimelineHost {
 public:
     virtual ~TimelineHost() = default;
-    // The scene and the run's state (settings, row, random numbers) as at place 0.
-    virtual void RebuildStart() = 0;
+    // Puts the run back as it stood after a number of calls of the scene's step above
+    // `after` and at most `upTo`, as late as it can (a checkpoint), and returns that number;
+    // returns `after` and changes nothing when it cannot. With `after` -1 it must: at least
+    // the scene and the run's state (settings, row, random numbers) as at place 0, calls 0.
+    virtual int RestoreBetween(int after, int upTo) = 0;
     virtual void DeliverEvent(const ScriptEvent& event) = 0;
     // One step of the scene; `draw` false discards what it draws.
     virtual void StepFrame(bool draw) = 0;
+    // After each call of a replay, with the calls of the scene's step made so far.
+    virtual void Replayed(int /*calls*/) {}
 };
 
 class Timeline {
@@ -37,6 +42,9 @@ public:
     int Newest() const { return static_cast<int>(m_stepCalls.size()); }
     // After a move in time, until an input or a step lets the run go on from there.
     bool Held() const { return m_held; }
+    // The calls of the scene's step the run stands after, and those of the newest place.
+    int Calls() const { return m_calls; }
+    int NewestCalls() const { return m_newestCalls; }
 
     // An input that arrived before the next call of the scene's step. Behind the newest place
     // it starts a new future: the recorded one is dropped.
@@ -44,15 +52,17 @@ public:
     // The scene's step was called live; `advanced` false for a call taken while paused.
     void Stepped(bool advanced = true);
 
-    // Replays from place 0 to `place` (held to [0, Newest()]): the calls before the last
+    // Replays to `place` (held to [0, Newest()]) from place 0, or from the latest checkpoint
+    // before it the host can restore: the calls before the last
     // discard their drawing, the last one draws. `keepGoing(done, total)` is asked after every
     // call but the last, with the calls done and to do; returning false stops the replay
     // there, which leaves the run at the place it reached. Returns whether `place` was
     // reached. The run is held afterwards.
     bool GoTo(int place, TimelineHost& host,
               const std::function<bool(int done, int total)>& keepGoing = nullptr);
-    // The same for a later place, replaying on from the one held at, without building the
-    // scene anew: the host must have put the run back as the replay left it.
+    // The same for a later place, replaying on from the one held at (or from a checkpoint
+    // between the two) without building the scene anew: the host must have put the run back
+    // as the replay left it.
     bool GoOnTo(int place, TimelineHost& host,
                 const std::function<bool(int done, int total)>& keepGoing = nullptr);
 
@@ -64,6 +74,8 @@ private:
     int CallsAt(int place) const;
     bool ReplayTo(int place, TimelineHost& host,
                   const std::function<bool(int done, int total)>& keepGoing);
+    // The run put back after `calls` calls: the place those end.
+    void StandAfter(int calls);
 
     // In call order; ScriptEvent::frame is the call (from 1) the input came before.
     std::vector<ScriptEvent> m_events;

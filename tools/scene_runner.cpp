@@ -89,6 +89,7 @@ int RunOne(const runner::Options& options) {
         return Fail(error);
     }
     request.frames = options.frames;
+    request.checkpointBytes = options.checkpointBytes;
     request.textFrame = options.textFrame;
     request.dumps = options.dumps;
     for (const session::ScriptEvent& event : request.events) {

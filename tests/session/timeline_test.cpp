@@ -16,7 +16,14 @@ using session::ScriptEvent;
 // Writes down what the replay asks for: "start", "key a" for an input, "step" or "draw".
 class ListingHost : public session::TimelineHost {
 public:
-    void RebuildStart() override { calls.push_back("start"); }
+    // No checkpoints: every move starts from the scene as built.
+    int RestoreBetween(int after, int) override {
+        if (after >= 0) {
+            return after;
+        }
+        calls.push_back("start");
+        return 0;
+    }
     void DeliverEvent(const ScriptEvent& event) override {
         calls.push_back(std::string("key ") + static_cast<char>(event.key));
     }

@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include "app/TestEntries.h"
 #include "framework/Test.h"
@@ -33,16 +34,33 @@ const char* const k_input =
     "88 key p\n"
     "90 set hz 60\n";
 
+// How going back finds the place before it replays: from checkpoints taken every call of the
+// scene's step, from those at the default spacing, or from the start with none.
+struct Checkpointing {
+    const char* name;
+    size_t bytes;
+    int spacing;  // 0: the default
+};
+const Checkpointing k_checkpointings[] = {
+    {"EveryCall", k_defaultCheckpointBytes, 1},
+    {"DefaultSpacing", k_defaultCheckpointBytes, 0},
+    {"None", 0, 0},
+};
+const Checkpointing& k_defaultCheckpointing = k_checkpointings[1];
+
 // Runs the catalogue row with the script for `frames` frames, showing `seeFrame` the scene
 // after every frame; the status lines of frame `textFrame` go into `lines`, when given.
 void RunWatching(int row, const std::string& script, int frames,
                  const std::function<void(int frame, ::Test* scene)>& seeFrame, int textFrame = 0,
-                 std::vector<std::string>* lines = nullptr) {
+                 std::vector<std::string>* lines = nullptr,
+                 const Checkpointing& checkpoints = k_defaultCheckpointing) {
     runner::RunRequest request;
     request.entries = g_testEntries;
     request.row = row;
     request.frames = frames;
     request.textFrame = textFrame;
+    request.checkpointBytes = checkpoints.bytes;
+    request.checkpointSpacing = checkpoints.spacing;
     std::string error;
     EXPECT_TRUE(session::ParseScript(script, &request.events, &error)) << error;
     request.afterFrame = [&](int frame, int, ::Test* scene) {
@@ -60,7 +78,8 @@ void RunWatching(int row, const std::string& script, int frames,
 // `textFrame` into `lines`, when given.
 std::map<int, std::string> WorldsAt(int row, const std::string& script, int frames,
                                     const std::vector<int>& wanted, int textFrame = 0,
-                                    std::vector<std::string>* lines = nullptr) {
+                                    std::vector<std::string>* lines = nullptr,
+                                    const Checkpointing& checkpoints = k_defaultCheckpointing) {
     std::map<int, std::string> worlds;
     RunWatching(
         row, script, frames,
@@ -71,7 +90,7 @@ std::map<int, std::string> WorldsAt(int row, const std::string& script, int fram
                 }
             }
         },
-        textFrame, lines);
+        textFrame, lines, checkpoints);
     return worlds;
 }
 
@@ -85,10 +104,12 @@ std::vector<std::string> WithoutClockTimes(std::vector<std::string> lines) {
     return lines;
 }
 
-class EveryScene : public testing::TestWithParam<int> {};
+// A catalogue row, and the index of its way of going back in k_checkpointings.
+class EveryScene : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(EveryScene, GoingBackGivesThatFramesWorldAndForwardTheLaterOne) {
-    const int row = GetParam();
+    const int row = std::get<0>(GetParam());
+    const Checkpointing& checkpoints = k_checkpointings[std::get<1>(GetParam())];
     std::vector<std::string> plainLines;
     const std::map<int, std::string> plain =
         WorldsAt(row, k_input, 121, {53, 120, 121}, 121, &plainLines);
@@ -100,7 +121,7 @@ TEST_P(EveryScene, GoingBackGivesThatFramesWorldAndForwardTheLaterOne) {
         std::string(k_input) + "121 back 60\n122 timeline 113\n123 key p\n";
     std::vector<std::string> travelledLines;
     const std::map<int, std::string> travelled =
-        WorldsAt(row, travelledScript, 123, {121, 122, 123}, 123, &travelledLines);
+        WorldsAt(row, travelledScript, 123, {121, 122, 123}, 123, &travelledLines, checkpoints);
     ASSERT_EQ(plain.size(), 3u);
     ASSERT_EQ(travelled.size(), 3u);
     EXPECT_TRUE(travelled.at(121) == plain.at(53)) << "back 60 steps from frame 120";
@@ -110,15 +131,18 @@ TEST_P(EveryScene, GoingBackGivesThatFramesWorldAndForwardTheLaterOne) {
         << "the status lines of the step after frame 120";
 }
 
-std::string SceneName(const testing::TestParamInfo<int>& info) {
+std::string SceneName(const testing::TestParamInfo<std::tuple<int, int>>& info) {
+    const int row = std::get<0>(info.param);
     std::string name;
-    for (const char* c = g_testEntries[info.param].name; *c != '\0'; ++c) {
+    for (const char* c = g_testEntries[row].name; *c != '\0'; ++c) {
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     }
-    return std::to_string(info.param) + "_" + name;
+    return std::to_string(row) + "_" + name + "_" + k_checkpointings[std::get<1>(info.param)].name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScene, testing::Range(0, CountTestEntries(g_testEntries)),
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryScene,
+                         testing::Combine(testing::Range(0, CountTestEntries(g_testEntries)),
+                                          testing::Range(0, 3)),
                          SceneName);
 
 // Going back, then on with new input: the recorded future is gone, and the run is the one

@@ -39,6 +39,10 @@ const char* const k_usage =
     "  --text FRAME        print the status text lines drawn in that frame\n"
     "  --dump FRAME:PATH   write the world as a JSON scene document to PATH after that\n"
     "                      frame (0: as the scene built it) (repeatable)\n"
+    "  --checkpoint-memory MB\n"
+    "                      what the checkpoints of going back (a script's back and\n"
+    "                      timeline) may take, in megabytes (512; 0: none, every move\n"
+    "                      replays the run from its start)\n"
     "  --all               run every scene for N frames and print one row per scene;\n"
     "                      each scene runs in its own process, and the exit status is\n"
     "                      non-zero if any of them crashed\n"
@@ -69,6 +73,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
     bool haveScript = false;
     bool haveText = false;
     bool haveSoak = false;
+    bool haveCheckpointMemory = false;
     long long textFrame = 0;
     std::vector<std::pair<long long, std::string>> dumps;
 
@@ -182,6 +187,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             if (!session::ParseInt(value, 1, k_maxFrames, &textFrame)) {
                 *error = "--text takes a frame number from 1 to " + std::to_string(k_maxFrames) +
                          ", not \"" + value + "\"";
+                return false;
+            }
+        } else if (option == "--checkpoint-memory") {
+            if (!once(&haveCheckpointMemory) || !takesValue()) {
+                return false;
+            }
+            if (!ParseCheckpointMemory(value, &parsed.checkpointBytes, error)) {
                 return false;
             }
         } else if (option == "--soak") {

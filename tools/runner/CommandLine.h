@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckpointMemory.h"
 #include "session/SettingFields.h"
 
 namespace runner {
@@ -25,6 +26,7 @@ struct Options {
     std::string scriptPath;
     int textFrame = 0;  // 0: no --text
     std::vector<DumpRequest> dumps;
+    size_t checkpointBytes = k_defaultCheckpointBytes;  // --checkpoint-memory MB
     bool soak = false;  // --soak: random input from soakSeed instead of a script
     uint32_t soakSeed = 0;
 };

@@ -109,7 +109,10 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         session::ApplySetting(change, shell);
     }
     shell.Resize(k_defaultWindowWidth, k_defaultWindowHeight);
-    TimeControls time(&shell);
+    TimeControls time(&shell, request.checkpointBytes);
+    if (request.checkpointSpacing > 0) {
+        time.SetCheckpointSpacing(request.checkpointSpacing);
+    }
 
     for (const DumpRequest& dump : request.dumps) {
         if (dump.frame == 0 && !DumpWorld(shell.Scene()->World(), dump.path, error)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckpointMemory.h"
 #include "framework/Random.h"
 #include "session/Script.h"
 #include "session/SettingFields.h"
@@ -23,11 +24,13 @@ struct RunRequest {
     const TestEntry* entries = nullptr;
     int row = 0;
     int frames = 600;
-    std::vector<session::SettingChange> settings;  // applied before the first frame
-    std::vector<session::ScriptEvent> events;      // ordered by frame
-    uint32_t randomSeed = k_defaultSceneSeed;      // every scene of the run starts from it
-    bool discardDrawing = false;                   // the scene's drawing goes nowhere
-    int textFrame = 0;                             // 0: collect no text
+    std::vector<session::SettingChange> settings;       // applied before the first frame
+    std::vector<session::ScriptEvent> events;           // ordered by frame
+    uint32_t randomSeed = k_defaultSceneSeed;           // every scene of the run starts from it
+    bool discardDrawing = false;                        // the scene's drawing goes nowhere
+    size_t checkpointBytes = k_defaultCheckpointBytes;  // going back's budget (0: none)
+    int checkpointSpacing = 0;  // calls between checkpoints near the newest (0: the default)
+    int textFrame = 0;          // 0: collect no text
     std::vector<DumpRequest> dumps;
     // Called after every frame with the number of events delivered so far and the running
     // scene; returning false ends the run there.
