@@ -71,9 +71,12 @@ void PanelInput::SetButton(int button, bool down) {
         io.MouseDown[button] = true;
         m_buttonSeen[button] = false;
         m_buttonReleasePending[button] = false;
-    } else if (m_buttonSeen[button]) {
+    } else if (m_buttonSeen[button] && !m_draggedSinceFrame) {
         io.MouseDown[button] = false;
     } else {
+        // A frame must see the press, and the last place a drag went to with the button still
+        // down, or a slider dragged and let go between two frames stops short of where it
+        // was let go.
         m_buttonReleasePending[button] = true;
     }
 }
@@ -94,6 +97,7 @@ bool PanelInput::MouseButton(int button, int state, int x, int y, const DrawingA
 
 bool PanelInput::MouseMotion(int x, int y) {
     ImGui::GetIO().MousePos = ImVec2(float(x), float(y));
+    m_draggedSinceFrame = true;
     // Motion with a button held: the scene follows it only if it owns a held button.
     for (int button = 0; button < k_buttons; ++button) {
         if (ImGui::GetIO().MouseDown[button] && m_buttonToScene[button]) {
@@ -142,6 +146,7 @@ void PanelInput::SetKey(int slot, bool down, int modifiers) {
 
 bool PanelInput::RouteKey(const int* slots, int count, bool down, int modifiers, bool overPanel) {
     ImGuiIO& io = ImGui::GetIO();
+    const int first = count > 0 && slots[0] >= 0 && slots[0] < k_keys ? slots[0] : -1;
     if (!down) {
         // ImGui hears the release of every key it heard go down, wherever the pointer is now.
         for (int i = 0; i < count; ++i) {
@@ -149,19 +154,29 @@ bool PanelInput::RouteKey(const int* slots, int count, bool down, int modifiers,
                 SetKey(slots[i], false, modifiers);
             }
         }
-        return true;
+        // The shell hears the release of a key whose press it heard (or that went down before
+        // the program saw it), never of one typed into a field alone.
+        const bool toShell = first < 0 || m_keyPress[first] != KeyPress::PanelOnly;
+        if (first >= 0) {
+            m_keyPress[first] = KeyPress::Unknown;
+        }
+        return toShell;
     }
+    bool toShell = true;
     if (!overPanel) {
         if (io.WantTextInput) {
             m_endEdit = true;
         }
-        return true;
+    } else {
+        toShell = !PanelWantsKeyboard();
+        for (int i = 0; i < count; ++i) {
+            SetKey(slots[i], true, modifiers);
+        }
     }
-    const bool toPanel = PanelWantsKeyboard();
-    for (int i = 0; i < count; ++i) {
-        SetKey(slots[i], true, modifiers);
+    if (first >= 0) {
+        m_keyPress[first] = toShell ? KeyPress::Shell : KeyPress::PanelOnly;
     }
-    return !toPanel;
+    return toShell;
 }
 
 bool PanelInput::Key(unsigned char key, bool down, int modifiers, int x, const DrawingArea& area) {
@@ -189,6 +204,7 @@ void PanelInput::FrameStarted() {
 
 void PanelInput::FrameDone() {
     ImGuiIO& io = ImGui::GetIO();
+    m_draggedSinceFrame = false;
     for (int button = 0; button < k_buttons; ++button) {
         m_buttonSeen[button] = true;
         if (m_buttonReleasePending[button]) {

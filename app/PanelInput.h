@@ -11,8 +11,9 @@
 //
 // Keys follow the pointer: a key pressed over the drawing area goes to the shell and the scene
 // and ends any edit of a panel field (the field keeps what was typed); over the panel it goes
-// to the panel too, and to the shell unless a field is being edited. Every key release goes to
-// the shell, so a scene never misses the end of a held key.
+// to the panel too, and to the shell unless a field is being edited. A key's release goes where
+// its press went: to the shell, so a scene never misses the end of a held key, unless the key
+// was typed into a field alone.
 #pragma once
 
 #include "app/View.h"
@@ -55,5 +56,9 @@ private:
     bool m_buttonReleasePending[k_buttons] = {};
     bool m_keySeen[k_keys] = {};
     bool m_keyReleasePending[k_keys] = {};
-    bool m_endEdit = false;  // a key went to the scene while a field was being edited
+    bool m_endEdit = false;            // a key went to the scene while a field was being edited
+    bool m_draggedSinceFrame = false;  // the pointer moved since the last frame
+    // Where each key's last press went, for its release.
+    enum class KeyPress : unsigned char { Unknown, Shell, PanelOnly };
+    KeyPress m_keyPress[k_keys] = {};
 };

@@ -149,6 +149,14 @@ bool TimeControls::Replay(int step) {
         ReplayedFrame stages(*m_shell, replayDrawn);
         m_shell->Frame(&stages, held);
     }
+    if (!reached && moveRequested) {
+        // Stopped on the way (the program ends meanwhile): the recording goes on from where
+        // the run stands, as a move there.
+        session::ScriptEvent there;
+        there.kind = session::EventKind::Timeline;
+        there.amount = m_timeline.Current();
+        moveRequested(there);
+    }
     m_replayed = m_shell->Run();
     session::RunState held = m_replayed;
     held.pause = 1;

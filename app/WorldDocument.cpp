@@ -35,17 +35,18 @@ b2Body* GroundOf(b2World* world) {
 namespace {
 
 // One read, from the file or from a document's text: the reader's lines are kept for the
-// status text (skip lines, also on standard error) or as the reason there is no world. With
-// a world, they go to standard output as well, where the serializer's messages belong; without
-// one, the caller reports why.
+// status text (skip lines) or as the reason there is no world. Told, with a world, they go to
+// standard output as well, where the serializer's messages belong, and the skip lines to
+// standard error; without one, the caller reports why.
 template <typename ReadFcn>
-WorldDocumentRead ReadWith(const std::string& path, ReadFcn read) {
+WorldDocumentRead ReadWith(const std::string& path, bool tell, ReadFcn read) {
     WorldDocumentRead result;
     std::ostringstream captured;
     Veldrin veldrin(true);
     veldrin.setMessageStream(&captured);
     result.world = read(veldrin);
-    if (result.world != nullptr) {
+    tell = tell && result.world != nullptr;
+    if (tell) {
         std::cout << captured.str() << std::flush;
     }
 
@@ -55,7 +56,7 @@ WorldDocumentRead ReadWith(const std::string& path, ReadFcn read) {
     while (std::getline(output, line)) {
         if (StartsWith(line, "Skipped") || StartsWith(line, "Ignored")) {
             result.lines.push_back(line);
-            if (result.world != nullptr) {
+            if (tell) {
                 std::cerr << line << '\n';  // the scene shows only the first few
             }
         }
@@ -69,7 +70,7 @@ WorldDocumentRead ReadWith(const std::string& path, ReadFcn read) {
 
 }  // namespace
 
-WorldDocumentRead ReadWorldDocument(const std::string& path, std::string* text) {
+WorldDocumentRead ReadWorldDocument(const std::string& path, std::string* text, bool tell) {
     // A device or a FIFO is the reader's to judge: it opens one without waiting for a writer.
     const std::string unreadable = UnreadableReason(path);
     if (!unreadable.empty()) {
@@ -77,7 +78,7 @@ WorldDocumentRead ReadWorldDocument(const std::string& path, std::string* text) 
         result.error = unreadable;
         return result;
     }
-    return ReadWith(path,
+    return ReadWith(path, tell,
                     [&](Veldrin& veldrin) { return veldrin.readFromFile(path.c_str(), text); });
 }
 
@@ -91,26 +92,19 @@ WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> 
     }
 }
 
-WorldDocumentSource::WorldDocumentSource(const std::string& path)
-    : m_path(path), m_firstRead(ReadWorldDocument(path, &m_text)) {
+WorldDocumentSource::WorldDocumentSource(const std::string& path) : m_path(path) {
+    // A first read, quietly, to know whether the file gives a world and to keep its text; the
+    // world itself is made anew by every scene, in the memory the scene lives in.
+    WorldDocumentRead read = ReadWorldDocument(path, &m_text, false);
+    delete read.world;
+    m_error = read.error;
     const size_t slash = path.find_last_of('/');
     m_name = slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
 }
 
-WorldDocumentSource::~WorldDocumentSource() {
-    delete m_firstRead.world;  // a read no scene took
-}
-
 std::unique_ptr<Test> WorldDocumentSource::CreateScene() {
-    WorldDocumentRead read;
-    if (!m_firstReadTaken) {
-        read = std::move(m_firstRead);
-        m_firstRead.world = nullptr;  // the scene owns its world now
-        m_firstReadTaken = true;
-    } else {
-        read = ReadWith(
-            m_path, [this](Veldrin& veldrin) { return veldrin.readFromString(m_text, m_path); });
-    }
+    WorldDocumentRead read = ReadWith(
+        m_path, true, [this](Veldrin& veldrin) { return veldrin.readFromString(m_text, m_path); });
     if (read.world == nullptr) {
         read.world = new b2World(b2Vec2(0.0f, 0.0f));
         std::istringstream reason(read.error);

@@ -18,9 +18,10 @@ struct WorldDocumentRead {
 };
 
 // Reads the document at `path`, keeping its text in `text` when it gives a world (and `text`
-// is given). The reader's skip lines go to standard error when there is a world; nothing goes
-// to standard output.
-WorldDocumentRead ReadWorldDocument(const std::string& path, std::string* text = nullptr);
+// is given). Told, the reader's messages go to standard output and its skip lines to standard
+// error when there is a world.
+WorldDocumentRead ReadWorldDocument(const std::string& path, std::string* text = nullptr,
+                                    bool tell = true);
 
 class WorldDocumentScene : public Test {
 public:
@@ -37,10 +38,10 @@ public:
     std::string m_moreLinesText;  // empty when all are shown
 };
 
-// What the world row's scenes are made from: the document's text, read from the file once,
-// the row's name (the file's), and the first read, kept for the row's first scene. Every
-// later scene (a restart, a move in time) is built from the text kept, never from the file
-// again, so that a file changed or deleted meanwhile changes nothing.
+// What the world row's scenes are made from: the document's text, read from the file once, and
+// the row's name (the file's). Every scene (the first, a restart, a move in time) is built
+// from the text kept, never from the file again, so that a file changed or deleted meanwhile
+// changes nothing.
 class WorldDocumentSource {
 public:
     // Reads the document at `path` now. Without a world, Error() has the reason.
@@ -49,14 +50,12 @@ public:
     const std::string& Path() const { return m_path; }
     const std::string& Name() const { return m_name; }
     bool HasWorld() const { return !m_text.empty(); }
-    const std::string& Error() const { return m_firstRead.error; }
+    const std::string& Error() const { return m_error; }
     const std::string& Text() const { return m_text; }  // the document as read
 
-    // The scene of the document: the first read for the first scene, the text read again for
-    // every later one.
+    // The scene of the document, read from the text kept.
     std::unique_ptr<Test> CreateScene();
 
-    ~WorldDocumentSource();
     WorldDocumentSource(const WorldDocumentSource&) = delete;
     WorldDocumentSource& operator=(const WorldDocumentSource&) = delete;
 
@@ -64,8 +63,7 @@ private:
     std::string m_path;
     std::string m_name;
     std::string m_text;
-    WorldDocumentRead m_firstRead;
-    bool m_firstReadTaken = false;
+    std::string m_error;  // why the file gives no world
 };
 
 // The catalogue's rows, a row for the world document, and the terminating row. The world

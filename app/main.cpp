@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -44,7 +45,7 @@ public:
         ApplyGlProjection(area, view);
     }
 
-    int Modifiers() override { return glutGetModifiers(); }
+    int Modifiers() override;
 
     void Quit(int code) override;
 
@@ -68,9 +69,44 @@ HeldPicture heldPicture;
 std::string windowTitle;
 
 // A replay (going back) runs inside one frame; the window's events are let through now and
-// then, so that Escape still ends the program, and its title shows how far it got.
+// then, and its title shows how far it got. What they bring is kept and applied in order once
+// the move is done, so that no press, release or motion is lost (held Backspace adds up, a
+// slider let go meanwhile is let go). Escape, or a stop signal, stops the move at the place it
+// reached, which the recording takes as a move there, and ends the program: the recording
+// replays to the end world the program left.
 bool replaying = false;
 bool quitAfterReplay = false;
+bool escapeAfterThisFrame = false;
+
+struct QueuedInput {
+    enum Kind { Key, KeyUp, Special, SpecialUp, Button, Wheel, Motion, PassiveMotion } kind;
+    int code;   // the key, the button or the wheel
+    int state;  // the button's state or the wheel's direction
+    int x;
+    int y;
+    int modifiers;
+};
+std::vector<QueuedInput> inputDuringReplay;
+// The modifiers of the queued event being applied, -1 outside one: freeglut knows them only
+// inside its own input callbacks.
+int queuedModifiers = -1;
+
+int Modifiers() {
+    return queuedModifiers >= 0 ? queuedModifiers : glutGetModifiers();
+}
+
+// During a replay: keeps the event for later and returns true.
+bool KeptForLater(QueuedInput::Kind kind, int code, int state, int x, int y) {
+    if (!replaying) {
+        return false;
+    }
+    inputDuringReplay.push_back(QueuedInput{kind, code, state, x, y, glutGetModifiers()});
+    return true;
+}
+
+int GlutWindow::Modifiers() {
+    return ::Modifiers();
+}
 
 // SIGINT or SIGTERM, once received: the next timer tick ends the program the way "Quit" does,
 // so that a recording gets its end, and then the signal ends the process as it would have.
@@ -194,8 +230,10 @@ bool ReplayGoesOn(Clock::time_point start, Clock::time_point* lastLook, int done
         ShowReplayProgress(done, total);
         glutMainLoopEvent();
     }
-    return !quitAfterReplay;
+    return !quitAfterReplay;  // the move stops, at a place of its own, which is recorded
 }
+
+void ApplyInputKeptDuringReplay();
 
 void GoWhereAsked() {
     if (!timeControls->HasRequest()) {
@@ -212,8 +250,15 @@ void GoWhereAsked() {
     timeControls->keepGoing = nullptr;
     glutSetWindowTitle(windowTitle.c_str());
     if (quitAfterReplay) {
-        shell->Exit(0);
+        if (stopSignal != 0) {
+            shell->Exit(128 + stopSignal);
+        }
+        // Escape once the frame that shows where the move stopped is done: a frame of its
+        // own in the recording, so that the replay's world at the frame before the end is
+        // the world the program left.
+        escapeAfterThisFrame = true;
     }
+    ApplyInputKeptDuringReplay();
 }
 
 void KeepPicture() {
@@ -266,6 +311,9 @@ void SimulationLoop() {
     ProgramFrame frame;
     GoWhereAsked();
     timeControls->Frame(&frame);
+    if (escapeAfterThisFrame) {
+        shell->Keyboard(27);  // as it came: recorded, and the end of the run
+    }
 }
 
 void Timer(int) {
@@ -285,43 +333,46 @@ void Resize(int w, int h) {
     shell->Resize(w, h);
 }
 
-void Keyboard(unsigned char key, int x, int) {
-    if (replaying) {
-        quitAfterReplay = quitAfterReplay || key == 27;  // only Escape counts meanwhile
+void Keyboard(unsigned char key, int x, int y) {
+    if (replaying && key == 27) {
+        quitAfterReplay = true;
         return;
     }
-    if (panelInput.Key(key, true, glutGetModifiers(), x, shell->Area())) {
+    if (KeptForLater(QueuedInput::Key, key, 0, x, y)) {
+        return;
+    }
+    if (panelInput.Key(key, true, Modifiers(), x, shell->Area())) {
         shell->Keyboard(key);
     }
 }
 
-void KeyboardUp(unsigned char key, int x, int) {
-    if (replaying) {
+void KeyboardUp(unsigned char key, int x, int y) {
+    if (KeptForLater(QueuedInput::KeyUp, key, 0, x, y)) {
         return;
     }
-    if (panelInput.Key(key, false, glutGetModifiers(), x, shell->Area())) {
+    if (panelInput.Key(key, false, Modifiers(), x, shell->Area())) {
         shell->KeyboardUp(key);
     }
 }
 
-void KeyboardSpecial(int key, int x, int) {
-    if (replaying) {
+void KeyboardSpecial(int key, int x, int y) {
+    if (KeptForLater(QueuedInput::Special, key, 0, x, y)) {
         return;
     }
-    if (panelInput.SpecialKey(key, true, glutGetModifiers(), x, shell->Area())) {
+    if (panelInput.SpecialKey(key, true, Modifiers(), x, shell->Area())) {
         shell->KeyboardSpecial(key);
     }
 }
 
-void KeyboardSpecialUp(int key, int x, int) {
-    if (replaying) {
+void KeyboardSpecialUp(int key, int x, int y) {
+    if (KeptForLater(QueuedInput::SpecialUp, key, 0, x, y)) {
         return;
     }
-    panelInput.SpecialKey(key, false, glutGetModifiers(), x, shell->Area());
+    panelInput.SpecialKey(key, false, Modifiers(), x, shell->Area());
 }
 
 void Mouse(int button, int state, int x, int y) {
-    if (replaying) {
+    if (KeptForLater(QueuedInput::Button, button, state, x, y)) {
         return;
     }
     if (panelInput.MouseButton(button, state, x, y, shell->Area())) {
@@ -330,7 +381,7 @@ void Mouse(int button, int state, int x, int y) {
 }
 
 void MouseWheel(int wheel, int direction, int x, int y) {
-    if (replaying) {
+    if (KeptForLater(QueuedInput::Wheel, wheel, direction, x, y)) {
         return;
     }
     if (panelInput.MouseWheel(direction, x, y, shell->Area())) {
@@ -339,7 +390,7 @@ void MouseWheel(int wheel, int direction, int x, int y) {
 }
 
 void MouseMotion(int x, int y) {
-    if (replaying) {
+    if (KeptForLater(QueuedInput::Motion, 0, 0, x, y)) {
         return;
     }
     if (panelInput.MouseMotion(x, y)) {
@@ -348,10 +399,47 @@ void MouseMotion(int x, int y) {
 }
 
 void PassiveMotion(int x, int y) {
-    if (replaying) {
+    if (KeptForLater(QueuedInput::PassiveMotion, 0, 0, x, y)) {
         return;
     }
     panelInput.PassiveMotion(x, y);
+}
+
+// The events kept during a move, through the same callbacks, in the order they came. Those
+// that ask for another move (Backspace) add up to one, done at the next frame.
+void ApplyInputKeptDuringReplay() {
+    std::vector<QueuedInput> kept;
+    kept.swap(inputDuringReplay);
+    for (const QueuedInput& input : kept) {
+        queuedModifiers = input.modifiers;
+        switch (input.kind) {
+            case QueuedInput::Key:
+                Keyboard(static_cast<unsigned char>(input.code), input.x, input.y);
+                break;
+            case QueuedInput::KeyUp:
+                KeyboardUp(static_cast<unsigned char>(input.code), input.x, input.y);
+                break;
+            case QueuedInput::Special:
+                KeyboardSpecial(input.code, input.x, input.y);
+                break;
+            case QueuedInput::SpecialUp:
+                KeyboardSpecialUp(input.code, input.x, input.y);
+                break;
+            case QueuedInput::Button:
+                Mouse(input.code, input.state, input.x, input.y);
+                break;
+            case QueuedInput::Wheel:
+                MouseWheel(input.code, input.state, input.x, input.y);
+                break;
+            case QueuedInput::Motion:
+                MouseMotion(input.x, input.y);
+                break;
+            case QueuedInput::PassiveMotion:
+                PassiveMotion(input.x, input.y);
+                break;
+        }
+    }
+    queuedModifiers = -1;
 }
 
 // Tells the window manager (and anyone who looks, such as the tests) which process owns the

@@ -84,7 +84,11 @@ bool Timeline::ReplayTo(int place, TimelineHost& host,
             ++m_current;
         }
         host.Replayed(m_calls);
-        if (keepGoing && m_calls < target && !keepGoing(m_calls, target)) {
+        // Stopped only where a place ends, so that the run stands at a place of its own.
+        const bool placeEnds = m_current < Newest()
+                                   ? m_stepCalls[static_cast<size_t>(m_current)] == m_calls + 1
+                                   : m_calls == m_newestCalls;
+        if (keepGoing && m_calls < target && placeEnds && !keepGoing(m_calls, target)) {
             return false;
         }
     }

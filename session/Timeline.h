@@ -55,8 +55,8 @@ public:
     // Replays to `place` (held to [0, Newest()]) from place 0, or from the latest checkpoint
     // before it the host can restore: the calls before the last
     // discard their drawing, the last one draws. `keepGoing(done, total)` is asked after every
-    // call but the last, with the calls done and to do; returning false stops the replay
-    // there, which leaves the run at the place it reached. Returns whether `place` was
+    // call but the last that ends a place, with the calls done and to do; returning false
+    // stops the replay there, which leaves the run at the place it reached. Returns whether `place` was
     // reached. The run is held afterwards.
     bool GoTo(int place, TimelineHost& host,
               const std::function<bool(int done, int total)>& keepGoing = nullptr);

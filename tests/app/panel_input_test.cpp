@@ -100,7 +100,7 @@ TEST_F(PanelInputTest, KeysGoToThePanelOnlyWhileItEditsAFieldUnderThePointer) {
     Frames(3);
     ASSERT_TRUE(ImGui::GetIO().WantCaptureKeyboard);
     EXPECT_FALSE(ui.input.Key('4', true, 0, k_overPanel, k_area));
-    EXPECT_TRUE(ui.input.Key('4', false, 0, k_overPanel, k_area));  // releases always pass
+    EXPECT_FALSE(ui.input.Key('4', false, 0, k_overPanel, k_area));  // as its press went
     ui.Type("2");
     Frame();
     ui.Tap('\r');
@@ -138,7 +138,9 @@ TEST_F(PanelInputTest, AKeyOverTheSceneReachesTheShellAndEndsTheEdit) {
     EXPECT_FALSE(ImGui::GetIO().KeysDown[PanelInput::k_specialKeyBase + 100]);
 }
 
-TEST_F(PanelInputTest, EveryKeyReleaseReachesTheShell) {
+// A release goes where its press went, wherever the pointer is by then: the scene never misses
+// the end of a key it held, and never hears the end of a key typed into a field.
+TEST_F(PanelInputTest, AKeysReleaseGoesWhereItsPressWent) {
     Frames(2);
     // Held over the scene, released while a field is edited under the pointer.
     EXPECT_TRUE(ui.input.Key('d', true, 0, k_overScene, k_area));
@@ -147,12 +149,15 @@ TEST_F(PanelInputTest, EveryKeyReleaseReachesTheShell) {
     EXPECT_TRUE(ui.input.Key('d', false, 0, k_overPanel, k_area));
 
     // Pressed into the field, released after the pointer went over the scene: ImGui sees
-    // the release too, so it holds no key down afterwards.
+    // the release too, so it holds no key down afterwards, and the shell does not.
     EXPECT_FALSE(ui.input.Key('7', true, 0, k_overPanel, k_area));
     Frame();
-    EXPECT_TRUE(ui.input.Key('7', false, 0, k_overScene, k_area));
+    EXPECT_FALSE(ui.input.Key('7', false, 0, k_overScene, k_area));
     Frames(2);
     EXPECT_FALSE(ImGui::GetIO().KeysDown[static_cast<int>('7')]);
+
+    // A release the program never saw go down (held before the window had the keyboard).
+    EXPECT_TRUE(ui.input.Key('q', false, 0, k_overScene, k_area));
 }
 
 }  // namespace

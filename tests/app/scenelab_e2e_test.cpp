@@ -218,6 +218,20 @@ public:
         *height = attributes.height;
     }
 
+    // The window's pixels once `shows` holds for them, looked at every 50 ms for at most
+    // `deadline`; the last picture seen when it never does (for the test to report).
+    template <typename Predicate>
+    Picture CaptureOnce(Predicate shows,
+                        std::chrono::milliseconds deadline = std::chrono::seconds(5)) const {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        Picture picture = Capture();
+        while (!shows(picture) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            picture = Capture();
+        }
+        return picture;
+    }
+
     // The window's pixels as the screen shows them. Read from the root window, since without a
     // window manager the window may hang over the screen's edge, where it has no pixels
     // (those read as black).
@@ -483,8 +497,8 @@ TEST_F(ScenelabE2E, PKeyFreezesThePictureUntilPressedAgain) {
 TEST_F(ScenelabE2E, RightBracketSwitchesTheScene) {
     const Picture before = scenelab.Capture();
     scenelab.Key("bracketright");
-    std::this_thread::sleep_for(300ms);
-    const Picture after = scenelab.Capture();
+    const Picture after = scenelab.CaptureOnce(
+        [&before](const Picture& now) { return now.Differences(before, 0, 3, 200, 18) > 50; });
     // The title line at the top left now names another scene.
     EXPECT_GT(after.Differences(before, 0, 3, 200, 18), 50);
     // and the view is a different scene's.
@@ -815,7 +829,8 @@ int LastFrame(const std::string& script) {
 
 // The runner plays the recorded script to its Escape; its world after the last frame stepped
 // must be the one the program left in SCRIPT.end.json.
-void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::string& script) {
+void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::string& script,
+                                       const std::string& scene = "Sticky projectiles (row 0)") {
     const std::string recorded = ReadWhole(script);
     const int last = LastFrame(recorded);
     ASSERT_GT(last, 10) << recorded;
@@ -832,7 +847,7 @@ void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::
                                        "--dump", std::to_string(last - 1) + ":" + replayed});
     ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
     const std::string& output = run.out;
-    EXPECT_NE(output.find("scene: Sticky projectiles (row 0)"), std::string::npos) << output;
+    EXPECT_NE(output.find("scene: " + scene), std::string::npos) << output;
     EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
               std::string::npos)
         << output;
@@ -1336,26 +1351,43 @@ TEST(ScenelabTimeE2E, ARunThatWentBackAndOnReplaysInTheRunnerToTheSameWorld) {
 }
 
 // A long way back shows how far it got in the window's title, and Escape still ends the
-// program meanwhile. Tumbler at four steps a frame piles up steps faster than it can replay
-// them, so the way back takes about as long as the run did.
-TEST(ScenelabTimeE2E, ALongWayBackShowsItsProgressAndEscapeStillQuits) {
-    StartedOn tumbler("Tumbler");
-    Scenelab& scenelab = *tumbler.scenelab;
-    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
-    const std::string title = scenelab.Title();
-    scenelab.Click(k_speedX, k_timelineY);
-    std::this_thread::sleep_for(300ms);
-    scenelab.Click(k_speedX, k_speedFourY);
-    std::this_thread::sleep_for(5s);
-    scenelab.Key("BackSpace");
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-        shown = Contains(scenelab.Title(), title + " - going back: frame ");
+// program meanwhile: the move stops where it got to, and the recording replays to the world
+// the program left. Tumbler at four steps a frame, without checkpoints, piles up steps faster
+// than it can replay them, so the way back takes about as long as the run did.
+TEST(ScenelabTimeE2E, ALongWayBackShowsItsProgressAndEscapeStopsItWhereItGot) {
+    char pattern[] = "/tmp/scenelab_record_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        ConfigHome config;
+        std::system(("mkdir -p '" + config.Path() + "/scenelab'").c_str());
+        std::ofstream(config.Path() + "/scenelab/settings") << "scene Tumbler\n";
+        Scenelab scenelab({"--record", script, "--checkpoint-memory", "0"}, config.Path());
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        const std::string title = scenelab.Title();
+        scenelab.Click(k_speedX, k_timelineY);
+        std::this_thread::sleep_for(300ms);
+        scenelab.Click(k_speedX, k_speedFourY);
+        std::this_thread::sleep_for(5s);
+        scenelab.Key("BackSpace");
+        bool shown = false;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!shown && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+            shown = Contains(scenelab.Title(), title + " - going back: frame ");
+        }
+        EXPECT_TRUE(shown) << "the title shows no progress: " << scenelab.Title();
+        QuitByEscape(scenelab);
     }
-    EXPECT_TRUE(shown) << "the title shows no progress: " << scenelab.Title();
-    QuitByEscape(scenelab);
+    const std::string recorded = ReadWhole(script);
+    EXPECT_NE(recorded.find(" back 1\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(" timeline "), std::string::npos) << "where the move stopped\n"
+                                                              << recorded;
+    ExpectTheReplayReachesTheEndWorld(directory, script, "Tumbler (row 5)");
+    if (!HasFailure()) {
+        ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+    }
 }
 
 }  // namespace

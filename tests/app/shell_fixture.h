@@ -1,6 +1,7 @@
 // A shell running a small catalogue of stand-in scenes, with a window that only records what
-// the shell asks of it. The stand-ins record the calls they get and never draw, so the shell
-// runs without a window or GL context.
+// the shell asks of it. The stand-ins' log lives outside the shell's region (a scene's own
+// state lives in it and goes with it). The stand-ins record the calls they get and never draw, so
+// the shell runs without a window or GL context.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/Shell.h"
+#include "physics/region.h"
 
 class RecordingWindow : public ShellWindow {
 public:
@@ -49,6 +51,7 @@ template <int Row>
 class ProbeScene : public Test {
 public:
     ProbeScene() {
+        physics::OutsideRegions outside;  // the log outlives the shell's region
         ++g_probeLog.created;
         g_probeLog.createdRows.push_back(Row);
     }
@@ -63,13 +66,21 @@ public:
             g_probeLog.moveViewOnStep = false;
         }
     }
-    void Keyboard(unsigned char key) override { g_probeLog.keys += char(key); }
-    void KeyboardUp(unsigned char key) override { g_probeLog.keysUp += char(key); }
+    void Keyboard(unsigned char key) override {
+        physics::OutsideRegions outside;
+        g_probeLog.keys += char(key);
+    }
+    void KeyboardUp(unsigned char key) override {
+        physics::OutsideRegions outside;
+        g_probeLog.keysUp += char(key);
+    }
     void MouseDown(const b2Vec2& p) override {
+        physics::OutsideRegions outside;
         g_probeLog.mouseDowns.push_back(p);
         Test::MouseDown(p);
     }
     void MouseUp(const b2Vec2& p) override {
+        physics::OutsideRegions outside;
         g_probeLog.mouseUps.push_back(p);
         Test::MouseUp(p);
     }
