@@ -46,9 +46,16 @@ void CheckpointStore::KeepWithinBudget(int newestCalls) {
         size_t drop = 0;
         if (m_kept.size() > 2) {
             // Neither the oldest nor the newest: the one whose going leaves the smallest gap
-            // for the square root of its age.
+            // for the square root of its age. Those of the last k_denseSpacings spacings stay
+            // while there are others to choose from, so that short moves from the newest place
+            // replay at most one spacing.
+            const int dense = newestCalls - k_denseSpacings * m_spacing;
+            const bool others = m_kept[1].calls < dense;
             double best = std::numeric_limits<double>::max();
             for (size_t i = 1; i + 1 < m_kept.size(); ++i) {
+                if (others && m_kept[i].calls >= dense) {
+                    continue;
+                }
                 const double gap = m_kept[i + 1].calls - m_kept[i - 1].calls;
                 const double age = newestCalls - m_kept[i].calls;
                 const double cost = gap / std::sqrt(1.0 + age / 600.0);

@@ -1,9 +1,10 @@
 // The time line's checkpoints: the run kept every so many calls of the scene's step, so that
 // going back restores the nearest one before the place asked for and replays only from there.
-// They are dense near the newest place and sparser further back, within a memory budget: when
-// a new one does not fit, the one whose going makes the smallest gap for its age goes, so that
-// gaps grow with the square root of the age (about 80 calls near the newest place, 600 an hour
-// back, in Tumbler's 5 MB a checkpoint and the default budget).
+// They are dense near the newest place (one every 60 calls over the last 720) and sparser
+// further back, within a memory budget: when a new one does not fit, the one whose going makes
+// the smallest gap for its age goes, so that gaps grow with the square root of the age (in
+// Tumbler, 5 MB a checkpoint, the default budget holds about 100: gaps of about 500 calls ten
+// minutes back).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ class CheckpointStore {
 public:
     static constexpr size_t k_defaultBudgetBytes = k_defaultCheckpointBytes;
     static constexpr int k_defaultSpacing = 60;  // calls between checkpoints near the newest
+    static constexpr int k_denseSpacings = 12;   // how many spacings back they stay that dense
 
     // `budgetBytes` 0 keeps none.
     explicit CheckpointStore(size_t budgetBytes = k_defaultBudgetBytes) : m_budget(budgetBytes) {}

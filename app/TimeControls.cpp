@@ -176,10 +176,11 @@ bool TimeControls::GoTo(int step) {
 void TimeControls::Apply(const session::ScriptEvent& event) {
     switch (event.kind) {
         case session::EventKind::Back:
-            StepBack(event.amount);
+            m_requested =
+                std::max((HasRequest() ? m_requested : m_timeline.Current()) - event.amount, 0);
             break;
         case session::EventKind::Timeline:
-            GoTo(event.amount);
+            m_requested = std::max(0, std::min(event.amount, m_timeline.Newest()));
             break;
         case session::EventKind::Speed:
             SetSpeed(event.speed);

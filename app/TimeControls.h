@@ -42,7 +42,9 @@ public:
     bool GoTo(int step);
     void SetSpeed(float speed) { m_pacer.SetSpeed(speed); }
     float Speed() const { return m_pacer.Speed(); }
-    // Acts on a script's time event (back, timeline, speed).
+    // Acts on a script's time event: a speed at once; a move (back, timeline) is asked for, as
+    // the user's moves are, and moves asked for one after another add up to one, done by
+    // PerformRequest before the next input or frame.
     void Apply(const session::ScriptEvent& event);
 
     // --- The user's moves: the keys and the panel ask, the frame loop acts before its steps,

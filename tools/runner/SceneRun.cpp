@@ -137,6 +137,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
                 event.kind == EventKind::Speed) {
                 time.Apply(event);
             } else {
+                time.PerformRequest();  // the moves before it come first
                 time.Record(event);
                 session::DeliverScriptEvent(event, shell);
             }
