@@ -244,11 +244,43 @@ void TimeLine(TimeControls* time) {
         return;
     }
     const float width = ImGui::GetContentRegionAvail().x;
-    int step = time->CurrentStep();
+    const int newest = std::max(time->NewestStep(), 0);
+    const int before = time->CurrentStep();
+    int step = before;
     ImGui::SetNextItemWidth(width * 0.68f);
-    if (ImGui::SliderInt(k_timelineId, &step, 0, std::max(time->NewestStep(), 0), "%d",
-                         ImGuiSliderFlags_AlwaysClamp) &&
-        step != time->CurrentStep()) {
+    ImGui::SliderInt(k_timelineId, &step, 0, newest, "%d", ImGuiSliderFlags_AlwaysClamp);
+    // This ImGui takes a slider's value from where the pointer is, even when it presses the
+    // handle, which would move the scene by as many steps as the press was off the handle's
+    // middle. A press on the handle drags it from where it was pressed instead: a press alone
+    // moves nothing. A press on the track beside the handle jumps there, as ever.
+    static struct {
+        bool onHandle = false;
+        int pressStep = 0;
+        float stepsPerPixel = 0.0f;
+    } handle;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsItemActivated()) {
+        // The handle's place as this ImGui lays it out: 2 pixels in from either end, as wide
+        // as a step or GrabMinSize, whichever is wider.
+        const float padding = 2.0f;
+        const float track = ImGui::GetItemRectSize().x - 2.0f * padding;
+        const float grab =
+            std::min(std::max(track / float(newest + 1), ImGui::GetStyle().GrabMinSize), track);
+        const float usable = track - grab;
+        const float middle = ImGui::GetItemRectMin().x + padding + 0.5f * grab +
+                             (newest > 0 ? usable * float(before) / float(newest) : 0.0f);
+        handle.onHandle = std::fabs(io.MouseClickedPos[0].x - middle) <= 0.5f * grab;
+        handle.pressStep = before;
+        handle.stepsPerPixel = usable > 0.0f ? float(newest) / usable : 0.0f;
+    }
+    if (!ImGui::IsItemActive()) {
+        handle.onHandle = false;
+    } else if (handle.onHandle) {
+        const float moved = io.MousePos.x - io.MouseClickedPos[0].x;
+        step = std::max(
+            0, std::min(newest, handle.pressStep + int(std::lround(moved * handle.stepsPerPixel))));
+    }
+    if (step != before) {
         time->RequestGoTo(step);
     }
     ImGui::SameLine();

@@ -7,6 +7,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/FrameTimes.h"
+#include "app/TimeControls.h"
 #include "framework/SettingsTable.h"
 #include "tests/app/headless_imgui.h"
 #include "tests/app/shell_fixture.h"
@@ -594,6 +595,58 @@ TEST(TimeSeries, KeepsTheLastValuesOldestFirstFromItsOffset) {
     EXPECT_FLOAT_EQ(series.Values()[series.Offset()], 1.0f + 0.001f * 10.0f);
     EXPECT_FLOAT_EQ(series.Latest(), 1.0f + 0.001f * float(total - 1));
     EXPECT_EQ(series.Max(), 50.0f);
+}
+
+// The time line's handle, pressed off its middle, stays where it was; dragged, it moves with
+// the pointer from where it was pressed.
+TEST_F(ControlPanelTest, ThePressedHandleMovesOnlyWithTheDrag) {
+    TimeControls time(&shell);
+    for (int frame = 0; frame < 300; ++frame) {
+        time.Frame();
+    }
+    ASSERT_EQ(time.NewestStep(), 300);
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ui.Frame([&] { DrawControlPanel(shell, &time); });
+        }
+    };
+    frames(2);
+    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    const ImGuiID slider = panel->GetIDNoKeepAlive(k_timelineId);
+    // The slider's row and its ends, found by hovering.
+    int y = -1;
+    int left = -1;
+    int right = -1;
+    for (int at = 2; at < shell.Height() && y < 0; ++at) {
+        for (int x = shell.Width() - k_panelWidth; x < shell.Width(); ++x) {
+            ui.input.PassiveMotion(x, at);
+            frames(1);
+            if (ImGui::GetHoveredID() == slider) {
+                y = at;
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+    }
+    ASSERT_GE(y, 0) << "no time line";
+    // At the newest step the handle stands at the right end of the track.
+    const float track = float(right - left + 1) - 4.0f;
+    const float grab = std::max(track / 301.0f, ImGui::GetStyle().GrabMinSize);
+    const int middle = int(std::lround(float(right) - 2.0f - 0.5f * grab));
+    const int offMiddle = middle - int(0.5f * grab) + 1;
+
+    ui.input.MouseButton(0, k_pressed, offMiddle, y, shell.Area());
+    frames(2);
+    EXPECT_FALSE(time.HasRequest())
+        << "the press alone moved the scene to " << (time.PerformRequest(), time.CurrentStep());
+    ui.input.MouseMotion(offMiddle - 20, y);
+    frames(2);
+    ui.input.MouseButton(0, k_released, offMiddle - 20, y, shell.Area());
+    frames(2);
+    ASSERT_TRUE(time.HasRequest());
+    time.PerformRequest();
+    const float stepsPerPixel = 300.0f / (track - grab);
+    EXPECT_NEAR(time.CurrentStep(), 300 - 20 * stepsPerPixel, 1.0);
 }
 
 }  // namespace
