@@ -5,6 +5,13 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// How many times wider than the gaps just past the dense ones the widest gap may grow.
+constexpr double k_widestFactor = 2.5;
+
+}  // namespace
+
 void CheckpointStore::Drop(size_t index) {
     m_bytes -= m_kept[index].bytes;
     m_spare = std::move(m_kept[index].run);
@@ -46,7 +53,9 @@ void CheckpointStore::KeepWithinBudget(int newestCalls) {
         size_t drop = 0;
         if (m_kept.size() > 2) {
             // Neither the oldest nor the newest: the one whose going leaves the smallest gap
-            // for the square root of its age. Those of the last k_denseSpacings spacings stay
+            // for the square root of its age, up to k_widestFactor, so that no gap is more
+            // than that many times the gaps near the newest place, and a move anywhere replays
+            // a bounded number of steps. Those of the last k_denseSpacings spacings stay
             // while there are others to choose from, so that short moves from the newest place
             // replay at most one spacing.
             const int dense = newestCalls - k_denseSpacings * m_spacing;
@@ -58,7 +67,7 @@ void CheckpointStore::KeepWithinBudget(int newestCalls) {
                 }
                 const double gap = m_kept[i + 1].calls - m_kept[i - 1].calls;
                 const double age = newestCalls - m_kept[i].calls;
-                const double cost = gap / std::sqrt(1.0 + age / 600.0);
+                const double cost = gap / std::min(std::sqrt(1.0 + age / 600.0), k_widestFactor);
                 if (cost < best) {
                     best = cost;
                     drop = i;

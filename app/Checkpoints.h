@@ -2,9 +2,10 @@
 // going back restores the nearest one before the place asked for and replays only from there.
 // They are dense near the newest place (one every 60 calls over the last 720) and sparser
 // further back, within a memory budget: when a new one does not fit, the one whose going makes
-// the smallest gap for its age goes, so that gaps grow with the square root of the age (in
-// Tumbler, 5 MB a checkpoint, the default budget holds about 100: gaps of about 500 calls ten
-// minutes back).
+// the smallest gap for its age goes, so that gaps grow with the square root of the age, up to
+// two and a half times the gaps just past the dense ones, and then stay even (in Tumbler, 5 MB
+// a checkpoint, the default budget holds about 100: gaps of about 400 calls over a ten-minute
+// run).
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 //   Back/D/at:F      one move D steps back from step F (restore and replay), and forward
 //                    again untimed;
 //   Steps120/at:F    120 live steps there, what a move may cost besides its restore;
-//   Drag/at:36000    a drag of the slider across the whole run: the move to each of 12 places
+//   Drag/at:36000    a drag of the slider across the whole run: the move to each of 36 places
 //                    from the newest to 0, the slowest of them is the counter "slowest_ms";
 //   Memory/at:F      what the checkpoints hold there (counters), against the budget;
 // and then Plain/checkpoints:N, 3,000 frames from the start with and without checkpoints.
@@ -107,6 +107,8 @@ void Steps120(benchmark::State& state) {
     }
 }
 
+constexpr int k_dragStops = 36;  // one a thousand steps
+
 void Drag(benchmark::State& state) {
     TumblerRun& run = LongRun();
     const int newest = static_cast<int>(state.range(0));
@@ -114,12 +116,12 @@ void Drag(benchmark::State& state) {
     double slowest = 0.0;
     for (auto _ : state) {
         double total = 0.0;
-        for (int stop = 11; stop >= 0; --stop) {
-            const double ms = run.MoveTo(newest * stop / 12);
+        for (int stop = k_dragStops - 1; stop >= 0; --stop) {
+            const double ms = run.MoveTo(newest * stop / k_dragStops);
             slowest = std::max(slowest, ms);
             total += ms;
         }
-        state.SetIterationTime(total / 12 / 1000.0);
+        state.SetIterationTime(total / k_dragStops / 1000.0);
         run.time->GoTo(newest);
     }
     state.counters["slowest_ms"] = slowest;

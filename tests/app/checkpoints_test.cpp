@@ -44,10 +44,15 @@ TEST_F(CheckpointStoreTest, AnHourOfCallsStaysWithinTheBudgetDenseNearTheNewest)
     for (size_t i = kept.size() - 12; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i] - kept[i - 1], CheckpointStore::k_defaultSpacing) << "at " << kept[i];
     }
-    const int nearGap = kept[kept.size() - 14] - kept[kept.size() - 15];
+    // Past them the gaps grow with the age, but none is far wider than an even share.
+    const int nearGap = kept[kept.size() - 13] - kept[kept.size() - 14];
     const int farGap = kept[2] - kept[1];
-    EXPECT_GT(farGap, 4 * nearGap);
-    EXPECT_LT(*std::max_element(kept.begin() + 1, kept.end()) - kept[1], newest);
+    EXPECT_GT(farGap, nearGap);
+    int widest = 0;
+    for (size_t i = 1; i < kept.size(); ++i) {
+        widest = std::max(widest, kept[i] - kept[i - 1]);
+    }
+    EXPECT_LT(widest, 3 * newest / int(kept.size()));
 }
 
 TEST_F(CheckpointStoreTest, AMoveRestoresTheLatestWithinItsReachAndAFutureTakenDropsTheRest) {
