@@ -48,16 +48,22 @@ void Timeline::StandAfter(int calls) {
 bool Timeline::GoTo(int place, TimelineHost& host,
                     const std::function<bool(int done, int total)>& keepGoing) {
     const int wanted = std::max(0, std::min(place, Newest()));
-    StandAfter(std::max(0, host.RestoreBetween(-1, CallsAt(wanted))));
+    StandAfter(std::max(0, host.RestoreBetween(-1, LastRestorable(CallsAt(wanted)))));
     m_held = true;
     return ReplayTo(place, host, keepGoing);
+}
+
+int Timeline::LastRestorable(int calls) {
+    // The place's last call is replayed, never restored, so that it draws the place as it was
+    // shown: the scene's own drawing and text come only from its step.
+    return std::max(0, calls - 1);
 }
 
 bool Timeline::GoOnTo(int place, TimelineHost& host,
                       const std::function<bool(int done, int total)>& keepGoing) {
     const int wanted = std::max(0, std::min(place, Newest()));
-    if (CallsAt(wanted) > m_calls) {
-        StandAfter(host.RestoreBetween(m_calls, CallsAt(wanted)));
+    if (LastRestorable(CallsAt(wanted)) > m_calls) {
+        StandAfter(host.RestoreBetween(m_calls, LastRestorable(CallsAt(wanted))));
     }
     m_held = true;
     return ReplayTo(place, host, keepGoing);

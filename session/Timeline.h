@@ -56,8 +56,8 @@ public:
     // before it the host can restore: the calls before the last
     // discard their drawing, the last one draws. `keepGoing(done, total)` is asked after every
     // call but the last that ends a place, with the calls done and to do; returning false
-    // stops the replay there, which leaves the run at the place it reached. Returns whether `place` was
-    // reached. The run is held afterwards.
+    // stops the replay there, which leaves the run at the place it reached. Returns whether `place`
+    // was reached. The run is held afterwards.
     bool GoTo(int place, TimelineHost& host,
               const std::function<bool(int done, int total)>& keepGoing = nullptr);
     // The same for a later place, replaying on from the one held at (or from a checkpoint
@@ -76,6 +76,8 @@ private:
                   const std::function<bool(int done, int total)>& keepGoing);
     // The run put back after `calls` calls: the place those end.
     void StandAfter(int calls);
+    // The latest call a move to the place ending with `calls` may restore.
+    static int LastRestorable(int calls);
 
     // In call order; ScriptEvent::frame is the call (from 1) the input came before.
     std::vector<ScriptEvent> m_events;

@@ -216,6 +216,9 @@ TEST(TimeTravel, AHeldFrameShowsTheStatusLinesItShowedThen) {
         {"Vertical Stack", "5 set drawStatistics 1\n40 key p\n60 back 1\n", 60, 38},
         {"Vertical Stack", "5 set drawStatistics 1\n40 key p\n60 back 1\n", 61, 38},
         {"Ray-Cast", "5 key m\n20 speed 1/4\n", 22, 20},
+        // Onto a place that has a checkpoint of its own (one every 60 steps).
+        {"Sticky projectiles", "5 key q\n121 timeline 60\n", 121, 60},
+        {"Ray-Cast", "5 key m\n121 timeline 120\n", 122, 120},
     };
     for (const auto& c : cases) {
         const int row = FindTestEntry(g_testEntries, c.scene);
