@@ -172,7 +172,20 @@ public:
                                   : "the program's window did not appear in 15 s";
             return;
         }
-        std::this_thread::sleep_for(500ms);  // the first frames
+        // The first frames: once one is shown (on a loaded machine, or under the sanitizers,
+        // the first can take seconds), a few more.
+        const Picture first = CaptureOnce(
+            [](const Picture& picture) {
+                return std::any_of(picture.rgb.begin(), picture.rgb.end(),
+                                   [](unsigned char value) { return value != 0; });
+            },
+            15s);
+        if (std::none_of(first.rgb.begin(), first.rgb.end(),
+                         [](unsigned char value) { return value != 0; })) {
+            m_whyNotStarted = "the program's window showed no frame in 15 s";
+            return;
+        }
+        std::this_thread::sleep_for(300ms);
     }
 
     // The program's whole group ends here, with a picture of its window kept first when the
@@ -199,7 +212,10 @@ public:
     // The settings file the program reads at start and writes at its end.
     std::string SettingsFile() const { return m_configHome + "/scenelab/settings"; }
 
-    bool Started() const { return m_display != nullptr && m_process.Started() && m_window != 0; }
+    bool Started() const {
+        return m_display != nullptr && m_process.Started() && m_window != 0 &&
+               m_whyNotStarted.empty();
+    }
 
     std::string Title() const {
         char* name = nullptr;
@@ -1208,16 +1224,21 @@ TEST(ScenelabTimeE2E, BackspaceAfterABombBringsTheBombBackBeforeItsImpact) {
         std::this_thread::sleep_for(800ms);
         ASSERT_EQ(BombBandPixels(scenelab.Capture()), 0) << "the bomb did not fall";
 
-        // Backspace, pressed again and again, until the bomb is back up.
+        // Backspace, pressed again and again, each press looked at once the picture shows it
+        // (the bomb is back up for a few steps only: where it was dropped, paused, and just
+        // after), until the bomb is back up.
         bool back = false;
+        Picture shown = scenelab.Capture();
         for (int press = 1; press <= 200 && !back; ++press) {
             scenelab.Key("BackSpace");
-            if (press % 5 == 0) {
-                std::this_thread::sleep_for(100ms);
-                back = BombBandPixels(scenelab.Capture()) > 5;
-            }
+            shown = scenelab.CaptureOnce(
+                [&shown](const Picture& now) {
+                    return now.Differences(shown, 0, 0, k_areaWidth, k_height) > 0;
+                },
+                1s);
+            back = BombBandPixels(shown) > 5;
         }
-        EXPECT_TRUE(back) << "200 frames back, the bomb is not up again";
+        EXPECT_TRUE(back) << "200 steps back, the bomb is not up again";
         // And there the run holds, paused.
         const Picture held = scenelab.Capture();
         std::this_thread::sleep_for(400ms);
