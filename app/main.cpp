@@ -257,6 +257,10 @@ void GoWhereAsked() {
         // own in the recording, so that the replay's world at the frame before the end is
         // the world the program left.
         escapeAfterThisFrame = true;
+        // What came during the move never took effect and was never recorded: the program
+        // ends as the move stopped.
+        inputDuringReplay.clear();
+        return;
     }
     ApplyInputKeptDuringReplay();
 }
