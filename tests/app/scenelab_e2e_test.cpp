@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1493,6 +1494,10 @@ const CheckpointBudget k_checkpointBudgets[] = {
     {"WithoutCheckpoints", "0"},  // a step back takes seconds: the presses come during one
 };
 
+void PrintTo(const CheckpointBudget& budget, std::ostream* out) {
+    *out << budget.name;
+}
+
 std::string BudgetName(const ::testing::TestParamInfo<CheckpointBudget>& info) {
     return info.param.name;
 }
@@ -1515,7 +1520,7 @@ TEST_P(HeldBackspaceInTumbler, GoesBackByEveryPressSent) {
         presses += " BackSpace";
     }
     scenelab.KeyHere(presses.c_str());
-    std::string recorded = RecordingOnceItHolds(script, " back 1\n", k_presses, 60s);
+    std::string recorded = RecordingOnceItHolds(script, " back 1\n", k_presses, 30s);
     ASSERT_EQ(CountOf(recorded, " back 1\n"), k_presses) << recorded;
     ASSERT_TRUE(MovesAreDone(scenelab, tumbler.plainTitle)) << scenelab.Title();
     QuitByEscape(scenelab);
