@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1409,6 +1410,282 @@ TEST(ScenelabTimeE2E, ALongWayBackShowsItsProgressAndEscapeStopsItWhereItGot) {
     if (!HasFailure()) {
         ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
     }
+}
+
+// --- Input that comes while a move in time runs ----------------------------------------------
+
+// How often `part` occurs in `text`.
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The step of the recording's last `timeline` move, or -1 if it has none.
+int LastTimelineStep(const std::string& recorded) {
+    const size_t at = recorded.rfind(" timeline ");
+    return at == std::string::npos ? -1 : std::atoi(recorded.c_str() + at + 10);
+}
+
+// A directory of a test's own for a recording, gone with the test unless it failed, when it
+// is left for a look.
+class RecordingDirectory {
+public:
+    RecordingDirectory() {
+        char pattern[] = "/tmp/scenelab_record_XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            m_path = pattern;
+        }
+    }
+    ~RecordingDirectory() {
+        if (!m_path.empty() && !::testing::Test::HasFailure()) {
+            std::system(("rm -rf '" + m_path + "'").c_str());
+        }
+    }
+    const std::string& Path() const { return m_path; }
+    std::string Script() const { return m_path + "/run.txt"; }
+
+private:
+    std::string m_path;
+};
+
+// Waits until the recording holds `part` `count` times; what it holds then.
+std::string RecordingOnceItHolds(const std::string& script, const std::string& part, int count,
+                                 std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    std::string recorded = ReadWhole(script);
+    while (CountOf(recorded, part) < count && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+        recorded = ReadWhole(script);
+    }
+    return recorded;
+}
+
+// Waits until no move has been under way for a while: the title shows a move's progress from
+// a quarter of a second into it, so one plain for far longer than that means none runs.
+// False if moves still ran at the deadline.
+bool MovesAreDone(const Scenelab& scenelab, const std::string& plainTitle,
+                  std::chrono::seconds deadline = 60s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    auto plainSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        const auto now = std::chrono::steady_clock::now();
+        if (scenelab.Title() != plainTitle) {
+            plainSince = now;
+        } else if (now - plainSince > 1500ms) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Tumbler, recorded, at four steps a frame from its start: boxes pile up fast, and without
+// checkpoints a move replays every step from the start, taking seconds.
+struct BusyTumbler {
+    explicit BusyTumbler(const std::string& checkpointMegabytes) {
+        std::system(("mkdir -p '" + config.Path() + "/scenelab'").c_str());
+        std::ofstream(config.Path() + "/scenelab/settings") << "scene Tumbler\n";
+        scenelab = std::make_unique<Scenelab>(
+            std::vector<std::string>{"--record", recording.Script(), "--checkpoint-memory",
+                                     checkpointMegabytes},
+            config.Path());
+        if (scenelab->Started()) {
+            plainTitle = scenelab->Title();
+            scenelab->Click(k_speedX, k_timelineY);
+            std::this_thread::sleep_for(300ms);
+            scenelab->Click(k_speedX, k_speedFourY);
+        }
+    }
+    ConfigHome config;
+    RecordingDirectory recording;
+    std::unique_ptr<Scenelab> scenelab;
+    std::string plainTitle;
+};
+
+struct CheckpointBudget {
+    const char* name;
+    const char* megabytes;
+};
+
+const CheckpointBudget k_checkpointBudgets[] = {
+    {"WithCheckpoints", "512"},   // a step back restores one: the presses come between moves
+    {"WithoutCheckpoints", "0"},  // a step back takes seconds: the presses come during one
+};
+
+void PrintTo(const CheckpointBudget& budget, std::ostream* out) {
+    *out << budget.name;
+}
+
+std::string BudgetName(const ::testing::TestParamInfo<CheckpointBudget>& info) {
+    return info.param.name;
+}
+
+class HeldBackspaceInTumbler : public ::testing::TestWithParam<CheckpointBudget> {};
+
+// Backspace held for two seconds, as a key's repeat sends it: every press goes a step back,
+// those that come while a move replays included.
+TEST_P(HeldBackspaceInTumbler, GoesBackByEveryPressSent) {
+    BusyTumbler tumbler(GetParam().megabytes);
+    Scenelab& scenelab = *tumbler.scenelab;
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+    const std::string script = tumbler.recording.Script();
+    std::this_thread::sleep_for(6s);  // some 1500 steps
+    scenelab.Key("p");
+    std::this_thread::sleep_for(200ms);
+    constexpr int k_presses = 40;
+    std::string presses = "--delay 50";
+    for (int press = 0; press < k_presses; ++press) {
+        presses += " BackSpace";
+    }
+    scenelab.KeyHere(presses.c_str());
+    std::string recorded = RecordingOnceItHolds(script, " back 1\n", k_presses, 30s);
+    ASSERT_EQ(CountOf(recorded, " back 1\n"), k_presses) << recorded;
+    ASSERT_TRUE(MovesAreDone(scenelab, tumbler.plainTitle)) << scenelab.Title();
+    QuitByEscape(scenelab);
+    recorded = ReadWhole(script);
+    EXPECT_EQ(CountOf(recorded, " back 1\n"), k_presses) << recorded;
+    EXPECT_FALSE(Contains(recorded, " key backspace")) << recorded;
+    EXPECT_FALSE(Contains(recorded, " timeline ")) << "a move was stopped\n" << recorded;
+    ExpectTheReplayReachesTheEndWorld(tumbler.recording.Path(), script, "Tumbler (row 5)");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyBudget, HeldBackspaceInTumbler,
+                         ::testing::ValuesIn(k_checkpointBudgets), BudgetName);
+
+class QuickSliderDragInTumbler : public ::testing::TestWithParam<CheckpointBudget> {};
+
+// The time line's handle dragged left fast, with a pause of a frame or so on the way, so that
+// the rest of the drag and its release may come while the first move replays.
+TEST_P(QuickSliderDragInTumbler, EndsWhereLetGoAndTheSliderLetsGo) {
+    BusyTumbler tumbler(GetParam().megabytes);
+    Scenelab& scenelab = *tumbler.scenelab;
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+    const std::string script = tumbler.recording.Script();
+    std::this_thread::sleep_for(3s);
+    constexpr int k_releasedX = 490;
+    scenelab.MoveTo(k_timelineGrabX, k_timelineY);
+    scenelab.Press(1);
+    scenelab.MoveTo(530, k_timelineY);
+    std::this_thread::sleep_for(40ms);
+    scenelab.MoveTo(k_releasedX, k_timelineY);
+    scenelab.Release(1);
+    ASSERT_FALSE(RecordingOnceItHolds(script, " timeline ", 1, 10s).empty());
+    ASSERT_TRUE(MovesAreDone(scenelab, tumbler.plainTitle)) << scenelab.Title();
+    const std::string dragged = ReadWhole(script);
+    const int releasedStep = LastTimelineStep(dragged);
+    ASSERT_GT(releasedStep, 0) << dragged;
+
+    // The pointer goes over the slider and along it with no button held: nothing moves.
+    for (int x = k_releasedX; x <= 570; x += 20) {
+        scenelab.MoveTo(x, k_timelineY);
+        std::this_thread::sleep_for(30ms);
+    }
+    scenelab.MoveTo(440, k_timelineY);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(MovesAreDone(scenelab, tumbler.plainTitle)) << scenelab.Title();
+    EXPECT_EQ(ReadWhole(script), dragged) << "the slider still follows the pointer";
+
+    // A slow click where the drag was let go asks for the step there: the one reached.
+    scenelab.MoveTo(k_releasedX, k_timelineY);
+    std::this_thread::sleep_for(100ms);
+    scenelab.Press(1);
+    std::this_thread::sleep_for(300ms);
+    scenelab.Release(1);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(MovesAreDone(scenelab, tumbler.plainTitle)) << scenelab.Title();
+    EXPECT_EQ(LastTimelineStep(ReadWhole(script)), releasedStep)
+        << "the drag stopped short of where it was let go\n"
+        << ReadWhole(script);
+
+    // And a key pressed now is a press of its own.
+    scenelab.Key("p");
+    const std::string pressed = RecordingOnceItHolds(script, " key p\n", 1, 5s);
+    EXPECT_TRUE(Contains(pressed.substr(dragged.size()), " key p\n")) << pressed;
+    ASSERT_TRUE(MovesAreDone(scenelab, tumbler.plainTitle)) << scenelab.Title();
+    QuitByEscape(scenelab);
+    ExpectTheReplayReachesTheEndWorld(tumbler.recording.Path(), script, "Tumbler (row 5)");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyBudget, QuickSliderDragInTumbler,
+                         ::testing::ValuesIn(k_checkpointBudgets), BudgetName);
+
+// The falling box's column of the drawing area, below the status lines.
+int BoxColumnDifferences(const Picture& a, const Picture& b) {
+    return a.Differences(b, k_boxX - 40, 100, k_boxX + 40, k_height);
+}
+
+TEST(ScenelabTimeE2E, KeysTypedIntoTheFilterOnAHeldFrameKeepTheFuture) {
+    const std::string path = WriteTemporary(k_fallingBoxWorld);
+    ASSERT_FALSE(path.empty());
+    RecordingDirectory recording;
+    const std::string script = recording.Script();
+    {
+        Scenelab scenelab({"--world", path, "--record", script});
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        scenelab.Key("p");  // the box in mid-fall
+        std::this_thread::sleep_for(300ms);
+        const Picture newest = scenelab.Capture();
+        scenelab.KeyHere(
+            "--delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+            "BackSpace BackSpace BackSpace BackSpace");
+        const Picture back = scenelab.CaptureOnce(
+            [&newest](const Picture& now) { return BoxColumnDifferences(now, newest) > 100; });
+        ASSERT_GT(BoxColumnDifferences(back, newest), 100) << "the box did not go back up";
+
+        scenelab.Click(k_filterX, k_filterY);
+        std::this_thread::sleep_for(100ms);
+        scenelab.KeyHere("--delay 50 c BackSpace");  // typed and taken back
+        std::this_thread::sleep_for(100ms);
+        // The handle, a little left of the right end, dragged past it: the newest step.
+        scenelab.MoveTo(k_timelineGrabX - 6, k_timelineY);
+        scenelab.Press(1);
+        for (int x = k_timelineGrabX; x <= 630; x += 24) {
+            scenelab.MoveTo(x, k_timelineY);
+            std::this_thread::sleep_for(30ms);
+        }
+        scenelab.Release(1);
+        const Picture forward = scenelab.CaptureOnce(
+            [&newest](const Picture& now) { return BoxColumnDifferences(now, newest) == 0; });
+        EXPECT_EQ(BoxColumnDifferences(forward, newest), 0) << "the newest step is gone";
+        QuitByEscape(scenelab);
+    }
+    std::remove(path.c_str());
+    const std::string recorded = ReadWhole(script);
+    EXPECT_EQ(CountOf(recorded, " back 1\n"), 10) << recorded;
+    EXPECT_GT(LastTimelineStep(recorded), 0) << recorded;
+    EXPECT_FALSE(Contains(recorded, " key c\n")) << recorded;
+    EXPECT_FALSE(Contains(recorded, " keyup c\n")) << recorded;
+    EXPECT_FALSE(Contains(recorded, " key backspace")) << recorded;
+}
+
+TEST(ScenelabTimeE2E, AWorldRunWhoseFileIsGoneGoesBackAndReplaysFromItsRecordingAlone) {
+    const std::string path = WriteTemporary(k_fallingBoxWorld);
+    ASSERT_FALSE(path.empty());
+    RecordingDirectory recording;
+    const std::string script = recording.Script();
+    {
+        Scenelab scenelab({"--world", path, "--record", script});
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        std::this_thread::sleep_for(1s);
+        const Picture before = scenelab.Capture();
+        scenelab.Key("BackSpace");
+        scenelab.KeyHere("--delay 100 BackSpace BackSpace BackSpace");
+        std::this_thread::sleep_for(300ms);
+        const Picture back = scenelab.CaptureOnce(
+            [&before](const Picture& now) { return BoxColumnDifferences(now, before) > 100; });
+        EXPECT_GT(BoxColumnDifferences(back, before), 100) << "the box did not go back up";
+        EXPECT_GT(back.ForegroundPixels(k_boxX - 40, 100, k_boxX + 40, k_height), 1000)
+            << "no box and ground: the world is not the document's";
+        QuitByEscape(scenelab);
+    }
+    const std::string recorded = ReadWhole(script);
+    EXPECT_EQ(CountOf(recorded, " back 1\n"), 4) << recorded;
+    ASSERT_FALSE(ReadWhole(script + ".world.json").empty()) << "no copy of the document";
+    ExpectTheReplayReachesTheEndWorld(recording.Path(), script, "run.txt.world.json (row 48)");
 }
 
 }  // namespace
