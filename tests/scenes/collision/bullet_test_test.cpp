@@ -13,20 +13,10 @@
 
 namespace {
 
-struct Counters {
-    int32 gjkCalls, gjkIters, gjkMaxIters;
-    int32 toiCalls, toiIters, toiMaxIters, toiRootIters, toiMaxRootIters;
-};
+using Counters = physics::NarrowPhaseCounters;
 
 void SetCounters(const Counters& c) {
-    b2_gjkCalls = c.gjkCalls;
-    b2_gjkIters = c.gjkIters;
-    b2_gjkMaxIters = c.gjkMaxIters;
-    b2_toiCalls = c.toiCalls;
-    b2_toiIters = c.toiIters;
-    b2_toiMaxIters = c.toiMaxIters;
-    b2_toiRootIters = c.toiRootIters;
-    b2_toiMaxRootIters = c.toiMaxRootIters;
+    physics::WriteNarrowPhaseCounters(c);
 }
 
 bool AllCountersZero() {
