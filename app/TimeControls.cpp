@@ -70,7 +70,8 @@ private:
 };
 
 // A replayed frame's stages: the drawn one is kept where the caller keeps its picture; a
-// held frame (frame 0, where nothing was stepped) shows the world as built.
+// frame that took no step (the scene as built, or a replay stopped on the way) shows the
+// world as it stands.
 class ReplayedFrame : public FrameStages {
 public:
     ReplayedFrame(Shell& shell, const std::function<void()>& drawn)

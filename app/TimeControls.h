@@ -1,6 +1,8 @@
 // Going back in time in a running scene, moving along its time line, and slow motion: the
-// shell's run kept as a time line of the inputs that acted on it, replayed to any earlier
-// frame. Used by the program's frame loop, keys and panel and by the runner's script.
+// shell's run kept as a time line of the inputs that acted on it and as checkpoints of the
+// scene, so that any earlier step is had again by restoring the checkpoint before it and
+// replaying the rest. Used by the program's frame loop, keys and panel and by the runner's
+// script.
 #pragma once
 
 #include <functional>
