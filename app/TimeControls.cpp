@@ -177,11 +177,10 @@ bool TimeControls::GoTo(int step) {
 void TimeControls::Apply(const session::ScriptEvent& event) {
     switch (event.kind) {
         case session::EventKind::Back:
-            m_requested =
-                std::max((HasRequest() ? m_requested : m_timeline.Current()) - event.amount, 0);
+            AskBack(event.amount);
             break;
         case session::EventKind::Timeline:
-            m_requested = std::max(0, std::min(event.amount, m_timeline.Newest()));
+            AskGoTo(event.amount);
             break;
         case session::EventKind::Speed:
             SetSpeed(event.speed);
@@ -191,9 +190,17 @@ void TimeControls::Apply(const session::ScriptEvent& event) {
     }
 }
 
-void TimeControls::RequestStepBack() {
+void TimeControls::AskBack(int steps) {
     const int from = HasRequest() ? m_requested : m_timeline.Current();
-    m_requested = std::max(from - 1, 0);
+    m_requested = std::max(from - steps, 0);
+}
+
+void TimeControls::AskGoTo(int step) {
+    m_requested = std::max(0, std::min(step, m_timeline.Newest()));
+}
+
+void TimeControls::RequestStepBack() {
+    AskBack(1);
     if (moveRequested) {
         session::ScriptEvent back;
         back.kind = session::EventKind::Back;
@@ -203,7 +210,7 @@ void TimeControls::RequestStepBack() {
 }
 
 void TimeControls::RequestGoTo(int step) {
-    m_requested = std::max(0, std::min(step, m_timeline.Newest()));
+    AskGoTo(step);
     if (moveRequested) {
         session::ScriptEvent go;
         go.kind = session::EventKind::Timeline;

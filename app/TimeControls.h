@@ -84,6 +84,10 @@ public:
 
 private:
     bool Replay(int step);
+    // Asks for a move, `steps` further back than the last one asked for (or than the step the
+    // run is at), or to `step` (held to the time line); PerformRequest does it.
+    void AskBack(int steps);
+    void AskGoTo(int step);
     // The scene and the run's state as at step 0, built anew.
     void RebuildStart();
     // The time line took another future: the checkpoints past it go.
