@@ -11,10 +11,11 @@
 #include "app/WorldDocument.h"
 #include "session/Script.h"
 #include "tools/runner/AllScenes.h"
+#include "tools/runner/Baseline.h"
 #include "tools/runner/CommandLine.h"
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Soak.h"
-#include "tools/runner/Table.h"
+#include "tools/runner/Sweeps.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ bool ChooseRow(const std::string& scene, const std::string& worldPath, const Tes
     *row = FindScene(g_testEntries, scene, error);
     return *row >= 0;
 }
+
+const runner::SweepOutput k_standardOutput = {
+    [](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    },
+    [](const std::string& text) { std::fputs(text.c_str(), stderr); }};
 
 int RunOne(const runner::Options& options) {
     std::string error;
@@ -118,6 +126,15 @@ int RunOne(const runner::Options& options) {
             }
         }
     }
+    // --baseline and --compare: this run's record.
+    runner::RecordDirectory record;
+    if (!record.Open(options.spread, &error)) {
+        return Fail(error);
+    }
+    runner::WorldRecorder recorder(record.Path(), options.spread.atFrames);
+    if (!record.Path().empty() && !recorder.Attach(&request, &error)) {
+        return Fail(error);
+    }
     if (!runner::OpenWindow(&error)) {
         return Fail(error);
     }
@@ -145,7 +162,11 @@ int RunOne(const runner::Options& options) {
     PrintSummary("empty frame", report.emptyFrame);
     std::printf("frame / (empty frame + step): %.2f\n",
                 runner::FrameOverhead(report.frame, report.emptyFrame, report.step));
-    return 0;
+    if (!record.Path().empty() && !recorder.Write(&error)) {
+        return Fail(error);
+    }
+    return runner::ReportComparison(options.spread.compareDir, record.Path(),
+                                    request.entries[request.row].name, k_standardOutput);
 }
 
 int RunAll(const runner::Options& options) {
@@ -157,19 +178,8 @@ int RunAll(const runner::Options& options) {
     if (!runner::CanOpenWindow(&error)) {
         return Fail(error);
     }
-    const std::vector<runner::TableRow> rows = runner::RunEveryScene(
-        g_testEntries, options.frames, options.settings, runner::DefaultTimeLimit(options.frames));
-    int failures = 0;
-    for (const runner::TableRow& row : rows) {
-        failures += row.ok ? 0 : 1;
-    }
-    if (options.markdown) {
-        std::printf("%s\n", runner::FormatMarkdownTable(rows).c_str());
-    } else {
-        std::printf("%s", runner::FormatTable(rows).c_str());
-    }
-    std::printf("%d scenes, %d frames each, %d failed\n", count, options.frames, failures);
-    return failures == 0 ? 0 : 1;
+    return runner::RunAllSweep(g_testEntries, options, runner::DefaultTimeLimit(options.frames),
+                               k_standardOutput);
 }
 
 // --soak: each chosen scene in a child process of its own, one line a scene.
@@ -190,18 +200,8 @@ int RunSoak(const runner::Options& options) {
     if (!runner::CanOpenWindow(&error)) {
         return Fail(error);
     }
-    int failures = 0;
-    for (int row = first; row <= last; ++row) {
-        std::string failure;
-        const bool passed = runner::SoakScene(entries, row, options.frames, options.soakSeed,
-                                              runner::DefaultTimeLimit(options.frames), &failure);
-        std::printf("%3d  %-24s %s\n", row, entries[row].name, passed ? "passed" : failure.c_str());
-        std::fflush(stdout);
-        failures += passed ? 0 : 1;
-    }
-    std::printf("soak with seed %u: %d scenes, %d frames each, %d failed\n", options.soakSeed,
-                last - first + 1, options.frames, failures);
-    return failures == 0 ? 0 : 1;
+    return runner::RunSoakSweep(entries, first, last, options,
+                                runner::DefaultTimeLimit(options.frames), k_standardOutput);
 }
 
 }  // namespace

@@ -27,8 +27,11 @@ struct ChildResult {
     char error[256];
 };
 
-TableRow RunInChild(const TestEntry* entries, int row, int frames,
-                    const std::vector<session::SettingChange>& settings, unsigned timeLimit) {
+}  // namespace
+
+TableRow RunSceneRow(const TestEntry* entries, int row, int frames,
+                     const std::vector<session::SettingChange>& settings, unsigned timeLimit,
+                     const RunAdditionMaker& addition) {
     TableRow tableRow;
     tableRow.row = row;
     tableRow.name = entries[row].name != nullptr ? entries[row].name : "";
@@ -62,7 +65,9 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
         request.frames = frames;
         request.settings = settings;
         RunReport report;
-        if (OpenWindow(&error) && RunScene(request, &report, &error)) {
+        const RunAddition added = addition ? addition() : RunAddition{};
+        if ((!added.before || added.before(&request, &error)) && OpenWindow(&error) &&
+            RunScene(request, &report, &error) && (!added.after || added.after(&error))) {
             result.ok = 1;
             result.bodies = report.bodies;
             result.frameMs = report.frame.median;
@@ -114,8 +119,6 @@ TableRow RunInChild(const TestEntry* entries, int row, int frames,
     return tableRow;
 }
 
-}  // namespace
-
 bool CanOpenWindow(std::string* error) {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -152,7 +155,7 @@ std::vector<TableRow> RunEveryScene(const TestEntry* entries, int frames,
     std::vector<TableRow> rows;
     const int count = CountTestEntries(entries);
     for (int row = 0; row < count; ++row) {
-        rows.push_back(RunInChild(entries, row, frames, settings, timeLimit));
+        rows.push_back(RunSceneRow(entries, row, frames, settings, timeLimit));
     }
     return rows;
 }

@@ -2,6 +2,7 @@
 // its own, so that a scene that crashes costs its own row and not the table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,22 @@ bool CanOpenWindow(std::string* error);
 // after this many seconds. Generous: a frame takes about a millisecond, a few under
 // sanitizers.
 unsigned DefaultTimeLimit(int frames);
+
+struct RunRequest;
+
+// Something added to each scene's run, in the child that runs it (the record --baseline
+// writes): `before` adjusts the request, `after` finishes once the run is done. Either
+// failing fails the row with its error.
+struct RunAddition {
+    std::function<bool(RunRequest* request, std::string* error)> before;
+    std::function<bool(std::string* error)> after;
+};
+using RunAdditionMaker = std::function<RunAddition()>;
+
+// The row of one catalogue row, run in a child process of its own.
+TableRow RunSceneRow(const TestEntry* entries, int row, int frames,
+                     const std::vector<session::SettingChange>& settings, unsigned timeLimit,
+                     const RunAdditionMaker& addition = nullptr);
 
 // One row per catalogue row, in catalogue order. A child opens its own window, so the
 // calling process must not have initialised freeglut itself.

@@ -13,6 +13,7 @@ const char* const k_usage =
     "usage: scene_runner --scene NAME [options]\n"
     "       scene_runner --world FILE [options]\n"
     "       scene_runner --all [--frames N] [--set FIELD=VALUE]... [--markdown]\n"
+    "                    [--jobs N] [--shard K/N] [--json] [--baseline|--compare DIR]\n"
     "\n"
     "Runs a scene of the program for a number of frames, as the program's frame loop\n"
     "runs it, with the same drawing into an OpenGL window on the X display, then prints\n"
@@ -53,6 +54,26 @@ const char* const k_usage =
     "                      restart, scene switches, settings at and across their\n"
     "                      limits; fails naming the frame and the event when a run\n"
     "                      crashes or a body goes non-finite\n"
+    "  --soak FIRST-LAST   the same with every seed from FIRST to LAST, each scene\n"
+    "                      with each seed in a run of its own\n"
+    "  --jobs N            with --all or --soak: run N scenes at a time, each in its\n"
+    "                      own process; the output and the exit status are those of\n"
+    "                      one at a time (default: 1 for --all, whose timings other\n"
+    "                      runs beside it would disturb; every processor for --soak)\n"
+    "  --shard K/N         with --all (or --soak with --all): run only part K of N\n"
+    "                      disjoint parts of the rows (of the scene and seed pairs),\n"
+    "                      every N-th from the K-th; rows keep their numbers\n"
+    "  --json              with --all or --soak: one JSON object a line per scene\n"
+    "                      (scene, row, bodies, timings, status, failure) in place of\n"
+    "                      the table, so that the parts of a sharded run concatenate\n"
+    "  --baseline DIR      record every scene run in DIR: its world at the --at\n"
+    "                      frames and a digest and the body positions of every frame\n"
+    "  --compare DIR       run as --baseline does and compare with the record in DIR:\n"
+    "                      per scene the first frame whose world differs and the\n"
+    "                      largest body displacement there; the exit status is 1 on\n"
+    "                      any difference\n"
+    "  --at F,F,...        with --baseline or --compare: the frames whose world is\n"
+    "                      written as a JSON document (default: the last frame)\n"
     "  --help              this text\n"
     "\n"
     "Frames count from 1. The exit status is 0 on success and 1 on any failure.\n"
@@ -197,16 +218,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 return false;
             }
         } else if (option == "--soak") {
-            long long seed = 0;
             if (!once(&haveSoak) || !takesValue()) {
                 return false;
             }
-            if (!session::ParseInt(value, 0, 4294967295LL, &seed)) {
-                *error = "--soak takes a seed from 0 to 4294967295, not \"" + value + "\"";
+            if (!ParseSoakSeeds(value, &parsed.soakSeed, &parsed.spread.lastSoakSeed, error)) {
                 return false;
             }
             parsed.soak = true;
-            parsed.soakSeed = static_cast<uint32_t>(seed);
         } else if (option == "--dump") {
             if (!takesValue()) {
                 return false;
@@ -220,6 +238,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 return false;
             }
             dumps.emplace_back(frame, value.substr(colon + 1));
+        } else if (IsSpreadOption(option)) {
+            if (SpreadOptionTakesValue(option) ? !takesValue() : !takesNoValue()) {
+                return false;
+            }
+            if (!ParseSpreadOption(option, value, &parsed.spread, error)) {
+                return false;
+            }
         } else {
             *error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
             return false;
@@ -253,6 +278,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
     } else if (!haveScene && !haveWorld && !haveScript) {
         // A script may name its scene in its head ("0 scene NAME").
         *error = "choose a scene with --scene NAME (or a row number), or --all (see --help)";
+        return false;
+    }
+    if (!CheckSpreadOptions(parsed.spread, parsed.all, parsed.soak, parsed.frames, error)) {
         return false;
     }
     if (haveText) {

@@ -7,6 +7,7 @@
 
 #include "app/CheckpointMemory.h"
 #include "session/SettingFields.h"
+#include "tools/runner/SpreadOptions.h"
 
 namespace runner {
 
@@ -29,6 +30,7 @@ struct Options {
     size_t checkpointBytes = k_defaultCheckpointBytes;  // --checkpoint-memory MB
     bool soak = false;  // --soak: random input from soakSeed instead of a script
     uint32_t soakSeed = 0;
+    SpreadOptions spread;  // --jobs, --shard, --json, --baseline, --compare, --at
 };
 
 // Parses argv[1..argc-1]. Returns false with a one-line `error` on anything it cannot use:
