@@ -2,11 +2,12 @@
 # The programs as a user installs them: the suite's build installed into a temporary prefix
 # in the build tree, and what was installed used from there.
 #
-#   install_test.sh files BUILD CMAKE   the files, both programs' --help without a display, their
-#                                       manual pages read with man -l against --help, the
-#                                       desktop entry and its icon
-#   install_test.sh run BUILD CMAKE     the installed scene_runner runs a scene (needs a display;
-#                                       exit status 77, skipped, without one)
+#   install_test.sh files BUILD CMAKE
+#       the files, both programs' --help without a display, their manual pages read with
+#       man -l against --help, the desktop entry and its icon
+#   install_test.sh run BUILD CMAKE
+#       the installed scene_runner runs a scene (needs a display; exit status 77, skipped,
+#       without one)
 set -uo pipefail
 
 mode=$1
