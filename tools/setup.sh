@@ -8,6 +8,7 @@ packages=(
     libbox2d-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libimgui-dev libjsoncpp-dev
     libgtest-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth xdotool x11-utils jq parallel
+    desktop-file-utils man-db dpkg-dev file python3
 )
 
 missing=()

@@ -53,6 +53,11 @@ case $mode in
         fi
         quietly "$cmake" --build "$library" -j 2
         quietly "$cmake" --install "$library" --prefix "$prefix"
+        # The library alone: no programs, desktop entry or manual pages.
+        for program_part in bin share; do
+            [ ! -e "$prefix/$program_part" ] ||
+                fail "the library-only build installed $program_part/: $(ls "$prefix/$program_part")"
+        done
         ;;
     *)
         fail "unknown mode $mode"
@@ -143,3 +148,17 @@ libdir=$(pkg-config --variable=libdir veldrin)
 quietly "$cxx" -std=c++17 $flags "$consumer/main.cpp" $pkg_flags -Wl,-rpath,"$libdir" \
     -o "$work/world_example_pc"
 check_example "$work/world_example_pc" pkg-config
+
+# A shared library and no path to it recorded: the loader does not search the prefix, and
+# LD_LIBRARY_PATH (serialization/README.md) names it.
+if [ -n "$(find "$prefix" -name 'libveldrin.so*')" ]; then
+    # shellcheck disable=SC2086 # the flags are words
+    quietly "$cxx" -std=c++17 $flags "$consumer/main.cpp" $pkg_flags \
+        -o "$work/world_example_bare"
+    if output=$(env -u LD_LIBRARY_PATH "$work/world_example_bare" "$work/bare.json" 2>&1); then
+        fail "a program without the library's path started: $output"
+    fi
+    grep -qF "libveldrin.so.1: cannot open shared object file" <<<"$output" ||
+        fail "not the loader's message: $output"
+    LD_LIBRARY_PATH=$libdir check_example "$work/world_example_bare" LD_LIBRARY_PATH
+fi
