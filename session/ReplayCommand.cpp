@@ -30,8 +30,7 @@ std::string ShellWord(const std::string& path) {
 }
 
 std::string PendingReplayLine(const std::string& path) {
-    return CommandBefore(path) +
-           "N  (N is written here when the run ends; had it not: the last event's frame)";
+    return CommandBefore(path) + "N (written here when the run ends)";
 }
 
 std::string ReplayLine(const std::string& path, int frames) {
