@@ -158,6 +158,12 @@ bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::st
                 return false;
             }
         }
+        if (!matched && std::strncmp(argument, "--", 2) == 0) {
+            // The toolkit's own options have one dash: this is a mistyped option of ours.
+            *error = "unknown option \"" + std::string(argument) + "\"";
+            options->unknownOption = true;
+            return false;
+        }
         if (!matched) {
             argv[kept++] = argv[i];
         }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/ControlPanel.h"
+#include "app/DisplayCheck.h"
 #include "app/GlProjection.h"
 #include "app/HeldPicture.h"
 #include "app/PanelInput.h"
@@ -488,6 +489,10 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!TakeProgramOptions(&argc, argv, &options, &error)) {
+        if (options.unknownOption) {
+            std::fprintf(stderr, "scenelab: %s\n%s", error.c_str(), ProgramUsage().c_str());
+            return 1;
+        }
         std::fprintf(stderr, "scenelab: %s (scenelab --help lists the options)\n", error.c_str());
         return 1;
     }
@@ -545,6 +550,12 @@ int main(int argc, char** argv) {
         head.worldText = worldCatalogue.DocumentText();
     }
     head.seed = SceneSeed();
+    // Before the recording is begun: without a display the run never starts.
+    DisplayConnection display;
+    if (!display.Open(argc, argv, &error)) {
+        std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+        return 1;
+    }
     if (!inputRecorder.Start(options.recordPath, shell, head, &error)) {
         std::fprintf(stderr, "scenelab: %s\n", error.c_str());
         return 1;
@@ -563,6 +574,7 @@ int main(int argc, char** argv) {
     place.y = remembered.y;
     windowTitle = WindowTitle();
     mainWindow = OpenProgramWindow(&argc, argv, place, windowTitle);
+    display.Close();
     NameTheWindowsProcess();
 
     glutDisplayFunc(SimulationLoop);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/SettingsTable.h"
+#include "session/ReplayCommand.h"
 
 namespace session {
 
@@ -101,8 +102,10 @@ bool InputRecorder::Start(const std::string& path, RunHost* host, const Recordin
         scene.kind = EventKind::World;
         scene.name = AbsolutePath(worldCopy);  // the replay may run elsewhere
     }
-    m_file << "# A run of scenelab, recorded with --record; play it again with\n"
-           << "#   scene_runner --script FILE --frames N\n";
+    m_file << "# A run of scenelab, recorded with --record; play it again with\n";
+    m_replayPath = AbsolutePath(path);  // the replay may run elsewhere
+    m_replayLineAt = m_file.tellp();
+    m_file << PendingReplayLine(m_replayPath) << "\n";
     if (!worldCopy.empty()) {
         m_file << "# The world document " << head.worldPath << ", as read, is in " << worldCopy
                << "\n";
@@ -228,6 +231,11 @@ void InputRecorder::Quit() {
     Write(event);
     m_file << "# the run ended after frame " << m_framesStepped << "; its world is in " << m_path
            << ".end.json" << std::endl;
+    // Now that the end is known, the head says which --frames reaches it.
+    m_file.seekp(m_replayLineAt);
+    m_file << ReplayLine(m_replayPath, m_framesStepped + 1);  // the Escape's frame
+    m_file.seekp(0, std::ios::end);
+    m_file.flush();
     if (endWorld) {
         // The text the runner's --dump writes, so that the two files compare byte for byte.
         std::ofstream(m_path + ".end.json", std::ios::out | std::ios::trunc) << endWorld();

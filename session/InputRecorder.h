@@ -65,6 +65,8 @@ private:
 
     std::ofstream m_file;
     std::string m_path;
+    std::string m_replayPath;       // as the head's replay line names it
+    std::streampos m_replayLineAt;  // where that line starts in the file
     RunHost* m_host = nullptr;
     int m_framesStepped = 0;
     Settings m_settingsBefore;

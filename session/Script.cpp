@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "session/EventTable.h"
 #include "session/Numbers.h"
 #include "session/Quoted.h"
 
@@ -168,6 +169,10 @@ bool ExpectArguments(const std::vector<std::string>& words, size_t count, const 
     return true;
 }
 
+std::string UnknownEvent(const std::string& word) {
+    return "unknown event " + Quoted(word) + " (events: " + EventWords() + ")";
+}
+
 bool ParseLine(const std::string& line, const std::vector<std::string>& words, ScriptEvent* event,
                std::string* why) {
     long long frame = 0;
@@ -182,6 +187,10 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         return false;
     }
     const std::string& what = words[1];
+    if (FindEventForm(what) == nullptr) {
+        *why = UnknownEvent(what);
+        return false;
+    }
     if (what == "scene" || what == "world") {
         event->kind = what == "scene" ? EventKind::Scene : EventKind::World;
         event->name = RestOfLine(line, 2);
@@ -311,9 +320,7 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event->kind = EventKind::Set;
         return ParseSetting(words[2], words[3], &event->setting, why);
     }
-    *why = "unknown event " + Quoted(what) +
-           " (events: key, keyup, down, shiftdown, move, up, bomb, set, pause, singlestep, "
-           "view, scene, restart, world, seed, back, timeline, speed)";
+    *why = UnknownEvent(what);  // a row of the table the parser does not read
     return false;
 }
 

@@ -1,26 +1,8 @@
 // A script of inputs for a run: one event a line, "FRAME WHAT [ARGUMENTS]", where an event at
 // frame F happens before frame F is stepped (frames count from 1).
 //
-//   FRAME key C         press key C (a single character, or space / escape / tab / enter /
-//                       backspace / delete / hash, or the special keys left / right / up / down /
-//                       home / end / f1), routed as the program routes it
-//   FRAME keyup C       release key C (single character or the names above that have one)
-//   FRAME down X Y      left button pressed at world point (X, Y)
-//   FRAME shiftdown X Y the same with shift held
-//   FRAME move X Y      the mouse moved to (X, Y) with the button held
-//   FRAME up X Y        left button released at (X, Y)
-//   FRAME bomb          a bomb from above, as the space key launches it
-//   FRAME set FIELD V   a setting, as --set FIELD=V
-//   FRAME pause V       the run paused (1) or going on (0), as "Pause" and "p" leave it
-//   FRAME singlestep V  a single step pending (1) while paused, as "Single Step" leaves it,
-//                       or none (0)
-//   FRAME view X Y      the view centred on world point (X, Y), as panning leaves it
-//   FRAME scene NAME    switch to the scene called NAME, as a pick in the list box does
-//   FRAME restart       the "Restart" button
-//   FRAME back N        go back N steps, as N presses of "Step Back": the scene is
-//                       rebuilt and the recorded inputs replayed, and it holds there, paused
-//   FRAME timeline S    move to step S, as the timeline slider does
-//   FRAME speed X       steps per displayed frame: 1, 1/2, 1/4, 1/8, 2 or 4
+// The events, what they take and at which frames they may stand are the rows of
+// session/EventTable.cpp, which the runner's --help lists.
 //
 // A script's head, frame 0, is what holds before the first frame: "0 scene NAME" or
 // "0 world FILE" names the scene to run when the command line names none, and "0 set FIELD V"

@@ -16,6 +16,8 @@
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Soak.h"
 #include "tools/runner/Sweeps.h"
+#include "tools/runner/Table.h"
+#include "tools/runner/UnreachedEvents.h"
 
 namespace {
 
@@ -100,12 +102,10 @@ int RunOne(const runner::Options& options) {
     request.checkpointBytes = options.checkpointBytes;
     request.textFrame = options.textFrame;
     request.dumps = options.dumps;
+    const std::string unreached =
+        runner::SetAsideUnreached(options.frames, options.scriptPath, &request.events);
     for (const session::ScriptEvent& event : request.events) {
         const std::string line = options.scriptPath + ": line " + std::to_string(event.line);
-        if (event.frame > options.frames) {
-            return Fail(line + ": frame " + std::to_string(event.frame) +
-                        " is after the last frame (" + std::to_string(options.frames) + ")");
-        }
         if (event.kind == session::EventKind::Scene &&
             FindScene(request.entries, event.name, &error) < 0) {
             return Fail(line + ": " + error);
@@ -137,6 +137,9 @@ int RunOne(const runner::Options& options) {
     }
     if (!runner::OpenWindow(&error)) {
         return Fail(error);
+    }
+    if (!unreached.empty()) {
+        std::fprintf(stderr, "scene_runner: %s\n", unreached.c_str());
     }
 
     runner::RunReport report;

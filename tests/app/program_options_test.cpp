@@ -42,10 +42,30 @@ TEST(ProgramOptions, WorldAndRecordComeOffAndEverythingElseStaysInOrder) {
     EXPECT_EQ(taken.left, (std::vector<std::string>{"scenelab", "-display", ":1", "-geometry",
                                                     "800x600", "-sync"}));
 
-    const Taken none = Take({"scenelab", "--worldly", "-iconic"});
+    const Taken none = Take({"scenelab", "-iconic", "-gldebug"});
     ASSERT_TRUE(none.ok);
     EXPECT_EQ(none.options.worldPath, "");
-    EXPECT_EQ(none.left, (std::vector<std::string>{"scenelab", "--worldly", "-iconic"}));
+    EXPECT_FALSE(none.options.unknownOption);
+    EXPECT_EQ(none.left, (std::vector<std::string>{"scenelab", "-iconic", "-gldebug"}));
+}
+
+// The toolkit's options have one dash; an argument with two that is not the program's is a
+// mistyped option, not something to pass on.
+TEST(ProgramOptions, AnUnknownDoubleDashOptionIsRefusedAndSaysSo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scenelab", "--worldly", "-iconic"},
+          std::vector<std::string>{"scenelab", "-iconic", "--bogus-option"},
+          std::vector<std::string>{"scenelab", "--world", "a.json", "--worldly=b.json"},
+          std::vector<std::string>{"scenelab", "--"}}) {
+        const Taken taken = Take(args);
+        EXPECT_FALSE(taken.ok) << args[1];
+        EXPECT_TRUE(taken.options.unknownOption) << args[1];
+        const std::string& unknown = args.back() == "-iconic" ? args[1] : args.back();
+        EXPECT_EQ(taken.error, "unknown option \"" + unknown + "\"");
+    }
+    // Other refusals are not unknown options; --help still wins over one.
+    EXPECT_FALSE(Take({"scenelab", "--size", "9"}).options.unknownOption);
+    EXPECT_TRUE(Take({"scenelab", "--bogus-option", "--help"}).options.help);
 }
 
 TEST(ProgramOptions, SizeAndFreshComeOff) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -812,6 +813,63 @@ TEST(ScenelabCommandLine, ABadOptionEndsWithStatusOneAndTheReason) {
     EXPECT_EQ(outcome.out, "");
 }
 
+// What the program says, and the status it ends with, when it cannot run: no display (none
+// named, or one that cannot be reached, by DISPLAY or the toolkit's -display) and a mistyped
+// option. None of them leaves a recording, not even its head.
+TEST(ScenelabCommandLine, WithoutADisplayOrWithAnUnknownOptionItSaysWhyAndRecordsNothing) {
+    const RunResult help = RunWithoutWindow({"--help"});
+    ASSERT_TRUE(help.ExitedWith(0)) << help.Describe();
+    testsupport::TemporaryDirectory recordings("scenelab_e2e_messages");
+    const std::string record = recordings.Path() + "/run.txt";
+    const std::string virtualOne = " (run under xvfb-run for a virtual one)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> display;  // the environment's DISPLAY: none, or its value
+        std::string err;
+    } cases[] = {
+        {{"--record", record}, {}, "scenelab: no X display: DISPLAY is not set" + virtualOne},
+        {{"--record", record},
+         {"DISPLAY="},
+         "scenelab: no X display: DISPLAY is not set" + virtualOne},
+        {{"--record", record},
+         {"DISPLAY=:65000"},
+         "scenelab: no X display: cannot connect to \":65000\"" + virtualOne},
+        {{"-display", ":65000", "--record", record},
+         {},
+         "scenelab: no X display: cannot connect to \":65000\"" + virtualOne},
+        {{"--bogus-option", "--record", record},
+         {},
+         "scenelab: unknown option \"--bogus-option\"\n" + help.out},
+        {{"-iconic", "--record=" + record, "--fresh", "--bogus-option"},
+         {"DISPLAY=" + testsupport::ValueIn(ProgramEnvironment(recordings.Path()), "DISPLAY")},
+         "scenelab: unknown option \"--bogus-option\"\n" + help.out},
+    };
+    for (const auto& c : cases) {
+        testsupport::TemporaryDirectory sandbox("scenelab_e2e_run");
+        std::vector<std::string> environment = ProgramEnvironment(sandbox.Path(), c.display);
+        if (c.display.empty()) {
+            environment = testsupport::Without(environment, "DISPLAY");
+        }
+        const RunResult result =
+            RunToEnd(SCENELAB_PATH, ProcessOptions(c.args, std::move(environment)), 60s);
+        EXPECT_TRUE(result.ExitedWith(1)) << result.Describe();
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(access(record.c_str(), F_OK), 0) << "a recording was left: " << c.err;
+        EXPECT_NE(access((record + ".end.json").c_str(), F_OK), 0) << c.err;
+    }
+}
+
+// The toolkit's own options, with a single dash, still go to it: the program starts.
+TEST(ScenelabCommandLine, TheToolkitsSingleDashOptionsStillPass) {
+    Scenelab scenelab({"-sync", "-gldebug"});
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+    scenelab.Key("Escape");
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // --- Recording a run and playing it again -------------------------------------------------
 
 std::string ReadWhole(const std::string& path) {
@@ -844,6 +902,20 @@ int LastFrame(const std::string& script) {
     return last;
 }
 
+// The command the recording's head gives for playing it again, without its "#" and the
+// spaces that pad it; empty when the head has none.
+std::string ReplayCommandInTheHead(const std::string& recorded) {
+    const std::string marker = "\n#   scene_runner ";
+    const size_t at = recorded.find(marker);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const size_t start = at + std::strlen("\n#   ");
+    std::string line = recorded.substr(start, recorded.find('\n', start) - start);
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
 // The runner plays the recorded script to its Escape; its world after the last frame stepped
 // must be the one the program left in SCRIPT.end.json.
 void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::string& script,
@@ -858,11 +930,20 @@ void ExpectTheReplayReachesTheEndWorld(const std::string& directory, const std::
         << recorded;
     // One end, however the program left: its exit tears down the window once more.
     EXPECT_EQ(recorded.find("# the run ended"), recorded.rfind("# the run ended")) << recorded;
+    // The head's command, run as printed (by a shell, with the runner where it was built),
+    // reaches the end: its --frames is the Escape's frame.
+    const std::string command = ReplayCommandInTheHead(recorded);
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath(script.c_str(), resolved), nullptr);
+    ASSERT_EQ(command, std::string("scene_runner --script ") + resolved + " --frames " +
+                           std::to_string(last))
+        << recorded;
     const std::string replayed = directory + "/replayed.json";
-    const RunResult run =
-        RunProgram(SCENE_RUNNER_PATH, {"--script", script, "--frames", std::to_string(last),
-                                       "--dump", std::to_string(last - 1) + ":" + replayed});
+    const RunResult run = RunProgram(
+        "/bin/sh", {"-c", SCENE_RUNNER_PATH + command.substr(std::strlen("scene_runner")) +
+                              " --dump " + std::to_string(last - 1) + ":" + replayed});
     ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
+    EXPECT_EQ(run.err, "");
     const std::string& output = run.out;
     EXPECT_NE(output.find("scene: " + scene), std::string::npos) << output;
     EXPECT_NE(output.find("frames: " + std::to_string(last - 1) + " (quit by Escape)"),
@@ -918,6 +999,23 @@ TEST(ScenelabRecordE2E, RecordedRunReplaysInTheRunnerToTheSameWorld) {
         EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
     }
     ExpectTheReplayReachesTheEndWorld(directory, script);
+
+    // Its first part: the runner stops at the frame asked for and says what it left out.
+    const int half = LastFrame(recorded) / 2;
+    const RunResult prefix = RunProgram(
+        SCENE_RUNNER_PATH, {"--script", script, "--frames", std::to_string(half), "--dump",
+                            std::to_string(half) + ":" + directory + "/half.json"});
+    ASSERT_TRUE(prefix.ExitedWith(0)) << prefix.Describe();
+    EXPECT_EQ(prefix.err.rfind("scene_runner: note: the run ends after frame " +
+                                   std::to_string(half) + " (--frames), so ",
+                               0),
+              0u)
+        << prefix.err;
+    EXPECT_NE(prefix.err.find(" of " + script + " were not reached; the first is at line "),
+              std::string::npos)
+        << prefix.err;
+    EXPECT_NE(prefix.out.find("frames: " + std::to_string(half) + "\n"), std::string::npos)
+        << prefix.out;
     ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "session/EventDelivery.h"
 #include "session/InputRecorder.h"
+#include "session/ReplayCommand.h"
 
 namespace {
 
@@ -151,6 +153,65 @@ TEST(Delivery, RunStateSetAsSettingsLandsInTheRunState) {
 }  // namespace
 
 namespace {
+
+// The head says how to play the recording again: while the run goes on with a line that
+// says the frames are to come, and once it ends with the frame of its Escape, which the runner
+// delivers before it would step that frame; the rest of the file is left as it was.
+TEST_F(Recording, TheHeadNamesTheFramesThatReachTheEndOnceTheRunEnds) {
+    HeldRun live;
+    session::InputRecorder recorder;
+    session::RecordingHead head;
+    head.sceneName = "Tumbler";
+    std::string error;
+    ASSERT_TRUE(recorder.Start(path, &live, head, &error)) << error;
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath(path.c_str(), resolved), nullptr);
+    const std::string pending = session::PendingReplayLine(resolved) + "\n";
+    EXPECT_NE(ReadWhole(path).find("\n" + pending), std::string::npos) << ReadWhole(path);
+
+    for (int frame = 0; frame < 41; ++frame) {
+        recorder.FrameStepped();
+        if (frame == 10) {
+            recorder.Key('q');
+        }
+    }
+    recorder.Quit();
+    const std::string text = ReadWhole(path);
+    const std::string done = session::ReplayLine(resolved, 42) + "\n";
+    ASSERT_NE(text.find("\n" + done), std::string::npos) << text;
+    EXPECT_EQ(text.find(pending), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("# A run of scenelab", 0), 0u) << text;
+    EXPECT_NE(text.find("\n0 scene Tumbler\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n12 key q\n42 key escape\n# the run ended after frame 41;"),
+              std::string::npos)
+        << text;
+    std::vector<session::ScriptEvent> events;
+    EXPECT_TRUE(session::ParseScript(text, &events, &error)) << error;
+}
+
+TEST(ReplayCommand, ThePathReadsBackThroughAShellAndTheEndLineFitsThePendingOne) {
+    const struct {
+        const char* path;
+        const char* word;
+    } cases[] = {
+        {"/tmp/run.txt", "/tmp/run.txt"},
+        {"/tmp/a b/run.txt", "'/tmp/a b/run.txt'"},
+        {"/tmp/it's.txt", "'/tmp/it'\\''s.txt'"},
+        {"/tmp/$HOME;rm", "'/tmp/$HOME;rm'"},
+        {"", "''"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(session::ShellWord(c.path), c.word);
+        const std::string pending = session::PendingReplayLine(c.path);
+        for (int frames : {1, 817, 100000001}) {
+            const std::string line = session::ReplayLine(c.path, frames);
+            EXPECT_EQ(line.size(), pending.size()) << line;
+            const std::string command = std::string("#   scene_runner --script ") + c.word +
+                                        " --frames " + std::to_string(frames);
+            EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), command);
+        }
+    }
+}
 
 // A run of a world document: the document as read goes beside the recording, and the head
 // names that copy, so that the replay needs nothing of the original file.

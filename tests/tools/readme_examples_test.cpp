@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "session/EventTable.h"
 #include "tests/support/child_process.h"
 #include "tools/runner/CommandLine.h"
 
@@ -224,5 +225,20 @@ std::string ExampleName(const ::testing::TestParamInfo<Example>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readmes, ReadmeExample, ::testing::ValuesIn(AllExamples()), ExampleName);
+
+// The runner's README has a row of its table of script events for every event the parser
+// takes, at the frames it may stand at, as --help lists them.
+TEST(ReadmeEvents, TheRunnersTableHasARowForEveryScriptEvent) {
+    const std::string readme = ReadWhole(SCENELAB_SOURCE_DIR "/tools/README.md");
+    ASSERT_FALSE(readme.empty());
+    for (size_t i = 0; i < session::k_eventFormCount; ++i) {
+        const session::EventForm& form = session::k_eventForms[i];
+        const std::string frame = form.frames == session::EventFrames::Head ? "0 " : "F ";
+        const std::string row = "`" + frame + form.word;
+        const size_t at = readme.find("\n| " + row);
+        const size_t within = readme.find(", " + row);  // a row of two events
+        EXPECT_TRUE(at != std::string::npos || within != std::string::npos) << row;
+    }
+}
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "app/TestEntries.h"
 #include "serialization/Veldrin.h"
+#include "session/EventTable.h"
 #include "tests/support/child_process.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/AllScenes.h"
@@ -248,11 +249,38 @@ TEST_F(SceneRunnerCli, HelpDescribesTheCommandLine) {
          {"--scene", "--frames", "--set", "--script", "--text", "--dump", "--all", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
+    // Every event the parser takes, at the frames it may stand at.
+    for (size_t i = 0; i < session::k_eventFormCount; ++i) {
+        const session::EventForm& form = session::k_eventForms[i];
+        const std::string usage =
+            std::string(form.frames == session::EventFrames::Head ? "  0 " : "  F ") + form.word;
+        EXPECT_NE(result.out.find("\n" + usage + " "), std::string::npos) << usage;
+    }
+}
+
+// The first part of a longer script: the events after --frames are not reached, which a note
+// on standard error says; the run and its report are those of the events before.
+TEST_F(SceneRunnerCli, AScriptLongerThanTheRunPlaysItsFirstPartWithANote) {
+    const std::string script = WriteFile("late.txt", "5 key q\n8 bomb\n50 key q\n60 key escape\n");
+    const Result prefix =
+        Run({"--scene", "Sticky projectiles", "--script", script, "--frames", "10"});
+    EXPECT_EQ(prefix.status, 0) << prefix.err;
+    EXPECT_EQ(prefix.err,
+              "scene_runner: note: the run ends after frame 10 (--frames), so 2 "
+              "events of " +
+                  script + " were not reached; the first is at line 3, frame 50\n");
+    EXPECT_NE(prefix.out.find("frames: 10\n"), std::string::npos) << prefix.out;
+
+    // Run to its end, the same script quits by its Escape, without a note.
+    const Result whole =
+        Run({"--scene", "Sticky projectiles", "--script", script, "--frames", "60"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");
+    EXPECT_NE(whole.out.find("frames: 59 (quit by Escape)\n"), std::string::npos) << whole.out;
 }
 
 TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
     const std::string badScript = WriteFile("bad.txt", "5 key q\n\n7 down 1\n");
-    const std::string lateScript = WriteFile("late.txt", "5 key q\n50 key q\n");
     const std::string aDirectory = Path("");
     struct Case {
         std::vector<std::string> args;
@@ -264,8 +292,6 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
         {{"--scene", "999"}, "no scene row 999"},
         {{"--scene", "0", "--script", badScript, "--frames", "10"},
          "bad.txt: line 3: expected \"FRAME down X Y\""},
-        {{"--scene", "0", "--script", lateScript, "--frames", "10"},
-         "late.txt: line 2: frame 50 is after the last frame (10)"},
         {{"--scene", "0", "--script", Path("missing.txt")}, "cannot read"},
         {{"--scene", "0", "--script", directory},
          "cannot read " + directory + ": it is a directory"},

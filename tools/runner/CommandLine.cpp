@@ -1,5 +1,6 @@
 #include "tools/runner/CommandLine.h"
 
+#include "session/EventTable.h"
 #include "session/Numbers.h"
 
 namespace runner {
@@ -27,16 +28,8 @@ const char* const k_usage =
     "  --set FIELD=VALUE   a Settings field by name before the first frame, e.g.\n"
     "                      hz=30, velocityIterations=20, drawStatistics=1,\n"
     "                      viewCenter=0,10 (repeatable)\n"
-    "  --script FILE       inputs at given frames, one event a line:\n"
-    "                        FRAME key C | FRAME keyup C | FRAME down X Y |\n"
-    "                        FRAME shiftdown X Y | FRAME move X Y | FRAME up X Y |\n"
-    "                        FRAME bomb | FRAME set FIELD VALUE |\n"
-    "                        FRAME scene NAME | FRAME restart\n"
-    "                      and at frame 0, before the run: 0 scene NAME or\n"
-    "                      0 world FILE (the scene, when no --scene or --world is\n"
-    "                      given) and 0 set FIELD VALUE (before any --set)\n"
-    "                      an event at frame F happens before frame F is stepped;\n"
-    "                      X Y are world coordinates; '#' starts a comment\n"
+    "  --script FILE       inputs at given frames, one event a line (listed below);\n"
+    "                      events after the last frame are not reached, with a note\n"
     "  --text FRAME        print the status text lines drawn in that frame\n"
     "  --dump FRAME:PATH   write the world as a JSON scene document to PATH after that\n"
     "                      frame (0: as the scene built it) (repeatable)\n"
@@ -78,12 +71,18 @@ const char* const k_usage =
     "\n"
     "Frames count from 1. The exit status is 0 on success and 1 on any failure.\n"
     "\n"
+    "Script events, \"F WHAT [ARGUMENTS]\" a line: an event at frame F happens before\n"
+    "frame F is stepped; frame 0 is the script's head, before the run. X Y are world\n"
+    "coordinates; '#' starts a comment.\n";
+
+const char* const k_settingsHeading =
+    "\n"
     "Settings fields for --set and a script's set (control panel label, values, default):\n";
 
 }  // namespace
 
 std::string UsageText() {
-    return k_usage + session::SettingsListing();
+    return k_usage + session::EventListing() + k_settingsHeading + session::SettingsListing();
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/ControlPanel.h"
+#include "app/DisplayCheck.h"
 #include "app/GlProjection.h"
 #include "app/ProgramWindow.h"
 #include "app/Shell.h"
@@ -73,16 +74,15 @@ bool OpenWindow(std::string* error) {
     if (windowOpen) {
         return true;
     }
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') {
-        *error = "no X display: DISPLAY is not set (run under xvfb-run for a virtual one)";
-        return false;
-    }
-    KeepGlDriverLoaded();
     // The runner's own options are not freeglut's: it sees only the program name.
     int argc = 1;
     char name[] = "scene_runner";
     char* argv[] = {name, nullptr};
+    DisplayConnection display;
+    if (!display.Open(argc, argv, error)) {
+        return false;
+    }
+    KeepGlDriverLoaded();
     OpenProgramWindow(&argc, argv, WindowPlace(), WindowTitle("scene_runner - "));
     glutDisplayFunc(DisplayNothing);
     // Unmapped: OpenGL still draws every frame into the back buffer, but no window shows up
