@@ -16,6 +16,7 @@ struct ProgramOptions {
     // --checkpoint-memory MB: what going back's checkpoints may take (0: none)
     size_t checkpointBytes = k_defaultCheckpointBytes;
     bool fresh = false;  // --fresh: ignore what the last run left in the settings file
+    bool force = false;  // --force: --record may replace the files of an earlier recording
     bool help = false;   // --help or -h: print the usage and do nothing else
 };
 
@@ -23,7 +24,7 @@ struct ProgramOptions {
 constexpr int k_maxWindowSide = 16384;
 
 // Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record`, `--size`
-// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--help`) off argv, closing the gaps so
+// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--force`, `--help`) off argv, closing the gaps so
 // that argv[0..*argc] is what is left, in its order. Returns false with `error` for an option
 // without its value, with a value it cannot take, or given twice. With --help anywhere it returns
 // true at once with `help` set.

@@ -782,7 +782,8 @@ TEST(ScenelabWorldE2E, FileWithoutAWorldEndsWithStatusOneAndTheReason) {
     const RunResult result = RunProgram(SCENELAB_PATH, {"--world", "/nonexistent/world.json"});
     ASSERT_TRUE(result.ExitedWith(1)) << result.Describe();
     EXPECT_EQ(result.err,
-              "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
+              "scenelab: Could not read file /nonexistent/world.json: No such file or "
+              "directory\n");
 }
 
 // The program's output and exit status for a command line, run without a display, where a

@@ -266,9 +266,9 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
          "bad.txt: line 3: expected \"FRAME down X Y\""},
         {{"--scene", "0", "--script", lateScript, "--frames", "10"},
          "late.txt: line 2: frame 50 is after the last frame (10)"},
-        {{"--scene", "0", "--script", Path("missing.txt")}, "cannot read"},
+        {{"--scene", "0", "--script", Path("missing.txt")}, "Could not read file " + Path("missing.txt") + ": No such file or directory"},
         {{"--scene", "0", "--script", directory},
-         "cannot read " + directory + ": it is a directory"},
+         "Could not read file " + directory + ": it is a directory"},
         // Two dumps into one file, however it is spelt, would leave only the later one.
         {{"--scene", "0", "--frames", "5", "--dump", "0:" + Path("w.json"), "--dump",
           "5:" + directory + "/./w.json"},
@@ -277,8 +277,8 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
           "5:" + Path("w.json")},
          "would write the same file"},
         {{"--scene", "0", "--frames", "5", "--dump", "5:" + Path("no/such/dir/w.json")},
-         "cannot write"},
-        {{"--scene", "0", "--frames", "5", "--dump", "5:" + aDirectory}, "cannot write"},
+         "Could not write file"},
+        {{"--scene", "0", "--frames", "5", "--dump", "5:" + aDirectory}, "Could not write file"},
         {{"--scene", "0", "--set", "hz=0"}, "hz takes a number from 5 to 200"},
         {{"--scene", "0", "--frames", "ten"}, "--frames takes a whole number"},
         {{"--bogus"}, "unknown option"},
@@ -310,7 +310,7 @@ TEST_F(SceneRunnerCli, ADumpThatCannotBeWrittenWholeFailsTheRunAndKeepsTheFileTh
     const Result result =
         Run({"--scene", "Sticky projectiles", "--frames", "2", "--dump", "0:" + kept}, true, 4096);
     EXPECT_EQ(result.status, 1) << result.out << result.err;
-    EXPECT_EQ(result.err, "scene_runner: cannot write " + kept + ": File too large\n");
+    EXPECT_EQ(result.err, "scene_runner: Could not write file " + kept + ": File too large\n");
     EXPECT_EQ(result.out.find("wrote "), std::string::npos) << result.out;
     EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
 }
@@ -322,7 +322,7 @@ TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {
         std::string expected;
     } cases[] = {
         {{"--world", Path("missing.json")},
-         "cannot read " + Path("missing.json") + ": No such file or directory"},
+         "Could not read file " + Path("missing.json") + ": No such file or directory"},
         {{"--world", WriteFile("broken.json", "{")}, "Failed to parse " + Path("broken.json")},
         {{"--world", WriteFile("list.json", "[]")}, "the document is not a JSON object"},
         {{"--world", world, "--scene", "0"}, "--scene and --world both choose the scene"},
@@ -413,7 +413,7 @@ TEST_F(SceneRunnerCli, ScriptHeadChoosesTheSceneAndSettingsAndLaterLinesSwitch) 
     } failures[] = {
         {"5 key q\n", "names no scene (\"0 scene NAME\" or \"0 world FILE\")"},
         {"0 scene Trajectories\n2 scene Nowhere\n", "line 2: no scene named \"Nowhere\""},
-        {"0 world " + Path("missing.json") + "\n", "cannot read " + Path("missing.json")},
+        {"0 world " + Path("missing.json") + "\n", "Could not read file " + Path("missing.json")},
     };
     for (const auto& failure : failures) {
         const Result result = Run({"--script", WriteFile("bad.txt", failure.text)});
