@@ -24,10 +24,10 @@ struct ProgramOptions {
 constexpr int k_maxWindowSide = 16384;
 
 // Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record`, `--size`
-// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--force`, `--help`) off argv, closing the gaps so
-// that argv[0..*argc] is what is left, in its order. Returns false with `error` for an option
-// without its value, with a value it cannot take, or given twice. With --help anywhere it returns
-// true at once with `help` set.
+// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--force`, `--help`) off argv, closing the
+// gaps so that argv[0..*argc] is what is left, in its order. Returns false with `error` for an
+// option without its value, with a value it cannot take, or given twice. With --help anywhere it
+// returns true at once with `help` set.
 bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::string* error);
 
 // What --help prints: the program's own options, then where the other arguments go.

@@ -78,22 +78,21 @@ bool ParseGeometry(const std::string& text, GeometryRequest* request) {
 }
 
 bool TakeGeometry(int* argc, char** argv, GeometryRequest* request) {
-    int found = -1;
-    for (int i = 1; i + 1 < *argc; ++i) {
-        if (IsGeometryOption(argv[i])) {
-            found = i++;
+    bool taken = false;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        GeometryRequest parsed;
+        if (i + 1 < *argc && IsGeometryOption(argv[i]) && ParseGeometry(argv[i + 1], &parsed)) {
+            *request = parsed;  // the last one wins, as with the toolkit
+            taken = true;
+            ++i;
+            continue;
         }
+        argv[kept++] = argv[i];
     }
-    GeometryRequest parsed;
-    if (found < 0 || !ParseGeometry(argv[found + 1], &parsed)) {
-        return false;
-    }
-    for (int i = found; i + 2 <= *argc; ++i) {
-        argv[i] = argv[i + 2];
-    }
-    *argc -= 2;
-    *request = parsed;
-    return true;
+    argv[kept] = nullptr;
+    *argc = kept;
+    return taken;
 }
 
 WindowPlace FitToScreen(const WindowPlace& wanted, const GeometryRequest& geometry, int screenWidth,
@@ -103,9 +102,15 @@ WindowPlace FitToScreen(const WindowPlace& wanted, const GeometryRequest& geomet
         place.width = geometry.width;
         place.height = geometry.height;
     }
-    if (screenWidth > 0 && screenHeight > 0) {
+    if (screenWidth > 0 && screenHeight > 0 &&
+        (place.width > screenWidth || place.height > screenHeight)) {
         place.width = std::min(place.width, screenWidth);
         place.height = std::min(place.height, screenHeight);
+        if (!place.hasPosition) {
+            place.hasPosition = true;  // where the whole of it is seen
+            place.x = 0;
+            place.y = 0;
+        }
     }
     if (geometry.hasPosition) {
         place.hasPosition = true;

@@ -36,9 +36,9 @@ struct GeometryRequest {
 // Reads a -geometry value; false when it is not one.
 bool ParseGeometry(const std::string& text, GeometryRequest* request);
 
-// Takes the last "-geometry SPEC" (or "-geom SPEC") off argv, closing the gap; false with
-// nothing taken when there is none or its value is not a geometry (then left for the toolkit,
-// which says so).
+// Takes every "-geometry SPEC" (or "-geom SPEC") off argv, closing the gaps, and gives the last
+// one; false when there is none. One whose value is not a geometry is left for the toolkit,
+// which says so.
 bool TakeGeometry(int* argc, char** argv, GeometryRequest* request);
 
 // Where a window opens on a screen of `screenWidth` by `screenHeight` pixels (0: not known):

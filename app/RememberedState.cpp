@@ -232,5 +232,11 @@ bool SaveRememberedState(const std::string& path, const RememberedState& state,
         !MakeDirectories(path, path.substr(0, slash), error)) {
         return false;
     }
+    // A FIFO or a device put where the file belongs is not written: it could wait for ever.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *error = FileError("write", path, "it is not a regular file");
+        return false;
+    }
     return WriteFileWhole(path, FormatRememberedState(state), error);
 }

@@ -109,8 +109,9 @@ int GlutWindow::Modifiers() {
     return ::Modifiers();
 }
 
-// SIGINT, SIGTERM or SIGHUP (a closed terminal), once received: the next timer tick ends the program the way "Quit" does,
-// so that a recording gets its end, and then the signal ends the process as it would have.
+// SIGINT, SIGTERM or SIGHUP (a closed terminal), once received: the next timer tick ends the
+// program the way "Quit" does, so that a recording gets its end, and then the signal ends the
+// process as it would have.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int signal) {

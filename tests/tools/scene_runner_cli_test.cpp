@@ -2,6 +2,7 @@
 // status and its messages. Needs an X display (the test script provides a virtual one).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "app/TestEntries.h"
 #include "serialization/Veldrin.h"
 #include "tests/support/child_process.h"
+#include "tests/support/full_file_system.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/AllScenes.h"
 
@@ -59,8 +62,8 @@ protected:
     }
 
     // Runs the program with `args`; without a display when `withDisplay` is false. A
-    // `fileSizeLimit` stops its writes past that many bytes, as a full disk would (with SIGXFSZ
-    // ignored, the write fails instead of ending the program).
+    // `fileSizeLimit` stops its writes past that many bytes, as a full disk would (the program
+    // ignores SIGXFSZ itself, so that the write fails instead of ending it).
     Result Run(const std::vector<std::string>& args, bool withDisplay = true,
                rlim_t fileSizeLimit = RLIM_INFINITY) const {
         // In a sanitized build the leak check at the program's exit can crash inside the
@@ -266,7 +269,8 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
          "bad.txt: line 3: expected \"FRAME down X Y\""},
         {{"--scene", "0", "--script", lateScript, "--frames", "10"},
          "late.txt: line 2: frame 50 is after the last frame (10)"},
-        {{"--scene", "0", "--script", Path("missing.txt")}, "Could not read file " + Path("missing.txt") + ": No such file or directory"},
+        {{"--scene", "0", "--script", Path("missing.txt")},
+         "Could not read file " + Path("missing.txt") + ": No such file or directory"},
         {{"--scene", "0", "--script", directory},
          "Could not read file " + directory + ": it is a directory"},
         // Two dumps into one file, however it is spelt, would leave only the later one.
@@ -313,6 +317,61 @@ TEST_F(SceneRunnerCli, ADumpThatCannotBeWrittenWholeFailsTheRunAndKeepsTheFileTh
     EXPECT_EQ(result.err, "scene_runner: Could not write file " + kept + ": File too large\n");
     EXPECT_EQ(result.out.find("wrote "), std::string::npos) << result.out;
     EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
+    // Nothing beside it: no temporary file of the dump's.
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "kept.json" || name == "sandbox" || name == "stdout.txt" ||
+                    name == "stderr.txt")
+            << name << " was left";
+    }
+}
+
+TEST_F(SceneRunnerCli, ADumpOnAFullFileSystemFailsTheRunAndKeepsTheFileThatWasThere) {
+    testsupport::FullFileSystem full;
+    if (!full.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const std::string dumps = full.Path() + "/dumps";
+    ASSERT_EQ(mkdir(dumps.c_str(), 0700), 0);
+    const std::string kept = dumps + "/kept.json";
+    std::ofstream(kept, std::ios::binary) << "the world dumped before";
+    full.FillLeaving(0);
+    const Result result =
+        Run({"--scene", "Sticky projectiles", "--frames", "2", "--dump", "0:" + kept});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_EQ(result.err,
+              "scene_runner: Could not write file " + kept + ": No space left on device\n");
+    EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dumps)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"kept.json"});
+}
+
+// A script, a world document or a dump named by the user that is a FIFO or a device is
+// refused at once: nothing waits for a writer that never comes.
+TEST_F(SceneRunnerCli, AFifoOrADeviceAsAnInputIsRefusedWithoutWaiting) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--scene", "0", "--script", fifo},
+         "Could not read file " + fifo + ": it is not a regular file"},
+        {{"--scene", "0", "--script", "/dev/zero"},
+         "Could not read file /dev/zero: it is not a regular file"},
+        {{"--world", fifo}, "Could not read file " + fifo + ": it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ProcessOptions options(
+            c.args,
+            testsupport::Without(testsupport::IsolatedEnvironment(Path("sandbox")), "DISPLAY"));
+        const testsupport::RunResult run = testsupport::RunToEnd(SCENE_RUNNER_PATH, options, 20s);
+        ASSERT_TRUE(run.ExitedWith(1)) << c.args[2] << ": " << run.Describe();
+        EXPECT_EQ(run.err, "scene_runner: " + c.expected + "\n");
+    }
 }
 
 TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {
