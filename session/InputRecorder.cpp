@@ -175,11 +175,23 @@ std::string InputRecorder::WriteFile(const std::string& path, const std::string&
     if (file < 0) {
         return CouldNotWrite(path, std::strerror(errno));
     }
-    const ssize_t written = ::write(file, text.data(), text.size());
-    const int writeError = written < 0 ? errno : 0;
-    const bool closed = ::close(file) == 0;
-    if (written != static_cast<ssize_t>(text.size()) || !closed) {
-        return CouldNotWrite(path, std::strerror(writeError != 0 ? writeError : EIO));
+    const char* data = text.data();
+    size_t size = text.size();
+    int writeError = 0;
+    while (size > 0 && writeError == 0) {
+        const ssize_t written = ::write(file, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<size_t>(written);
+        } else if (written == 0 || errno != EINTR) {
+            writeError = written == 0 ? EIO : errno;
+        }
+    }
+    if (::close(file) != 0 && writeError == 0 && errno != EINTR) {
+        writeError = errno;
+    }
+    if (writeError != 0) {
+        return CouldNotWrite(path, std::strerror(writeError));
     }
     return std::string();
 }
