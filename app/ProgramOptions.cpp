@@ -84,6 +84,7 @@ constexpr Option k_options[] = {
     {"--step-budget", TakeStepBudget, nullptr},
     {"--checkpoint-memory", TakeCheckpointMemory, nullptr},
     {"--fresh", nullptr, &ProgramOptions::fresh},
+    {"--force", nullptr, &ProgramOptions::force},
 };
 constexpr size_t k_optionCount = sizeof k_options / sizeof k_options[0];
 
@@ -180,7 +181,9 @@ std::string ProgramUsage() {
            "\n"
            "  --world FILE   run the JSON world document FILE as a scene of its own, first\n"
            "  --record FILE  write every input of the run to FILE as a scene_runner script,\n"
-           "                 and the world at its end to FILE.end.json\n"
+           "                 and the world at its end to FILE.end.json; refused when FILE,\n"
+           "                 FILE.end.json or FILE.world.json is already there, unless --force\n"
+           "  --force        let --record replace the files of an earlier recording\n"
            "  --size WxH     open the window W by H pixels (as 900x600); otherwise it opens at\n"
            "                 the size it had when the program last ended, or " +
            std::to_string(k_defaultWindowWidth) + "x" + std::to_string(k_defaultWindowHeight) +
@@ -200,7 +203,9 @@ std::string ProgramUsage() {
            "  -h, --help     print this and exit\n"
            "\n"
            "The settings file is $XDG_CONFIG_HOME/scenelab/settings (~/.config/scenelab/settings\n"
-           "when XDG_CONFIG_HOME is unset); it is written when the program ends.\n"
+           "when XDG_CONFIG_HOME is unset); it is written when the program ends. A file that\n"
+           "cannot be written whole is not written (an earlier one stays), with a line on\n"
+           "standard error, and the program then ends with status 1.\n"
            "Every other argument goes unchanged to the window toolkit, freeglut: for example\n"
            "-display DISPLAY, -geometry +X+Y, -iconic, -sync.\n";
 }

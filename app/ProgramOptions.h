@@ -16,6 +16,7 @@ struct ProgramOptions {
     // --checkpoint-memory MB: what going back's checkpoints may take (0: none)
     size_t checkpointBytes = k_defaultCheckpointBytes;
     bool fresh = false;  // --fresh: ignore what the last run left in the settings file
+    bool force = false;  // --force: --record may replace the files of an earlier recording
     bool help = false;   // --help or -h: print the usage and do nothing else
     // Set, alone, when the options fail on an unknown "--" option.
     bool unknownOption = false;
@@ -25,11 +26,11 @@ struct ProgramOptions {
 constexpr int k_maxWindowSide = 16384;
 
 // Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record`, `--size`
-// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--help`) off argv, closing the gaps so
-// that argv[0..*argc] is what is left, in its order. Returns false with `error` for an option
-// without its value, with a value it cannot take, or given twice. With --help anywhere it returns
-// true at once with `help` set. An argument starting with "--" that is none of these is an
-// error too, with `unknownOption` set: the toolkit's own options start with a single dash.
+// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--force`, `--help`) off argv, closing the
+// gaps so that argv[0..*argc] is what is left, in its order. Returns false with `error` for an
+// option without its value, with a value it cannot take, or given twice. With --help anywhere it
+// returns true at once with `help` set. An argument starting with "--" that is none of these is
+// an error too, with `unknownOption` set: the toolkit's own options start with a single dash.
 bool TakeProgramOptions(int* argc, char** argv, ProgramOptions* options, std::string* error);
 
 // What --help prints: the program's own options, then where the other arguments go.

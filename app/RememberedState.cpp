@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "app/FileReading.h"
+#include "app/FileWriting.h"
 #include "app/ProgramOptions.h"
 #include "framework/SettingsTable.h"
 #include "session/Numbers.h"
@@ -19,7 +20,7 @@
 namespace {
 
 // The file is a dozen short lines; anything much longer is not one.
-constexpr std::streamsize k_maxFileSize = 64 * 1024;
+constexpr off_t k_maxFileSize = 64 * 1024;
 
 // Text from the file as a message shows it: in quotes, control and non-ASCII bytes as \xNN, cut
 // short, so that a damaged file cannot garble the terminal.
@@ -73,11 +74,12 @@ bool ParsePair(const std::string& text, long long min, long long max, int* a, in
     return true;
 }
 
-bool MakeDirectories(const std::string& directory, std::string* error) {
+// The directories up to the file at `path`; false with the file's error when one cannot be made.
+bool MakeDirectories(const std::string& path, const std::string& directory, std::string* error) {
     for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         const std::string part = directory.substr(0, slash);
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            *error = "cannot make " + part + ": " + std::strerror(errno);
+            *error = FileError("write", path, part + ": " + std::strerror(errno));
             return false;
         }
         if (slash == std::string::npos) {
@@ -188,25 +190,37 @@ std::string FormatRememberedState(const RememberedState& state) {
     return out.str();
 }
 
-bool LoadRememberedState(const std::string& path, RememberedState* state, std::string* error) {
+bool LoadRememberedState(const std::string& path, RememberedState* state, std::string* error,
+                         bool* unreadable) {
     error->clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno != ENOENT) {
-            *error = std::string("cannot read it: ") + std::strerror(errno);
+    if (unreadable != nullptr) {
+        *unreadable = false;
+    }
+    const auto cannotRead = [&](const std::string& why) {
+        *error = FileError("read", path, why);
+        if (unreadable != nullptr) {
+            *unreadable = true;
+        }
+        return false;
+    };
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? false : cannotRead(std::strerror(errno));
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > k_maxFileSize) {
+        return cannotRead("it is larger than " + std::to_string(k_maxFileSize) + " bytes");
+    }
+    std::string text;
+    std::string why;
+    if (!ReadWholeFile(path, &text, &why)) {
+        *error = why;
+        if (unreadable != nullptr) {
+            *unreadable = true;
         }
         return false;
     }
-    std::string text(k_maxFileSize + 1, '\0');
-    file.read(&text[0], k_maxFileSize + 1);
-    if (file.bad()) {
-        *error = "cannot read it";
-        return false;
-    }
-    text.resize(static_cast<size_t>(file.gcount()));
-    if (text.size() > static_cast<size_t>(k_maxFileSize)) {
-        *error = "longer than " + std::to_string(k_maxFileSize) + " bytes";
-        return false;
+    if (text.size() > static_cast<size_t>(k_maxFileSize)) {  // grown since the look
+        return cannotRead("it is larger than " + std::to_string(k_maxFileSize) + " bytes");
     }
     return ParseRememberedState(text, state, error);
 }
@@ -214,24 +228,15 @@ bool LoadRememberedState(const std::string& path, RememberedState* state, std::s
 bool SaveRememberedState(const std::string& path, const RememberedState& state,
                          std::string* error) {
     const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash), error)) {
+    if (slash != std::string::npos && slash > 0 &&
+        !MakeDirectories(path, path.substr(0, slash), error)) {
         return false;
     }
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << FormatRememberedState(state);
-        file.close();
-        if (!file) {
-            *error = "cannot write " + temporary + ": " + std::strerror(errno);
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot replace " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
+    // A FIFO or a device put where the file belongs is not written: it could wait for ever.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *error = FileError("write", path, "it is not a regular file");
         return false;
     }
-    return true;
+    return WriteFileWhole(path, FormatRememberedState(state), error);
 }

@@ -46,9 +46,13 @@ bool ParseRememberedState(const std::string& text, RememberedState* state, std::
 // The file's text for `state`, which ParseRememberedState reads back as the same state.
 std::string FormatRememberedState(const RememberedState& state);
 
-// Reads the file at `path`. A missing file is no error: returns false with `error` empty.
-bool LoadRememberedState(const std::string& path, RememberedState* state, std::string* error);
+// Reads the file at `path`. A missing file is no error: returns false with `error` empty. A file
+// that cannot be read (not a regular file, such as a FIFO, which is refused without waiting for
+// a writer; larger than any the program writes) gives "Could not read file PATH: REASON" with
+// `unreadable` set; text it cannot take gives ParseRememberedState's error.
+bool LoadRememberedState(const std::string& path, RememberedState* state, std::string* error,
+                         bool* unreadable = nullptr);
 
-// Writes the file at `path`, making its directory first, through a temporary file renamed over
-// it, so that a run ending half-way never leaves half a file.
+// Writes the file at `path`, making its directory first, whole or not at all (an earlier file
+// stays as it was). False with "Could not write file PATH: REASON" when it cannot.
 bool SaveRememberedState(const std::string& path, const RememberedState& state, std::string* error);

@@ -18,6 +18,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/DisplayCheck.h"
+#include "app/FileWriting.h"
 #include "app/GlProjection.h"
 #include "app/HeldPicture.h"
 #include "app/PanelInput.h"
@@ -109,8 +110,9 @@ int GlutWindow::Modifiers() {
     return ::Modifiers();
 }
 
-// SIGINT or SIGTERM, once received: the next timer tick ends the program the way "Quit" does,
-// so that a recording gets its end, and then the signal ends the process as it would have.
+// SIGINT, SIGTERM or SIGHUP (a closed terminal), once received: the next timer tick ends the
+// program the way "Quit" does, so that a recording gets its end, and then the signal ends the
+// process as it would have.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int signal) {
@@ -131,6 +133,7 @@ void CatchStopSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 // What the program remembers between runs, and where; the path is empty when there is no
@@ -138,13 +141,21 @@ void CatchStopSignals() {
 RememberedState remembered;
 std::string rememberedPath;
 
-void RememberTheRun() {
+// False, with the message printed, when the file could not be written.
+bool RememberTheRun() {
     if (rememberedPath.empty()) {
-        return;
+        return true;
     }
     if (shell->Width() > 0 && shell->Height() > 0) {
+        // Never more than the screen: a window larger than it would open so next time.
+        const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+        const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
         remembered.width = std::min(shell->Width(), k_maxWindowSide);
         remembered.height = std::min(shell->Height(), k_maxWindowSide);
+        if (screenWidth > 0 && screenHeight > 0) {
+            remembered.width = std::min(remembered.width, screenWidth);
+            remembered.height = std::min(remembered.height, screenHeight);
+        }
     }
     // Where the window's frame is, which is where the next start asks to put it; freeglut
     // reports the inside's corner. (Without a window manager both are the same.)
@@ -158,9 +169,10 @@ void RememberTheRun() {
     remembered.TakeSwitches(shell->CurrentSettings());
     std::string error;
     if (!SaveRememberedState(rememberedPath, remembered, &error)) {
-        std::fprintf(stderr, "scenelab: the window and scene are not remembered: %s\n",
-                     error.c_str());
+        std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+        return false;
     }
+    return true;
 }
 
 // Reads what the last run left, unless the user asked for a fresh start. A file that cannot be
@@ -172,14 +184,17 @@ void RecallTheLastRun(const ProgramOptions& options) {
     }
     RememberedState loaded;
     std::string error;
-    if (LoadRememberedState(rememberedPath, &loaded, &error)) {
+    bool unreadable = false;
+    if (LoadRememberedState(rememberedPath, &loaded, &error, &unreadable)) {
         if (loaded.scene.empty() || FindTestEntry(g_testEntries, loaded.scene.c_str()) >= 0) {
             remembered = loaded;
             return;
         }
         error = "no scene is called \"" + loaded.scene + "\"";
     }
-    if (!error.empty()) {
+    if (unreadable) {
+        std::fprintf(stderr, "scenelab: %s; the settings file is ignored\n", error.c_str());
+    } else if (!error.empty()) {
         std::fprintf(stderr, "scenelab: ignoring the settings file %s: %s\n",
                      rememberedPath.c_str(), error.c_str());
     }
@@ -194,8 +209,17 @@ void GlutWindow::Quit(int code) {
         return;
     }
     leaving = true;
-    RememberTheRun();
+    bool written = RememberTheRun();
+    if (recorder != nullptr) {
+        for (const std::string& failure : recorder->Failures()) {
+            std::fprintf(stderr, "scenelab: %s\n", failure.c_str());
+            written = false;
+        }
+    }
     glutLeaveMainLoop();
+    if (!written) {
+        std::exit(1);  // whatever ended the run: what it should have left is not all there
+    }
     if (stopSignal != 0) {
         std::signal(stopSignal, SIG_DFL);
         std::raise(stopSignal);
@@ -486,6 +510,7 @@ void StartPanel() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldFileSizeSignal();
     ProgramOptions options;
     std::string error;
     if (!TakeProgramOptions(&argc, argv, &options, &error)) {
@@ -539,6 +564,11 @@ int main(int argc, char** argv) {
     inputRecorder.eventRecorded = [](const session::ScriptEvent& event) {
         timeControls->Record(event);
     };
+    inputRecorder.writeWhole = [](const std::string& path, const std::string& text) {
+        std::string failure;
+        WriteFileWhole(path, text, &failure);
+        return failure;
+    };
     inputRecorder.endWorld = []() {
         return shell->Scene() != nullptr ? Veldrin(true).writeToString(shell->Scene()->World())
                                          : std::string();
@@ -556,7 +586,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scenelab: %s\n", error.c_str());
         return 1;
     }
-    if (!inputRecorder.Start(options.recordPath, shell, head, &error)) {
+    error.clear();
+    if (!options.recordPath.empty() && !options.force) {
+        error = RecordingInTheWay(options.recordPath);
+    }
+    if (!error.empty() || !inputRecorder.Start(options.recordPath, shell, head, &error)) {
         std::fprintf(stderr, "scenelab: %s\n", error.c_str());
         return 1;
     }
@@ -573,8 +607,10 @@ int main(int argc, char** argv) {
     place.x = remembered.x;
     place.y = remembered.y;
     windowTitle = WindowTitle();
-    mainWindow = OpenProgramWindow(&argc, argv, place, windowTitle);
+    WindowPlace opened;
+    mainWindow = OpenProgramWindow(&argc, argv, place, windowTitle, &opened);
     display.Close();
+    shell->SetWindowSize(opened.width, opened.height);  // until the window's own size comes
     NameTheWindowsProcess();
 
     glutDisplayFunc(SimulationLoop);

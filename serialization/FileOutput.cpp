@@ -105,6 +105,27 @@ private:
     bool m_wasPending = false;
 };
 
+// Holds the signals that end a process from the terminal or a supervisor (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) while it lives, so that one arriving during a write takes effect once the
+// temporary file has been renamed or removed, never leaving it behind.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&stops, stop);
+        }
+        pthread_sigmask(SIG_BLOCK, &stops, &m_saved);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_saved, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t m_saved;
+};
+
 Result Failed(Outcome outcome, int error) {
     Result result;
     result.outcome = outcome;
@@ -193,6 +214,8 @@ private:
 // `existing` is the file being replaced, or null for a new one.
 Result Replace(const std::string& target, const struct stat* existing,
                const std::function<void(std::ostream&)>& produce) {
+    // Declared first, so that the temporary file is gone before a held signal acts.
+    StopSignalsHeld held;
     TemporaryFile temporary(target);
     if (temporary.Descriptor() < 0) {
         return Failed(Outcome::NotOpened, temporary.OpenError());

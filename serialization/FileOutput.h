@@ -28,6 +28,10 @@ struct Result {
 // since replacing it would replace the device itself; a pipe whose reader has gone is a
 // failure, not a SIGPIPE. A directory is refused.
 //
+// A stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that comes while a temporary file exists
+// is held until it has been renamed or removed. A file-size limit is a write error (EFBIG)
+// only if the process ignores SIGXFSZ, as the programs do; otherwise the signal ends it.
+//
 // The replacement goes through rename(), so a file with several hard links keeps the old
 // text under its other names.
 Result WriteWhole(const char* path, const std::function<void(std::ostream&)>& produce);

@@ -1,5 +1,9 @@
 #include "session/InputRecorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -63,6 +67,10 @@ std::vector<ScriptEvent> RunStateChanges(const RunState& before, const RunState&
     return changes;
 }
 
+std::string CouldNotWrite(const std::string& path, const std::string& reason) {
+    return "Could not write file " + path + ": " + reason;
+}
+
 std::string AbsolutePath(const std::string& path) {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
@@ -70,17 +78,28 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
+InputRecorder::~InputRecorder() {
+    if (m_file >= 0) {
+        ::close(m_file);  // a run that never ended: what was written stays
+    }
+}
+
 bool InputRecorder::Start(const std::string& path, RunHost* host, const RecordingHead& head,
                           std::string* error) {
     m_host = host;
     if (path.empty()) {
         return true;
     }
-    m_file.open(path, std::ios::out | std::ios::trunc);
-    if (!m_file) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
+    // Without waiting for a reader, should the path be a FIFO.
+    m_file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    0666);
+    if (m_file < 0) {
+        *error = CouldNotWrite(path, std::strerror(errno));
         return false;
     }
+    ::fcntl(m_file, F_SETFL, ::fcntl(m_file, F_GETFL) & ~O_NONBLOCK);
+    struct stat info;
+    m_regular = ::fstat(m_file, &info) == 0 && S_ISREG(info.st_mode);
     m_path = path;
     ScriptEvent scene;
     std::string worldCopy;
@@ -91,40 +110,118 @@ bool InputRecorder::Start(const std::string& path, RunHost* host, const Recordin
         // The document as the run read it, beside the recording: the original may change or
         // go away before the replay.
         worldCopy = path + ".world.json";
-        std::ofstream copy(worldCopy, std::ios::out | std::ios::trunc | std::ios::binary);
-        copy << head.worldText;
-        copy.close();
-        if (!copy) {
-            *error = "cannot write " + worldCopy + ": " + std::strerror(errno);
-            m_file.close();
+        const std::string failure = WriteFile(worldCopy, head.worldText);
+        if (!failure.empty()) {
+            *error = failure;
+            m_scriptFailed = true;  // nothing of the recording is to stay
+            Finish();
             return false;
         }
+        m_worldCopy = worldCopy;
         scene.kind = EventKind::World;
         scene.name = AbsolutePath(worldCopy);  // the replay may run elsewhere
     }
-    m_file << "# A run of scenelab, recorded with --record; play it again with\n";
     m_replayPath = AbsolutePath(path);  // the replay may run elsewhere
-    m_replayLineAt = m_file.tellp();
-    m_file << PendingReplayLine(m_replayPath) << "\n";
+    std::string text = "# A run of scenelab, recorded with --record; play it again with\n";
+    m_replayLineAt = static_cast<off_t>(text.size());
+    text += PendingReplayLine(m_replayPath) + "\n";
     if (!worldCopy.empty()) {
-        m_file << "# The world document " << head.worldPath << ", as read, is in " << worldCopy
-               << "\n";
+        text += "# The world document " + head.worldPath + ", as read, is in " + worldCopy + "\n";
     }
-    m_file << FormatScriptEvent(scene) << "\n";
+    text += FormatScriptEvent(scene) + "\n";
     ScriptEvent seed;
     seed.kind = EventKind::Seed;
     seed.seed = head.seed;
-    m_file << FormatScriptEvent(seed) << "\n";
+    text += FormatScriptEvent(seed) + "\n";
     // The settings only: a run starts running, with the view at its start, and any later
     // change of those is an event of its own.
     const Settings settings = host->CurrentSettings();
     for (const SettingField& field : SettingsTable()) {
         if (field.role == SettingRole::Setting) {
-            m_file << FormatScriptEvent(SetEvent(ValueIn(field, settings))) << "\n";
+            text += FormatScriptEvent(SetEvent(ValueIn(field, settings))) + "\n";
         }
     }
-    m_file.flush();
+    Append(text);
+    if (m_scriptFailed) {
+        *error = m_failures.front();
+        m_failures.clear();  // told through `error`
+        Finish();
+        return false;
+    }
     return true;
+}
+
+void InputRecorder::Append(const std::string& text) {
+    const char* data = text.data();
+    size_t size = text.size();
+    while (size > 0 && !m_scriptFailed) {
+        const ssize_t written = ::write(m_file, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            m_failures.push_back(CouldNotWrite(m_path, std::strerror(written < 0 ? errno : EIO)));
+            m_scriptFailed = true;
+        }
+    }
+}
+
+std::string InputRecorder::WriteFile(const std::string& path, const std::string& text) const {
+    if (writeWhole) {
+        return writeWhole(path, text);
+    }
+    const int file =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (file < 0) {
+        return CouldNotWrite(path, std::strerror(errno));
+    }
+    const char* data = text.data();
+    size_t size = text.size();
+    int writeError = 0;
+    while (size > 0 && writeError == 0) {
+        const ssize_t written = ::write(file, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<size_t>(written);
+        } else if (written == 0 || errno != EINTR) {
+            writeError = written == 0 ? EIO : errno;
+        }
+    }
+    if (::close(file) != 0 && writeError == 0 && errno != EINTR) {
+        writeError = errno;
+    }
+    if (writeError != 0) {
+        return CouldNotWrite(path, std::strerror(writeError));
+    }
+    return std::string();
+}
+
+void InputRecorder::Finish() {
+    if (m_file < 0) {
+        return;
+    }
+    // Some file systems report a full disk only when the data goes out; a pipe or a device
+    // cannot be synced, which is no failure.
+    if (!m_scriptFailed && ::fsync(m_file) != 0 && errno != EINVAL && errno != EROFS) {
+        m_failures.push_back(CouldNotWrite(m_path, std::strerror(errno)));
+        m_scriptFailed = true;
+    }
+    if (::close(m_file) != 0 && errno != EINTR && !m_scriptFailed) {
+        m_failures.push_back(CouldNotWrite(m_path, std::strerror(errno)));
+        m_scriptFailed = true;
+    }
+    m_file = -1;
+    if (m_scriptFailed) {
+        // Only what this recording made: never a device or a FIFO it was pointed at.
+        if (m_regular) {
+            ::unlink(m_path.c_str());
+        }
+        if (!m_worldCopy.empty()) {
+            ::unlink(m_worldCopy.c_str());
+        }
+    }
 }
 
 void InputRecorder::Write(ScriptEvent event) {
@@ -134,8 +231,8 @@ void InputRecorder::Write(ScriptEvent event) {
     if (eventRecorded) {
         eventRecorded(event);
     }
-    if (m_file.is_open()) {
-        m_file << FormatScriptEvent(event) << std::endl;
+    if (m_file >= 0) {
+        Append(FormatScriptEvent(event) + "\n");
     }
 }
 
@@ -222,23 +319,32 @@ void InputRecorder::Restart() {
 }
 
 void InputRecorder::Quit() {
-    if (!m_file.is_open()) {
+    if (m_file < 0) {
         return;
     }
     ScriptEvent event;
     event.kind = EventKind::Key;
     event.key = 27;
     Write(event);
-    m_file << "# the run ended after frame " << m_framesStepped << "; its world is in " << m_path
-           << ".end.json" << std::endl;
-    // Now that the end is known, the head says which --frames reaches it.
-    m_file.seekp(m_replayLineAt);
-    m_file << ReplayLine(m_replayPath, m_framesStepped + 1);  // the Escape's frame
-    m_file.seekp(0, std::ios::end);
-    m_file.flush();
-    if (endWorld) {
+    Append("# the run ended after frame " + std::to_string(m_framesStepped) + "; its world is in " +
+           m_path + ".end.json\n");
+    // Now that the end is known, the head says which --frames reaches it (a pipe or a device
+    // cannot go back: its head keeps the placeholder).
+    if (m_regular && !m_scriptFailed) {
+        const std::string line = ReplayLine(m_replayPath, m_framesStepped + 1);  // the Escape's
+        if (::pwrite(m_file, line.data(), line.size(), m_replayLineAt) !=
+            static_cast<ssize_t>(line.size())) {
+            m_failures.push_back(CouldNotWrite(m_path, std::strerror(errno != 0 ? errno : EIO)));
+            m_scriptFailed = true;
+        }
+    }
+    Finish();
+    if (!m_scriptFailed && endWorld) {
         // The text the runner's --dump writes, so that the two files compare byte for byte.
-        std::ofstream(m_path + ".end.json", std::ios::out | std::ios::trunc) << endWorld();
+        const std::string failure = WriteFile(m_path + ".end.json", endWorld());
+        if (!failure.empty()) {
+            m_failures.push_back(failure);
+        }
     }
 }
 

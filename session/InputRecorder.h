@@ -6,12 +6,19 @@
 // FILE.end.json, for comparing with the replay's. A run of a world document has the document
 // as it was read written beside the script too, to FILE.world.json, which the head names, so
 // that the recording replays without the original file.
+//
+// The script is written as the run goes, every write checked, so that a run that crashes
+// still leaves the inputs that led there. A recording that could not be written whole (a full
+// disk, a file-size limit) is removed at the end, with its world copy, rather than left cut
+// short: a script that replays part of a run as if it were all of it misleads.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "session/RunHost.h"
 #include "session/Script.h"
@@ -28,6 +35,11 @@ struct RecordingHead {
 
 class InputRecorder : public InputLog {
 public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
     // Opens `path` and writes the head for the host's run. Returns false with `error` when the
     // file cannot be written. An empty `path` writes no file: the inputs go only to
     // `eventRecorded`, which every recorder tells.
@@ -38,6 +50,13 @@ public:
     std::function<void(const ScriptEvent&)> eventRecorded;
     // The world as it stands, as a JSON scene document: what the end of the run writes.
     std::function<std::string()> endWorld;
+    // Writes a whole file (the world copy, the end world); the message of a failure, or empty.
+    // When not set, the file is written in place, every write checked.
+    std::function<std::string(const std::string& path, const std::string& text)> writeWhole;
+
+    // Every write that failed ("Could not write file PATH: REASON"), in the order they did;
+    // once the script's own write has failed, the recording is removed at the end.
+    const std::vector<std::string>& Failures() const { return m_failures; }
 
     // A move in time the user asked for (back, timeline, speed), recorded as it is.
     void TimeMove(const ScriptEvent& event);
@@ -62,11 +81,20 @@ private:
     // Writes the event at the frame it comes before, at once, since the run may end any time.
     void Write(ScriptEvent event);
     void WritePoint(EventKind kind, const b2Vec2& p);
+    // Appends to the script; a failure is kept and ends the script's writes.
+    void Append(const std::string& text);
+    std::string WriteFile(const std::string& path, const std::string& text) const;
+    // Ends the script's file: synced and closed, or removed with its world copy on a failure.
+    void Finish();
 
-    std::ofstream m_file;
+    int m_file = -1;
+    bool m_regular = false;  // the script is a regular file, removed on a failure
+    bool m_scriptFailed = false;
+    std::vector<std::string> m_failures;
     std::string m_path;
     std::string m_replayPath;       // as the head's replay line names it
-    std::streampos m_replayLineAt;  // where that line starts in the file
+    off_t m_replayLineAt = 0;      // where that line starts in the file
+    std::string m_worldCopy;
     RunHost* m_host = nullptr;
     int m_framesStepped = 0;
     Settings m_settingsBefore;

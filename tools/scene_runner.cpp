@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/FileReading.h"
+#include "app/FileWriting.h"
 #include "app/SceneLookup.h"
 #include "app/TestEntries.h"
 #include "app/WorldDocument.h"
@@ -210,6 +211,7 @@ int RunSoak(const runner::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldFileSizeSignal();  // a file-size limit is then a dump's write error, not a kill
     runner::Options options;
     std::string error;
     if (!runner::ParseCommandLine(argc, argv, &options, &error)) {

@@ -148,7 +148,7 @@ TEST(RememberedState, SavingMakesTheDirectoryAndLoadingAMissingFileIsNoError) {
     // A file far longer than any the program writes is not read.
     std::ofstream(path) << std::string(100000, '#');
     EXPECT_FALSE(LoadRememberedState(path, &read, &error));
-    EXPECT_EQ(error, "longer than 65536 bytes");
+    EXPECT_EQ(error, "Could not read file " + path + ": it is larger than 65536 bytes");
     std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }
 

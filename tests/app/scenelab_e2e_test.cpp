@@ -783,7 +783,8 @@ TEST(ScenelabWorldE2E, FileWithoutAWorldEndsWithStatusOneAndTheReason) {
     const RunResult result = RunProgram(SCENELAB_PATH, {"--world", "/nonexistent/world.json"});
     ASSERT_TRUE(result.ExitedWith(1)) << result.Describe();
     EXPECT_EQ(result.err,
-              "scenelab: cannot read /nonexistent/world.json: No such file or directory\n");
+              "scenelab: Could not read file /nonexistent/world.json: No such file or "
+              "directory\n");
 }
 
 // The program's output and exit status for a command line, run without a display, where a
@@ -796,8 +797,9 @@ TEST(ScenelabCommandLine, HelpPrintsTheUsageAndExitsZeroWithoutAWindow) {
     for (const RunResult& o : {RunWithoutWindow({"--help"}), RunWithoutWindow({"-iconic", "-h"})}) {
         ASSERT_TRUE(o.ExitedWith(0)) << o.Describe();
         EXPECT_EQ(o.out.rfind("usage: scenelab [OPTION]... [TOOLKIT OPTION]...\n", 0), 0u) << o.out;
-        for (const char* text : {"--world FILE", "--record FILE", "--size WxH", "--fresh",
-                                 "Every other argument goes unchanged to the window toolkit"}) {
+        for (const char* text :
+             {"--world FILE", "--record FILE", "--size WxH", "--fresh", "--force",
+              "Every other argument goes unchanged to the window toolkit"}) {
             EXPECT_NE(o.out.find(text), std::string::npos) << text << " in\n" << o.out;
         }
         EXPECT_EQ(o.err, "");
@@ -1090,7 +1092,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndOfRun{"Sigint", [](Scenelab& s) { s.Signal(SIGINT); },
                  [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGINT; }},
         EndOfRun{"Sigterm", [](Scenelab& s) { s.Signal(SIGTERM); },
-                 [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM; }}),
+                 [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM; }},
+        EndOfRun{"Sighup", [](Scenelab& s) { s.Signal(SIGHUP); },
+                 [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP; }}),
     [](const ::testing::TestParamInfo<EndOfRun>& info) { return std::string(info.param.name); });
 
 // --- The window's size, and what is remembered from one run to the next ---------------
@@ -1161,7 +1165,7 @@ TEST(ScenelabSettingsE2E, TheNextStartHasTheSizeSceneAndSwitchesAndFreshHasNone)
         EXPECT_TRUE(Contains(head, "\n0 set drawAABBs 1\n")) << head;
     }
     {
-        Scenelab fresh({"--fresh", "--record", script}, config.Path());
+        Scenelab fresh({"--fresh", "--force", "--record", script}, config.Path());  // the same file
         ASSERT_TRUE(fresh.Started()) << fresh.WhyNotStarted();
         ExpectSize(fresh, 640, 480);
         QuitByEscape(fresh);

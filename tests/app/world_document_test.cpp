@@ -247,8 +247,8 @@ TEST_F(WorldDocument, FileWithoutAWorldIsRefusedWithItsReason) {
         std::string reason;
     } cases[] = {
         {m_directory + "/missing.json",
-         "cannot read " + m_directory + "/missing.json: No such file or directory"},
-        {m_directory, "cannot read " + m_directory + ": it is a directory"},
+         "Could not read file " + m_directory + "/missing.json: No such file or directory"},
+        {m_directory, "Could not read file " + m_directory + ": it is a directory"},
         {Write("broken.json", "{ \"body\": [ "), "Failed to parse " + m_directory + "/broken.json"},
         {Write("list.json", "[1, 2]"), "Failed to read world: the document is not a JSON object"},
     };

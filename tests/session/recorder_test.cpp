@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <climits>
@@ -237,6 +238,30 @@ TEST_F(Recording, AWorldRunKeepsItsDocumentBesideTheRecording) {
     EXPECT_FALSE(refused.Start(path, &live, head, &error));
     EXPECT_NE(error.find(directory), std::string::npos) << error;
     rmdir(directory.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A recording whose writes fail is removed at the end, but only when it is a file of its own:
+// a device it was pointed at (here a "full" device of the test's own) stays.
+TEST_F(Recording, AFailedRecordingIsRemovedButNeverADevice) {
+    const std::string full = path + ".full";
+    if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "device nodes cannot be made here";
+    }
+    HeldRun live;
+    session::RecordingHead head;
+    head.sceneName = "Tumbler";
+    std::string error;
+    session::InputRecorder onDevice;
+    EXPECT_FALSE(onDevice.Start(full, &live, head, &error));
+    EXPECT_EQ(error, "Could not write file " + full + ": No space left on device");
+    struct stat info;
+    ASSERT_EQ(lstat(full.c_str(), &info), 0) << "the device was removed";
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    std::remove(full.c_str());
 }
 
 }  // namespace

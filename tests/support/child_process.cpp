@@ -201,7 +201,7 @@ bool ChildProcess::Start(const std::string& program, const ProcessOptions& optio
             reason = errno;
         }
         if (reason == 0 && options.fileSizeLimit != RLIM_INFINITY) {
-            signal(SIGXFSZ, SIG_IGN);  // stays ignored through exec
+            // SIGXFSZ keeps its default: the program must hold it itself.
             rlimit limit;
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = options.fileSizeLimit;

@@ -59,7 +59,8 @@ struct ProcessOptions {
     std::string workingDirectory;          // empty: the test's
     std::string stdoutPath;                // empty: the test's own stdout
     std::string stderrPath;                // empty: the test's own stderr; may be stdout's
-    // Writes past this many bytes fail, as on a full disk (SIGXFSZ ignored).
+    // Writes past this many bytes fail, as on a full disk, if the program ignores SIGXFSZ, as
+    // it should; otherwise the signal ends it (the default action is left as it is).
     rlim_t fileSizeLimit = RLIM_INFINITY;
 };
 

@@ -287,7 +287,7 @@ TEST_F(SceneRunDumps, UnwritablePathFailsTheRunAndSaysWhy) {
     runner::RunReport report;
     std::string error;
     EXPECT_FALSE(runner::RunScene(request, &report, &error));
-    EXPECT_NE(error.find("cannot write " + directory + "/missing/world.json"), std::string::npos)
+    EXPECT_NE(error.find("Could not write file " + directory + "/missing/world.json"), std::string::npos)
         << error;
 
     EXPECT_FALSE(runner::CanWrite(directory + "/missing/world.json", &error));
@@ -335,14 +335,14 @@ TEST_F(SceneRunDumps, AFailedDumpSaysWhyAndLeavesTheFileThatWasThere) {
         FileSizeLimit limit(4096);
         EXPECT_FALSE(runner::DumpWorld(&world, kept, &error));
     }
-    EXPECT_EQ(error, "cannot write " + kept + ": File too large");
+    EXPECT_EQ(error, "Could not write file " + kept + ": File too large");
     EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
     EXPECT_EQ(Entries(directory), std::vector<std::string>{"kept.json"}) << "a temporary is left";
 
     // A directory gone since the run began.
     const std::string lost = directory + "/gone/world.json";
     EXPECT_FALSE(runner::DumpWorld(&world, lost, &error));
-    EXPECT_EQ(error, "cannot write " + lost + ": No such file or directory");
+    EXPECT_EQ(error, "Could not write file " + lost + ": No such file or directory");
 
     // Without the limit the dump replaces the file whole.
     ASSERT_TRUE(runner::DumpWorld(&world, kept, &error)) << error;

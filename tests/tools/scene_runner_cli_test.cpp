@@ -2,6 +2,7 @@
 // status and its messages. Needs an X display (the test script provides a virtual one).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "serialization/Veldrin.h"
 #include "session/EventTable.h"
 #include "tests/support/child_process.h"
+#include "tests/support/full_file_system.h"
 #include "tests/tools/fake_scenes.h"
 #include "tools/runner/AllScenes.h"
 
@@ -60,8 +63,8 @@ protected:
     }
 
     // Runs the program with `args`; without a display when `withDisplay` is false. A
-    // `fileSizeLimit` stops its writes past that many bytes, as a full disk would (with SIGXFSZ
-    // ignored, the write fails instead of ending the program).
+    // `fileSizeLimit` stops its writes past that many bytes, as a full disk would (the program
+    // ignores SIGXFSZ itself, so that the write fails instead of ending it).
     Result Run(const std::vector<std::string>& args, bool withDisplay = true,
                rlim_t fileSizeLimit = RLIM_INFINITY) const {
         // In a sanitized build the leak check at the program's exit can crash inside the
@@ -292,9 +295,10 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
         {{"--scene", "999"}, "no scene row 999"},
         {{"--scene", "0", "--script", badScript, "--frames", "10"},
          "bad.txt: line 3: expected \"FRAME down X Y\""},
-        {{"--scene", "0", "--script", Path("missing.txt")}, "cannot read"},
+        {{"--scene", "0", "--script", Path("missing.txt")},
+         "Could not read file " + Path("missing.txt") + ": No such file or directory"},
         {{"--scene", "0", "--script", directory},
-         "cannot read " + directory + ": it is a directory"},
+         "Could not read file " + directory + ": it is a directory"},
         // Two dumps into one file, however it is spelt, would leave only the later one.
         {{"--scene", "0", "--frames", "5", "--dump", "0:" + Path("w.json"), "--dump",
           "5:" + directory + "/./w.json"},
@@ -303,8 +307,8 @@ TEST_F(SceneRunnerCli, FailuresSayWhatWentWrongAndExitNonZero) {
           "5:" + Path("w.json")},
          "would write the same file"},
         {{"--scene", "0", "--frames", "5", "--dump", "5:" + Path("no/such/dir/w.json")},
-         "cannot write"},
-        {{"--scene", "0", "--frames", "5", "--dump", "5:" + aDirectory}, "cannot write"},
+         "Could not write file"},
+        {{"--scene", "0", "--frames", "5", "--dump", "5:" + aDirectory}, "Could not write file"},
         {{"--scene", "0", "--set", "hz=0"}, "hz takes a number from 5 to 200"},
         {{"--scene", "0", "--frames", "ten"}, "--frames takes a whole number"},
         {{"--bogus"}, "unknown option"},
@@ -336,9 +340,64 @@ TEST_F(SceneRunnerCli, ADumpThatCannotBeWrittenWholeFailsTheRunAndKeepsTheFileTh
     const Result result =
         Run({"--scene", "Sticky projectiles", "--frames", "2", "--dump", "0:" + kept}, true, 4096);
     EXPECT_EQ(result.status, 1) << result.out << result.err;
-    EXPECT_EQ(result.err, "scene_runner: cannot write " + kept + ": File too large\n");
+    EXPECT_EQ(result.err, "scene_runner: Could not write file " + kept + ": File too large\n");
     EXPECT_EQ(result.out.find("wrote "), std::string::npos) << result.out;
     EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
+    // Nothing beside it: no temporary file of the dump's.
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "kept.json" || name == "sandbox" || name == "stdout.txt" ||
+                    name == "stderr.txt")
+            << name << " was left";
+    }
+}
+
+TEST_F(SceneRunnerCli, ADumpOnAFullFileSystemFailsTheRunAndKeepsTheFileThatWasThere) {
+    testsupport::FullFileSystem full;
+    if (!full.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const std::string dumps = full.Path() + "/dumps";
+    ASSERT_EQ(mkdir(dumps.c_str(), 0700), 0);
+    const std::string kept = dumps + "/kept.json";
+    std::ofstream(kept, std::ios::binary) << "the world dumped before";
+    full.FillLeaving(0);
+    const Result result =
+        Run({"--scene", "Sticky projectiles", "--frames", "2", "--dump", "0:" + kept});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_EQ(result.err,
+              "scene_runner: Could not write file " + kept + ": No space left on device\n");
+    EXPECT_TRUE(ReadWhole(kept) == "the world dumped before") << "the file was overwritten";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dumps)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"kept.json"});
+}
+
+// A script, a world document or a dump named by the user that is a FIFO or a device is
+// refused at once: nothing waits for a writer that never comes.
+TEST_F(SceneRunnerCli, AFifoOrADeviceAsAnInputIsRefusedWithoutWaiting) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--scene", "0", "--script", fifo},
+         "Could not read file " + fifo + ": it is not a regular file"},
+        {{"--scene", "0", "--script", "/dev/zero"},
+         "Could not read file /dev/zero: it is not a regular file"},
+        {{"--world", fifo}, "Could not read file " + fifo + ": it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ProcessOptions options(
+            c.args,
+            testsupport::Without(testsupport::IsolatedEnvironment(Path("sandbox")), "DISPLAY"));
+        const testsupport::RunResult run = testsupport::RunToEnd(SCENE_RUNNER_PATH, options, 20s);
+        ASSERT_TRUE(run.ExitedWith(1)) << c.args[2] << ": " << run.Describe();
+        EXPECT_EQ(run.err, "scene_runner: " + c.expected + "\n");
+    }
 }
 
 TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {
@@ -348,7 +407,7 @@ TEST_F(SceneRunnerCli, WorldThatCannotRunSaysWhyBeforeAnyWindow) {
         std::string expected;
     } cases[] = {
         {{"--world", Path("missing.json")},
-         "cannot read " + Path("missing.json") + ": No such file or directory"},
+         "Could not read file " + Path("missing.json") + ": No such file or directory"},
         {{"--world", WriteFile("broken.json", "{")}, "Failed to parse " + Path("broken.json")},
         {{"--world", WriteFile("list.json", "[]")}, "the document is not a JSON object"},
         {{"--world", world, "--scene", "0"}, "--scene and --world both choose the scene"},
@@ -439,7 +498,7 @@ TEST_F(SceneRunnerCli, ScriptHeadChoosesTheSceneAndSettingsAndLaterLinesSwitch) 
     } failures[] = {
         {"5 key q\n", "names no scene (\"0 scene NAME\" or \"0 world FILE\")"},
         {"0 scene Trajectories\n2 scene Nowhere\n", "line 2: no scene named \"Nowhere\""},
-        {"0 world " + Path("missing.json") + "\n", "cannot read " + Path("missing.json")},
+        {"0 world " + Path("missing.json") + "\n", "Could not read file " + Path("missing.json")},
     };
     for (const auto& failure : failures) {
         const Result result = Run({"--script", WriteFile("bad.txt", failure.text)});

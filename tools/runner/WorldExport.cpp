@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/FileWriting.h"
 #include "physics/physics.h"
-#include "serialization/FileOutput.h"
 #include "serialization/Veldrin.h"
 #include "tools/runner/SceneRun.h"
 
@@ -53,18 +53,18 @@ bool CanWrite(const std::string& path, std::string* error) {
     struct stat info;
     if (stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            *error = "cannot write " + path + ": it is a directory";
+            *error = FileError("write", path, "it is a directory");
             return false;
         }
         if (access(path.c_str(), W_OK) != 0) {
-            *error = "cannot write " + path + ": " + std::strerror(errno);
+            *error = FileError("write", path, std::strerror(errno));
             return false;
         }
         return true;
     }
     const std::string directory = DirectoryOf(path);
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
-        *error = "cannot write " + path + ": " + directory + ": " + std::strerror(errno);
+        *error = FileError("write", path, directory + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -77,18 +77,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool DumpWorld(b2World* world, const std::string& path, std::string* error) {
     const std::string document = WorldDocument(world);
     if (document.empty()) {
-        *error = "cannot write " + path + ": the world could not be written as a document";
+        *error = FileError("write", path, "the world could not be written as a document");
         return false;
     }
     // Written whole beside the target and renamed over it, so that a failed dump leaves a file
     // that was there as it was.
-    const file_output::Result written = file_output::WriteWhole(
-        path.c_str(), [&document](std::ostream& file) { file << document; });
-    if (written.outcome != file_output::Outcome::Written) {
-        *error = "cannot write " + path + ": " + std::strerror(written.error);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, document, error);
 }
 
 }  // namespace runner
