@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/PanelLayout.h"
 #include "app/Shell.h"
 #include "app/TimeControls.h"
 #include "framework/SettingsTable.h"
@@ -161,12 +162,6 @@ void DrawGroup(Shell& shell) {
     ImGui::Dummy(ImVec2(0.0f, style.FramePadding.y));
     ImGui::BeginGroup();
     ImGui::TextUnformatted("Draw");
-    // What the view shows belongs with what is drawn; on the caption's row the button takes
-    // no room of its own.
-    ImGui::SameLine();
-    if (ImGui::SmallButton("Show All")) {
-        shell.KeyboardSpecial(shellcodes::k_keyEnd);  // as the End key, recorded as it
-    }
     SettingControls(PanelPlace::Draw, shell);
     ImGui::EndGroup();
     ImGui::Unindent(style.FramePadding.x);
@@ -300,19 +295,30 @@ void TimeLine(TimeControls* time) {
     }
 }
 
+// The keys of the panel itself (see app/PanelInput.h).
+constexpr MouseHelp k_panelKeysHelp[] = {
+    {"Tab", "keys to the panel; next field"},
+    {"Arrows", "move in the panel"},
+    {"Enter", "use the lit control"},
+    {"Esc", "keys back to the scene"},
+};
+
+// The action wraps at the panel's edge, between words.
 void HelpRow(const char* input, const char* action) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::TextUnformatted(input);
     ImGui::TableNextColumn();
-    ImGui::TextUnformatted(action);
+    ImGui::TextWrapped("%s", action);
 }
 
 void KeysSection() {
     if (!ImGui::CollapsingHeader("Keys")) {
         return;
     }
-    if (ImGui::BeginTable("##keys", 2, ImGuiTableFlags_SizingFixedFit)) {
+    if (ImGui::BeginTable(k_keysTableId, 2)) {
+        ImGui::TableSetupColumn("input", ImGuiTableColumnFlags_WidthFixed);
+        ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthStretch);
         for (const MouseHelp& help : k_mouseHelp) {
             HelpRow(help.input, help.action);
         }
@@ -323,6 +329,12 @@ void KeysSection() {
             HelpRow(key.name, key.action);
         }
         HelpRow("Other keys", "the scene's");
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextDisabled("Panel");
+        for (const MouseHelp& help : k_panelKeysHelp) {
+            HelpRow(help.input, help.action);
+        }
         ImGui::EndTable();
     }
 }
@@ -349,7 +361,32 @@ void StyleControlPanel() {
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
 }
 
+namespace {
+
+// The folded panel, closed: its one button, at the window's top-right corner.
+void FoldedPanelButton(Shell& shell) {
+    ImGui::SetNextWindowPos(ImVec2(float(shell.Width() - k_foldButtonWidth), 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(float(k_foldButtonWidth), float(k_foldButtonHeight)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
+    ImGui::Begin(k_panelWindowName, nullptr, flags);
+    if (ImGui::Button(k_openPanelLabel, ImVec2(-1.0f, -1.0f))) {
+        SetFoldedPanelOpen(true);
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+}
+
+}  // namespace
+
 void DrawControlPanel(Shell& shell, TimeControls* time) {
+    const bool folds = PanelFolds(shell.Width(), shell.Height());
+    if (folds && !FoldedPanelOpen()) {
+        FoldedPanelButton(shell);
+        return;
+    }
     // At the right edge and full height; a window narrower than the panel shows its left
     // part, and the panel scrolls sideways there.
     const float width = std::min(float(k_panelWidth), float(shell.Width()));
@@ -364,6 +401,9 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
                                    ImGuiWindowFlags_HorizontalScrollbar |
                                    ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(k_panelWindowName, nullptr, flags);
+    if (folds && WideButton(k_closePanelLabel)) {
+        SetFoldedPanelOpen(false);
+    }
     TestFilter(shell);
     TestList(shell);
     ImGui::Separator();
@@ -384,8 +424,13 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
         shell.SingleStep();
     }
     StepBackButton(shell);
-    if (WideButton("Restart")) {
+    // "Show All" moves the view, as the End key does: beside "Restart", which resets it too.
+    if (ImGui::Button("Restart", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f))) {
         shell.Restart();
+    }
+    ImGui::SameLine();
+    if (WideButton("Show All")) {
+        shell.KeyboardSpecial(shellcodes::k_keyEnd);  // as the End key, recorded as it
     }
     if (WideButton("Quit")) {
         shell.Exit(0);

@@ -23,6 +23,9 @@ constexpr int k_sceneFilterSize = 64;
 constexpr const char* k_timelineId = "##timeline";
 constexpr const char* k_speedId = "##speed";
 
+// The table of the "Keys" section, as ImGui knows it.
+constexpr const char* k_keysTableId = "##keys";
+
 // Whether the scene list shows `name` for the filter's text: the name holds the text, in any
 // case; an empty filter shows every name.
 bool SceneNameMatches(const char* name, const std::string& filter);
