@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 std::string StepOverBudgetReason(float stepMs, float budgetMs) {
     char budget[32];
@@ -9,9 +10,13 @@ std::string StepOverBudgetReason(float stepMs, float budgetMs) {
     // The printed budget is what the reader compares with, so the step's time must print
     // above it, not merely be above it.
     const double shownBudget = std::strtod(budget, nullptr);
+    // No fewer decimals than the budget has, or 0.52 would read as 1 beside 0.5.
+    const char* point = std::strchr(budget, '.');
+    const int budgetDecimals =
+        point != nullptr && std::strchr(budget, 'e') == nullptr ? int(std::strlen(point + 1)) : 0;
     char took[48];
     constexpr int k_mostDecimals = 3;
-    for (int decimals = 0; decimals <= k_mostDecimals; ++decimals) {
+    for (int decimals = budgetDecimals; decimals <= k_mostDecimals; ++decimals) {
         std::snprintf(took, sizeof took, "%.*f", decimals, static_cast<double>(stepMs));
         if (std::strtod(took, nullptr) > shownBudget) {
             return std::string("it took ") + took + " ms, over the step budget of " + budget +

@@ -4,6 +4,7 @@
 #include <string>
 
 // "it took T ms, over the step budget of B ms": the budget as it was given (shortest form),
-// the step's time with as many decimals as it takes to read as more than the budget (up to
+// the step's time with as many decimals as the budget has, or more, until it reads as more
+// than the budget (up to
 // a microsecond; below that, "just over").
 std::string StepOverBudgetReason(float stepMs, float budgetMs);

@@ -1,5 +1,7 @@
 #include "render/FontCharacters.h"
 
+#include <algorithm>
+
 namespace render {
 
 namespace {
@@ -71,6 +73,16 @@ std::string InFontCharacters(const char* text) {
         i += length;
     }
     return shown;
+}
+
+std::string CutToColumns(std::string text, int columns) {
+    if (columns >= static_cast<int>(text.size())) {
+        return text;
+    }
+    text.resize(static_cast<std::size_t>(std::max(columns, 0)));
+    const std::size_t dots = std::min<std::size_t>(text.size(), 3);
+    text.replace(text.size() - dots, dots, dots, '.');
+    return text;
 }
 
 }  // namespace render

@@ -10,4 +10,8 @@ namespace render {
 // Every other character, control characters and bytes that are no UTF-8 show as one "?" each.
 std::string InFontCharacters(const char* text);
 
+// `text` cut to its first `columns` characters, the last three of them turned to "..." so that
+// the cut shows; as it is when it fits.
+std::string CutToColumns(std::string text, int columns);
+
 }  // namespace render

@@ -81,13 +81,8 @@ void TextLayer::AddScreenText(int x, int y, const char* text, const TextColour& 
     // shows that it goes on.
     const int columns = static_cast<int>(
         std::floor((viewport[0] + viewport[2] - rasterX + k_rasterEpsilon) / k_advance));
-    std::string shown = InFontCharacters(text);
-    if (columns < static_cast<int>(shown.size())) {
-        shown.resize(static_cast<std::size_t>(std::max(columns, 0)));
-        shown.replace(shown.size() - std::min<std::size_t>(shown.size(), 3), std::string::npos,
-                      std::min<std::size_t>(shown.size(), 3), '.');
-    }
-    AddFontCharacters(static_cast<float>(rasterX), static_cast<float>(rasterY), shown, colour);
+    AddFontCharacters(static_cast<float>(rasterX), static_cast<float>(rasterY),
+                      CutToColumns(InFontCharacters(text), columns), colour);
 }
 
 void TextLayer::AddWorldText(float x, float y, const char* text, const TextColour& colour) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/DebugDraw.h"
+#include "render/FontCharacters.h"
 #include "render/TextLayer.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/reference_draw.h"
@@ -319,6 +320,17 @@ struct ScreenLine {
     std::string text;
 };
 
+// A line as the text layer shows it under the current viewport, for the toolkit's reference:
+// in the font's characters and stopped at the viewport's right edge.
+std::string AsShown(const ScreenLine& line, int windowWidth) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double rasterX = viewport[0] + static_cast<double>(line.x) * viewport[2] / windowWidth;
+    const int columns =
+        static_cast<int>(std::floor((viewport[0] + viewport[2] - rasterX + 1e-4) / 8.0));
+    return render::CutToColumns(render::InFontCharacters(line.text.c_str()), columns);
+}
+
 // Lines as the shell and the scenes print them, every character of the font, and lines
 // that leave the window or start outside it (those draw nothing).
 const std::vector<ScreenLine> k_screenLines = {
@@ -348,7 +360,8 @@ TEST_P(ScreenTextTest, GivesThePixelsOfTheBitmapFont) {
 
     testsupport::ClearWindow();
     for (const ScreenLine& line : k_screenLines) {
-        ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), k_width, k_height);
+        ReferenceDraw::DrawScreenText(line.x, line.y, AsShown(line, k_width).c_str(), k_width,
+                                      k_height);
     }
     const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
@@ -357,7 +370,8 @@ TEST_P(ScreenTextTest, GivesThePixelsOfTheBitmapFont) {
         draw.DrawString(line.x, line.y, "%s", line.text.c_str());
     }
     DebugDraw::FlushText();
-    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 2000));
+    // Fewer in the narrower viewports, where the lines stop at its edge.
+    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 1200));
     DebugDraw::SetWindowSize(k_width, k_height);
 }
 
@@ -518,8 +532,8 @@ TEST_P(FirstFlushTest, LeavesTheFrameAsDrawnAndTheTextAsBitmaps) {
     testsupport::ClearWindow();
     background(reference);
     for (const ScreenLine& line : lines) {
-        ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), c.windowWidth,
-                                      c.windowHeight);
+        ReferenceDraw::DrawScreenText(line.x, line.y, AsShown(line, c.windowWidth).c_str(),
+                                      c.windowWidth, c.windowHeight);
     }
     const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
@@ -565,7 +579,9 @@ TEST_F(DebugDrawTest, TextSinkCollectsScreenLinesInOrderAndCutsLongOnes) {
     // Both kinds of text draw exactly the 127 characters that fit.
     DebugDraw::FlushText();  // what was printed above
     testsupport::ClearWindow();
-    ReferenceDraw::DrawScreenText(0, 100, std::string(127, 'y').c_str(), k_width, k_height);
+    // The screen line stops at the window's right edge, as every screen line does.
+    ReferenceDraw::DrawScreenText(0, 100, AsShown({0, 100, std::string(127, 'y')}, k_width).c_str(),
+                                  k_width, k_height);
     ReferenceDraw::DrawWorldText(b2Vec2(-k_halfWidth, 0.0f), std::string(127, 'y').c_str());
     const std::vector<unsigned char> expected = testsupport::WindowPixels();
     testsupport::ClearWindow();
