@@ -175,14 +175,14 @@ bool WideButton(const char* label) {
     return ImGui::Button(label, ImVec2(-1.0f, 0.0f));
 }
 
-// A button that stays lit, in the pressed colour, while `on`.
-bool ToggleButton(const char* label, bool on) {
+// A button that stays lit, in the pressed colour, while `on`; `width` as ImGui::Button's.
+bool ToggleButton(const char* label, bool on, float width = -1.0f) {
     if (on) {
         const ImVec4 pressed = ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive);
         ImGui::PushStyleColor(ImGuiCol_Button, pressed);
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, pressed);
     }
-    const bool clicked = WideButton(label);
+    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
     if (on) {
         ImGui::PopStyleColor(2);
     }
@@ -312,8 +312,34 @@ void HelpRow(const char* input, const char* action) {
     ImGui::TextWrapped("%s", action);
 }
 
-void KeysSection() {
-    if (!ImGui::CollapsingHeader("Keys")) {
+// Whether the "Keys" window is open, kept in the panel's ImGui storage.
+bool* KeysShown() {
+    return ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("##keysShown"), false);
+}
+
+// What every key and the mouse do, in a window of its own over the scene at the panel's side,
+// so that the whole list and the panel's buttons are seen together; the "Keys" button or the
+// window's own close button closes it.
+void KeysWindow(Shell& shell, bool* shown) {
+    if (!*shown) {
+        return;
+    }
+    const bool folds = PanelFolds(shell.Width(), shell.Height());
+    const float sceneRight =
+        float(folds ? shell.Width() - std::min(k_panelWidth, shell.Width()) : shell.Area().width);
+    // Beside the panel where the scene leaves room for the list; over all else in a window
+    // too small for that.
+    constexpr float k_narrowest = 160.0f;
+    const float room = sceneRight >= k_narrowest ? sceneRight : float(shell.Width());
+    const float width = std::min(float(k_keysWindowWidth), room);
+    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, sceneRight - width), 0.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f),
+                                        ImVec2(width, float(std::max(shell.Height(), 1))));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings;
+    if (!ImGui::Begin(k_keysWindowName, shown, flags)) {
+        ImGui::End();
         return;
     }
     if (ImGui::BeginTable(k_keysTableId, 2)) {
@@ -337,6 +363,7 @@ void KeysSection() {
         }
         ImGui::EndTable();
     }
+    ImGui::End();
 }
 
 }  // namespace
@@ -414,8 +441,15 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
 
     DrawGroup(shell);
 
-    if (ToggleButton("Pause", shell.Run().pause != 0)) {
+    // "Keys" beside "Pause", lit while its window is open.
+    const float halfRow = ImGui::GetContentRegionAvail().x * 0.5f;
+    if (ToggleButton("Pause", shell.Run().pause != 0, halfRow)) {
         shell.Pause();
+    }
+    ImGui::SameLine();
+    bool* keysShown = KeysShown();
+    if (ToggleButton(k_keysButtonLabel, *keysShown)) {
+        *keysShown = !*keysShown;
     }
     // As wide as its label, "Step Back" beside it takes the rest of the row.
     const float labelWidth =
@@ -437,6 +471,6 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
     }
     TimeLine(time);
     ProfilePlots(shell);
-    KeysSection();
     ImGui::End();
+    KeysWindow(shell, keysShown);
 }

@@ -18,7 +18,23 @@ constexpr int k_escape = 27;
 
 // `y` is -1 for a key, whose pointer row is not known: a key is never over the folded
 // panel's button.
+// Over one of the program's ImGui windows shown now (the "Keys" window over the scene, say).
+bool OverShownWindow(int x, int y) {
+    const ImVec2 point{float(x), float(y)};
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if (window->WasActive && !window->Hidden && !window->IsFallbackWindow &&
+            (window->Flags & ImGuiWindowFlags_NoMouseInputs) == 0 &&
+            window->Rect().Contains(point)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool OverPanel(int x, int y, const DrawingArea& area) {
+    if (y >= 0 && OverShownWindow(x, y)) {
+        return true;
+    }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const int width = int(display.x);
     const int height = int(display.y);

@@ -5,6 +5,5 @@
 
 // "it took T ms, over the step budget of B ms": the budget as it was given (shortest form),
 // the step's time with as many decimals as the budget has, or more, until it reads as more
-// than the budget (up to
-// a microsecond; below that, "just over").
+// than the budget (up to a microsecond; below that, "just over").
 std::string StepOverBudgetReason(float stepMs, float budgetMs);

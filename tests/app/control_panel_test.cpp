@@ -472,28 +472,27 @@ TEST_F(SmallWindow, FoldsIntoAButtonThatOpensAndClosesThePanelOverTheScene) {
     EXPECT_EQ(window.lastArea.width, 640 - k_panelWidth);
 }
 
-// At the start window's size, every row of the open "Keys" list lies inside the window once the
-// panel is scrolled down, each action wrapped within its column, and Quit is in the window
-// before that.
-TEST_F(SmallWindow, KeysListAndQuitFitTheStartWindow) {
+// At the start window's size, the "Keys" window shows every row of the list inside the window,
+// each action wrapped within its column, while "Quit" stays in view; the button closes it.
+TEST_F(SmallWindow, KeysListAndQuitFitTheStartWindowTogether) {
     ResizeTo(640, 480);
-    const ImVec2 quit = FindControl("Quit");
-    EXPECT_GT(quit.y, 0.0f);
-    EXPECT_LT(quit.y, 480.0f);
-    Click(FindControl("Keys"));
-    for (int step = 0; step < 60; ++step) {
-        ui.input.MouseWheel(-1, 600, 240, shell.Area());
-        Frame();
-    }
-    ImGuiWindow* panel = Panel();
-    ASSERT_EQ(panel->Scroll.y, panel->ScrollMax.y);
-    ImGuiTable* table = ImGui::TableFindByID(panel->GetIDNoKeepAlive(k_keysTableId));
+    Click(FindControl(k_keysButtonLabel));
+    Frames(2);
+    ImGuiWindow* keys = ImGui::FindWindowByName(k_keysWindowName);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(keys->WasActive);
+    const ImGuiTable* table = ImGui::TableFindByID(keys->GetIDNoKeepAlive(k_keysTableId));
     ASSERT_NE(table, nullptr);
-    // The table's rows end above the window's bottom edge, and its columns inside its right one.
-    EXPECT_LE(table->OuterRect.Max.y, 480.0f);
-    EXPECT_LE(table->OuterRect.Max.x, 640.0f);
-    const float actionWidth = table->Columns[1].WidthGiven;
+    const ImRect window(0.0f, 0.0f, 640.0f, 480.0f);
+    EXPECT_TRUE(window.Contains(keys->Rect()));
+    EXPECT_TRUE(window.Contains(table->OuterRect));
+    EXPECT_LE(table->OuterRect.Max.y, keys->InnerClipRect.Max.y) << "rows below the window's end";
+    EXPECT_EQ(keys->ScrollMax.y, 0.0f);
+    EXPECT_LE(keys->Rect().Max.x, float(shell.Area().width)) << "over the panel";
+    const ImVec2 quit = FindControl("Quit");
+    EXPECT_TRUE(window.Contains(quit));
     // Every word of every action fits the column, so wrapping never cuts one.
+    const float actionWidth = table->Columns[1].WidthGiven;
     const auto wordsFit = [actionWidth](const char* action) {
         std::istringstream words(action);
         std::string word;
@@ -507,6 +506,15 @@ TEST_F(SmallWindow, KeysListAndQuitFitTheStartWindow) {
     for (const ShellKey& key : k_shellSpecialKeys) {
         wordsFit(key.action);
     }
+    // A press on the window is not the scene's.
+    const ImVec2 inside = keys->Rect().GetCenter();
+    EXPECT_FALSE(ui.input.MouseButton(0, k_pressed, int(inside.x), int(inside.y), shell.Area()));
+    EXPECT_FALSE(ui.input.MouseButton(0, k_released, int(inside.x), int(inside.y), shell.Area()));
+    Frames(2);
+
+    Click(FindControl(k_keysButtonLabel));
+    Frames(2);
+    EXPECT_FALSE(ImGui::FindWindowByName(k_keysWindowName)->WasActive);
 }
 
 // Tab gives the panel the keys, wherever the pointer is: the arrows then move between its
@@ -607,20 +615,6 @@ TEST_F(ControlPanelTest, PauseButtonStaysLitWhilePausedAndKeepsItsLabel) {
     EXPECT_EQ(FrameColourAt(pause), running);
 }
 
-TEST_F(ControlPanelTest, KeysSectionAtTheFootStartsFoldedAndOpensOnAClick) {
-    const ImVec2 keys = FindControl("Keys");
-    EXPECT_GT(keys.y, FindControl("Quit").y);
-    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
-    const float folded = panel->ContentSize.y;
-    Click(keys);
-    Frames(2);
-    // Twelve rows of keys and actions open up below the header.
-    EXPECT_GT(panel->ContentSize.y, folded + 12.0f * ImGui::GetTextLineHeight());
-    Click(keys);
-    Frames(2);
-    EXPECT_EQ(panel->ContentSize.y, folded);
-}
-
 // The number of vertices the panel drew in the last frame.
 int PanelVertices() {
     const ImDrawData* data = ImGui::GetDrawData();
@@ -640,7 +634,6 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
     const float withoutPlots = panel->ContentSize.y;
     const ImVec2 pause = FindControl("Pause");
-    const float keysBefore = FindControl("Keys").y;
     const int verticesWithoutPlots = PanelVertices();
     for (int frame = 0; frame < 10; ++frame) {
         shell.Times().step.Add(0.5f);
@@ -649,12 +642,11 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     Click(FindControl("Profile"));
     ASSERT_EQ(shell.CurrentSettings().drawProfile, 1);
     Frames(2);
-    // Two plots of 40 pixels between Quit and the "Keys" header; the panel stays where it was.
+    // Two plots of 40 pixels below Quit; the panel stays where it was.
     const float plots = panel->ContentSize.y - withoutPlots;
     EXPECT_GT(plots, 80.0f);
     EXPECT_EQ(panel->Scroll.y, 0.0f);
     EXPECT_FLOAT_EQ(FindControl("Pause").y, pause.y);
-    EXPECT_NEAR(FindControl("Keys").y, keysBefore + plots, 3.0f);
     // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
     EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
 
@@ -669,7 +661,7 @@ struct GrowCase {
     const char* name;
     int width;
     int height;
-    bool keysOpen;  // the "Keys" section unfolded first
+    bool keysOpen;  // the "Keys" window opened first
 };
 
 class ClickThatGrowsThePanel : public SmallWindow,
@@ -686,7 +678,7 @@ TEST_P(ClickThatGrowsThePanel, LeavesTheNextClickOnTheSameControl) {
     };
     scrollToTheFoot();
     if (GetParam().keysOpen) {
-        Click(FindControl("Keys"));  // it opens below, out of sight in the small window
+        Click(FindControl(k_keysButtonLabel));  // its window opens over the scene
     }
     const ImVec2 profile = FindControl("Profile");
     const float scrollBefore = Panel()->Scroll.y;

@@ -530,7 +530,7 @@ constexpr int k_hertzY = 88;
 constexpr int k_pauseFaceX = 470;
 constexpr int k_pauseY = 382;
 // Quit in a 400 x 300 window with the panel scrolled to its foot.
-constexpr int k_quitAfterScrollY = 248;
+constexpr int k_quitAfterScrollY = 266;
 
 TEST_F(ScenelabE2E, AfterAFieldWasClickedKeysOverTheSceneGoToTheShell) {
     DragPlankOut(scenelab);
@@ -1145,8 +1145,8 @@ TEST_P(TimeOfImpactShownBy, BringsItsBoxesIntoView) {
 INSTANTIATE_TEST_SUITE_P(
     KeyAndButton, TimeOfImpactShownBy,
     ::testing::Values(ShowAllBy{"EndKey", [](Scenelab& s) { s.Key("End"); }},
-                      // "Show All", on the "Draw" caption's row.
-                      ShowAllBy{"ShowAllButton", [](Scenelab& s) { s.Click(527, 164); }}),
+                      // "Show All", beside "Restart".
+                      ShowAllBy{"ShowAllButton", [](Scenelab& s) { s.Click(582, 413); }}),
     [](const ::testing::TestParamInfo<ShowAllBy>& info) { return std::string(info.param.name); });
 
 // --- The scene filter ----------------------------------------------------------------------
