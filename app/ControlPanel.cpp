@@ -303,18 +303,13 @@ constexpr MouseHelp k_panelKeysHelp[] = {
     {"Esc", "keys back to the scene"},
 };
 
-// The action wraps at the panel's edge, between words.
+// The action wraps at the window's edge, between words.
 void HelpRow(const char* input, const char* action) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::TextUnformatted(input);
     ImGui::TableNextColumn();
     ImGui::TextWrapped("%s", action);
-}
-
-// Whether the "Keys" window is open, kept in the panel's ImGui storage.
-bool* KeysShown() {
-    return ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("##keysShown"), false);
 }
 
 // What every key and the mouse do, in a window of its own over the scene at the panel's side,
@@ -447,9 +442,12 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
         shell.Pause();
     }
     ImGui::SameLine();
-    bool* keysShown = KeysShown();
-    if (ToggleButton(k_keysButtonLabel, *keysShown)) {
-        *keysShown = !*keysShown;
+    // Whether the "Keys" window is open, kept in the panel's own ImGui storage.
+    ImGuiStorage* panelStorage = ImGui::GetStateStorage();
+    const ImGuiID keysShownKey = ImGui::GetID("##keysShown");
+    bool keysShown = panelStorage->GetBool(keysShownKey, false);
+    if (ToggleButton(k_keysButtonLabel, keysShown)) {
+        keysShown = !keysShown;
     }
     // As wide as its label, "Step Back" beside it takes the rest of the row.
     const float labelWidth =
@@ -458,7 +456,8 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
         shell.SingleStep();
     }
     StepBackButton(shell);
-    // "Show All" moves the view, as the End key does: beside "Restart", which resets it too.
+    // "Show All" fits the view to the world, as the End key does: a button of its own beside
+    // "Restart", not a switch among the drawing's.
     if (ImGui::Button("Restart", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f))) {
         shell.Restart();
     }
@@ -472,5 +471,6 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
     TimeLine(time);
     ProfilePlots(shell);
     ImGui::End();
-    KeysWindow(shell, keysShown);
+    KeysWindow(shell, &keysShown);  // its close button may close it
+    panelStorage->SetBool(keysShownKey, keysShown);
 }

@@ -16,8 +16,6 @@ constexpr int k_tab = '\t';
 constexpr int k_enter = '\r';
 constexpr int k_escape = 27;
 
-// `y` is -1 for a key, whose pointer row is not known: a key is never over the folded
-// panel's button.
 // Over one of the program's ImGui windows shown now (the "Keys" window over the scene, say).
 bool OverShownWindow(int x, int y) {
     const ImVec2 point{float(x), float(y)};
@@ -31,6 +29,8 @@ bool OverShownWindow(int x, int y) {
     return false;
 }
 
+// `y` is -1 for a key, whose pointer row is not known: a key is never over a window over the
+// scene, nor over the folded panel's button.
 bool OverPanel(int x, int y, const DrawingArea& area) {
     if (y >= 0 && OverShownWindow(x, y)) {
         return true;
