@@ -499,6 +499,36 @@ TEST_F(DebugDrawTest, DrawingTheTextLeavesTheGlStateAsItWas) {
     glDisable(GL_BLEND);
 }
 
+// A status line longer than the drawing area left of the panel stops at the area's right edge,
+// "..." showing it goes on; one that fits is kept whole; a character the font lacks is a "?".
+TEST_F(DebugDrawTest, ScreenTextStopsAtTheViewportsRightEdge) {
+    render::TextLayer layer;
+    layer.SetWindowSize(k_width, k_height);
+    glViewport(0, 0, 450, k_height);
+    const auto shown = [&layer] {
+        std::vector<float> key;
+        layer.AppendPendingKey(&key);
+        std::string text;
+        for (std::size_t at = 3; at < key.size(); at += 6) {  // after the texture: x, y, char
+            text += static_cast<char>(key[at]);
+        }
+        layer.DropPending();
+        return text;
+    };
+    layer.AddScreenText(5, 100, std::string(100, 'x').c_str(), {1.0f, 1.0f, 1.0f});
+    int left = 0, bottom = 0, right = 0, top = 0;
+    ASSERT_TRUE(layer.PendingBounds(&left, &bottom, &right, &top));
+    EXPECT_LE(right, 449);
+    EXPECT_GE(right, 449 - 8) << "stopped short of the edge";
+    const std::string cut = shown();
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(cut.find_first_not_of('x'), cut.size() - 3);
+
+    layer.AddScreenText(5, 100, "count = 3 \xe2\x80\xa6 \xe4\xb8\xad", {1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(shown(), "count = 3 ... ?");
+    glViewport(0, 0, k_width, k_height);
+}
+
 // A layer of its own makes its glyph texture on its first flush, in a corner of the frame
 // being drawn; a window too small for that corner has its text drawn as bitmaps.
 struct FirstFlushCase {
