@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/PanelLayout.h"
 #include "app/Shell.h"
 #include "app/TimeControls.h"
 #include "framework/SettingsTable.h"
@@ -161,12 +162,6 @@ void DrawGroup(Shell& shell) {
     ImGui::Dummy(ImVec2(0.0f, style.FramePadding.y));
     ImGui::BeginGroup();
     ImGui::TextUnformatted("Draw");
-    // What the view shows belongs with what is drawn; on the caption's row the button takes
-    // no room of its own.
-    ImGui::SameLine();
-    if (ImGui::SmallButton("Show All")) {
-        shell.KeyboardSpecial(shellcodes::k_keyEnd);  // as the End key, recorded as it
-    }
     SettingControls(PanelPlace::Draw, shell);
     ImGui::EndGroup();
     ImGui::Unindent(style.FramePadding.x);
@@ -180,14 +175,14 @@ bool WideButton(const char* label) {
     return ImGui::Button(label, ImVec2(-1.0f, 0.0f));
 }
 
-// A button that stays lit, in the pressed colour, while `on`.
-bool ToggleButton(const char* label, bool on) {
+// A button that stays lit, in the pressed colour, while `on`; `width` as ImGui::Button's.
+bool ToggleButton(const char* label, bool on, float width = -1.0f) {
     if (on) {
         const ImVec4 pressed = ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive);
         ImGui::PushStyleColor(ImGuiCol_Button, pressed);
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, pressed);
     }
-    const bool clicked = WideButton(label);
+    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
     if (on) {
         ImGui::PopStyleColor(2);
     }
@@ -300,19 +295,51 @@ void TimeLine(TimeControls* time) {
     }
 }
 
+// The keys of the panel itself (see app/PanelInput.h).
+constexpr MouseHelp k_panelKeysHelp[] = {
+    {"Tab", "keys to the panel; next field"},
+    {"Arrows", "move in the panel"},
+    {"Enter", "use the lit control"},
+    {"Esc", "keys back to the scene"},
+};
+
+// The action wraps at the window's edge, between words.
 void HelpRow(const char* input, const char* action) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::TextUnformatted(input);
     ImGui::TableNextColumn();
-    ImGui::TextUnformatted(action);
+    ImGui::TextWrapped("%s", action);
 }
 
-void KeysSection() {
-    if (!ImGui::CollapsingHeader("Keys")) {
+// What every key and the mouse do, in a window of its own over the scene at the panel's side,
+// so that the whole list and the panel's buttons are seen together; the "Keys" button or the
+// window's own close button closes it.
+void KeysWindow(Shell& shell, bool* shown) {
+    if (!*shown) {
         return;
     }
-    if (ImGui::BeginTable("##keys", 2, ImGuiTableFlags_SizingFixedFit)) {
+    const bool folds = PanelFolds(shell.Width(), shell.Height());
+    const float sceneRight =
+        float(folds ? shell.Width() - std::min(k_panelWidth, shell.Width()) : shell.Area().width);
+    // Beside the panel where the scene leaves room for the list; over all else in a window
+    // too small for that.
+    constexpr float k_narrowest = 160.0f;
+    const float room = sceneRight >= k_narrowest ? sceneRight : float(shell.Width());
+    const float width = std::min(float(k_keysWindowWidth), room);
+    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, sceneRight - width), 0.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f),
+                                        ImVec2(width, float(std::max(shell.Height(), 1))));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings;
+    if (!ImGui::Begin(k_keysWindowName, shown, flags)) {
+        ImGui::End();
+        return;
+    }
+    if (ImGui::BeginTable(k_keysTableId, 2)) {
+        ImGui::TableSetupColumn("input", ImGuiTableColumnFlags_WidthFixed);
+        ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthStretch);
         for (const MouseHelp& help : k_mouseHelp) {
             HelpRow(help.input, help.action);
         }
@@ -323,8 +350,15 @@ void KeysSection() {
             HelpRow(key.name, key.action);
         }
         HelpRow("Other keys", "the scene's");
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextDisabled("Panel");
+        for (const MouseHelp& help : k_panelKeysHelp) {
+            HelpRow(help.input, help.action);
+        }
         ImGui::EndTable();
     }
+    ImGui::End();
 }
 
 }  // namespace
@@ -349,7 +383,32 @@ void StyleControlPanel() {
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
 }
 
+namespace {
+
+// The folded panel, closed: its one button, at the window's top-right corner.
+void FoldedPanelButton(Shell& shell) {
+    ImGui::SetNextWindowPos(ImVec2(float(shell.Width() - k_foldButtonWidth), 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(float(k_foldButtonWidth), float(k_foldButtonHeight)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings;
+    ImGui::Begin(k_panelWindowName, nullptr, flags);
+    if (ImGui::Button(k_openPanelLabel, ImVec2(-1.0f, -1.0f))) {
+        SetFoldedPanelOpen(true);
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+}
+
+}  // namespace
+
 void DrawControlPanel(Shell& shell, TimeControls* time) {
+    const bool folds = PanelFolds(shell.Width(), shell.Height());
+    if (folds && !FoldedPanelOpen()) {
+        FoldedPanelButton(shell);
+        return;
+    }
     // At the right edge and full height; a window narrower than the panel shows its left
     // part, and the panel scrolls sideways there.
     const float width = std::min(float(k_panelWidth), float(shell.Width()));
@@ -364,6 +423,9 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
                                    ImGuiWindowFlags_HorizontalScrollbar |
                                    ImGuiWindowFlags_NoSavedSettings;
     ImGui::Begin(k_panelWindowName, nullptr, flags);
+    if (folds && WideButton(k_closePanelLabel)) {
+        SetFoldedPanelOpen(false);
+    }
     TestFilter(shell);
     TestList(shell);
     ImGui::Separator();
@@ -374,8 +436,18 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
 
     DrawGroup(shell);
 
-    if (ToggleButton("Pause", shell.Run().pause != 0)) {
+    // "Keys" beside "Pause", lit while its window is open.
+    const float halfRow = ImGui::GetContentRegionAvail().x * 0.5f;
+    if (ToggleButton("Pause", shell.Run().pause != 0, halfRow)) {
         shell.Pause();
+    }
+    ImGui::SameLine();
+    // Whether the "Keys" window is open, kept in the panel's own ImGui storage.
+    ImGuiStorage* panelStorage = ImGui::GetStateStorage();
+    const ImGuiID keysShownKey = ImGui::GetID("##keysShown");
+    bool keysShown = panelStorage->GetBool(keysShownKey, false);
+    if (ToggleButton(k_keysButtonLabel, keysShown)) {
+        keysShown = !keysShown;
     }
     // As wide as its label, "Step Back" beside it takes the rest of the row.
     const float labelWidth =
@@ -384,14 +456,21 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
         shell.SingleStep();
     }
     StepBackButton(shell);
-    if (WideButton("Restart")) {
+    // "Show All" fits the view to the world, as the End key does: a button of its own beside
+    // "Restart", not a switch among the drawing's.
+    if (ImGui::Button("Restart", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f))) {
         shell.Restart();
+    }
+    ImGui::SameLine();
+    if (WideButton("Show All")) {
+        shell.KeyboardSpecial(shellcodes::k_keyEnd);  // as the End key, recorded as it
     }
     if (WideButton("Quit")) {
         shell.Exit(0);
     }
     TimeLine(time);
     ProfilePlots(shell);
-    KeysSection();
     ImGui::End();
+    KeysWindow(shell, &keysShown);  // its close button may close it
+    panelStorage->SetBool(keysShownKey, keysShown);
 }

@@ -1,5 +1,5 @@
 // The control panel: a fixed, full-height Dear ImGui window at the right edge of the main
-// window with the scene list, the solver settings, the drawing switches and the four buttons,
+// window with the scene list, the solver settings, the drawing switches and the buttons,
 // each control bound directly to the shell's variable. The settings controls, their labels,
 // order and limits come from framework/SettingsTable.h.
 #pragma once
@@ -22,6 +22,13 @@ constexpr int k_sceneFilterSize = 64;
 // The time line's slider and the speed's choice, as ImGui knows them.
 constexpr const char* k_timelineId = "##timeline";
 constexpr const char* k_speedId = "##speed";
+
+// The "Keys" button, the window it opens over the scene, that window's width, and its table,
+// as ImGui knows them.
+constexpr const char* k_keysButtonLabel = "Keys";
+constexpr const char* k_keysWindowName = "Keys###keysWindow";
+constexpr int k_keysWindowWidth = 340;
+constexpr const char* k_keysTableId = "##keys";
 
 // Whether the scene list shows `name` for the filter's text: the name holds the text, in any
 // case; an empty filter shows every name.

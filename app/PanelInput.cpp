@@ -3,14 +3,44 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/ControlPanel.h"
+#include "app/PanelLayout.h"
+
 namespace {
 
 constexpr int k_glutModifierShift = 1;
 constexpr int k_glutModifierCtrl = 2;
 constexpr int k_glutModifierAlt = 4;
 constexpr int k_glutButtonPressed = 0;
+constexpr int k_tab = '\t';
+constexpr int k_enter = '\r';
+constexpr int k_escape = 27;
 
-bool OverPanel(int x, const DrawingArea& area) {
+// Over one of the program's ImGui windows shown now (the "Keys" window over the scene, say).
+bool OverShownWindow(int x, int y) {
+    const ImVec2 point{float(x), float(y)};
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if (window->WasActive && !window->Hidden && !window->IsFallbackWindow &&
+            (window->Flags & ImGuiWindowFlags_NoMouseInputs) == 0 &&
+            window->Rect().Contains(point)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// `y` is -1 for a key, whose pointer row is not known: a key is never over a window over the
+// scene, nor over the folded panel's button.
+bool OverPanel(int x, int y, const DrawingArea& area) {
+    if (y >= 0 && OverShownWindow(x, y)) {
+        return true;
+    }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const int width = int(display.x);
+    const int height = int(display.y);
+    if (width > 0 && height > 0 && PanelFolds(width, height)) {
+        return PanelCovers(x, y, width, height, k_panelWidth);
+    }
     return x >= area.x + area.width;
 }
 
@@ -35,6 +65,12 @@ int CharacterSlots(unsigned char key, int slots[3]) {
     }
     slots[0] = key;
     return 1;
+}
+
+// A text field is being edited now (ImGui's WantTextInput may still tell of the last frame).
+bool EditingAField() {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.ActiveId != 0 && context.ActiveId == context.InputTextState.ID;
 }
 
 }  // namespace
@@ -89,7 +125,10 @@ bool PanelInput::MouseButton(int button, int state, int x, int y, const DrawingA
     }
     const bool down = state == k_glutButtonPressed;
     if (down) {
-        m_buttonToScene[button] = !OverPanel(x, area);
+        m_buttonToScene[button] = !OverPanel(x, y, area);
+        if (m_buttonToScene[button] && m_keysInPanel) {
+            GiveKeysToScene();
+        }
     }
     SetButton(button, down);
     return m_buttonToScene[button];
@@ -114,7 +153,7 @@ void PanelInput::PassiveMotion(int x, int y) {
 bool PanelInput::MouseWheel(int direction, int x, int y, const DrawingArea& area) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(float(x), float(y));
-    if (OverPanel(x, area)) {
+    if (OverPanel(x, y, area)) {
         io.MouseWheel += direction > 0 ? 1.0f : -1.0f;
         return false;
     }
@@ -163,7 +202,23 @@ bool PanelInput::RouteKey(const int* slots, int count, bool down, int modifiers,
         return toShell;
     }
     bool toShell = true;
-    if (!overPanel) {
+    if (m_keysInPanel) {
+        // Escape ends an edit or closes a list first; then it gives the keys back.
+        if (first == k_escape && !EditingAField() &&
+            !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+            GiveKeysToScene();
+        } else {
+            for (int i = 0; i < count; ++i) {
+                SetKey(slots[i], true, modifiers);
+            }
+        }
+        toShell = false;
+    } else if (first == k_tab) {
+        // ImGui's own Tab, into the panel's first field or on from the one being edited.
+        GiveKeysToPanel();
+        SetKey(k_tab, true, modifiers);
+        toShell = false;
+    } else if (!overPanel) {
         if (io.WantTextInput) {
             m_endEdit = true;
         }
@@ -180,21 +235,52 @@ bool PanelInput::RouteKey(const int* slots, int count, bool down, int modifiers,
 }
 
 bool PanelInput::Key(unsigned char key, bool down, int modifiers, int x, const DrawingArea& area) {
-    const bool overPanel = OverPanel(x, area);
-    if (down && overPanel && key >= 32 && key != 127) {
-        ImGui::GetIO().AddInputCharacter(key);
+    const bool overPanel = OverPanel(x, -1, area);
+    ImGuiIO& io = ImGui::GetIO();
+    if (down && (overPanel || m_keysInPanel) && key >= 32 && key != 127) {
+        io.AddInputCharacter(key);
     }
-    int slots[3];
-    const int count = CharacterSlots(key, slots);
+    int slots[4];
+    int count = CharacterSlots(key, slots);
+    // ImGui's keyboard navigation works a control with Space; Enter does it too, unless it
+    // ends a field's edit.
+    if (key == k_enter && (down ? m_keysInPanel && !EditingAField() : io.KeysDown[' '])) {
+        slots[count++] = ' ';
+    }
     return RouteKey(slots, count, down, modifiers, overPanel);
 }
 
 bool PanelInput::SpecialKey(int key, bool down, int modifiers, int x, const DrawingArea& area) {
     const int slot = k_specialKeyBase + key;
-    return RouteKey(&slot, 1, down, modifiers, OverPanel(x, area));
+    return RouteKey(&slot, 1, down, modifiers, OverPanel(x, -1, area));
+}
+
+void PanelInput::GiveKeysToPanel() {
+    m_keysInPanel = true;
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // ImGui's Tab moves on within the window it has focused: the panel, from now.
+    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
+    if (panel != nullptr && ImGui::GetCurrentContext()->NavWindow != panel) {
+        ImGui::FocusWindow(panel);
+    }
+    ImGui::GetCurrentContext()->NavDisableHighlight = false;
+    m_unfocusPanel = false;
+}
+
+void PanelInput::GiveKeysToScene() {
+    m_keysInPanel = false;
+    // Without navigation, keys over the panel reach the shell unless a field is edited.
+    ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+    m_unfocusPanel = true;
 }
 
 void PanelInput::FrameStarted() {
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    if (m_unfocusPanel) {
+        m_unfocusPanel = false;
+        ImGui::FocusWindow(nullptr);
+        context.NavDisableHighlight = true;
+    }
     if (m_endEdit) {
         m_endEdit = false;
         // Inside the frame, so that the field sees its edit end and applies what was typed.

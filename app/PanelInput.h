@@ -14,6 +14,13 @@
 // to the panel too, and to the shell unless a field is being edited. A key's release goes where
 // its press went: to the shell, so a scene never misses the end of a held key, unless the key
 // was typed into a field alone.
+//
+// The keys of the panel: Tab gives the keyboard to the panel (ImGui's keyboard navigation) and
+// goes, as ImGui's Tab does, to its first field or on to the next; from then on every key goes
+// to the panel alone, wherever the pointer is: the arrows move between its controls, Enter or
+// Space works the lit one (a field's Enter ends its edit first). Escape (when no field is edited
+// and no list is open) or a press in the scene gives the keys back to the scene, whose keys are
+// then as before.
 #pragma once
 
 #include "app/View.h"
@@ -36,8 +43,12 @@ public:
     bool Key(unsigned char key, bool down, int modifiers, int x, const DrawingArea& area);
     bool SpecialKey(int key, bool down, int modifiers, int x, const DrawingArea& area);
 
-    // Call right after ImGui::NewFrame(): ends the field edit a key over the scene asked to end.
+    // Call right after ImGui::NewFrame(): ends the field edit a key over the scene asked to
+    // end, and takes ImGui's focus from the panel once the keys went back to the scene.
     void FrameStarted();
+
+    // The keys go to the panel alone (after Tab, until Escape or a press in the scene).
+    bool KeysInPanel() const { return m_keysInPanel; }
     // Call after every ImGui frame: applies the releases held back for it.
     void FrameDone();
 
@@ -50,6 +61,8 @@ private:
     // Routes a key event that sets `slots` in ImGui's key array; true if the shell gets it.
     bool RouteKey(const int* slots, int count, bool down, int modifiers, bool overPanel);
     bool PanelWantsKeyboard() const;
+    void GiveKeysToPanel();
+    void GiveKeysToScene();
 
     bool m_buttonToScene[k_buttons] = {};
     bool m_buttonSeen[k_buttons] = {};  // a frame has run since the button went down
@@ -58,6 +71,8 @@ private:
     bool m_keyReleasePending[k_keys] = {};
     bool m_endEdit = false;            // a key went to the scene while a field was being edited
     bool m_draggedSinceFrame = false;  // the pointer moved since the last frame
+    bool m_keysInPanel = false;
+    bool m_unfocusPanel = false;  // at the next frame: the panel loses ImGui's focus
     // Where each key's last press went, for its release.
     enum class KeyPress : unsigned char { Unknown, Shell, PanelOnly };
     KeyPress m_keyPress[k_keys] = {};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/PanelLayout.h"
+
 namespace {
 // Half the height of the view at zoom 1, in world units.
 constexpr float k_halfViewHeight = 25.0f;
@@ -9,7 +11,9 @@ constexpr float k_halfViewHeight = 25.0f;
 
 DrawingArea ComputeDrawingArea(int windowWidth, int windowHeight, int panelWidth) {
     DrawingArea area;
-    area.width = std::max(0, windowWidth - panelWidth);
+    // A folded panel leaves the scene the whole window.
+    area.width = PanelFolds(windowWidth, windowHeight) ? std::max(0, windowWidth)
+                                                       : std::max(0, windowWidth - panelWidth);
     area.height = std::max(0, windowHeight);
     return area;
 }

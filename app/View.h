@@ -19,7 +19,7 @@ struct DrawingArea {
 };
 
 // The drawing area of a window of the given size whose right `panelWidth` pixels belong to
-// the control panel.
+// the control panel; all of a window so small that the panel folds (app/PanelLayout.h).
 DrawingArea ComputeDrawingArea(int windowWidth, int windowHeight, int panelWidth);
 
 // The world rectangle the drawing area shows: 25 x zoom units above and below the centre,

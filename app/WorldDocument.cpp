@@ -86,8 +86,7 @@ WorldDocumentScene::WorldDocumentScene(b2World* world, std::vector<std::string> 
     : m_readerLines(std::move(lines)) {
     AdoptWorld(world, GroundOf(world));
     if (m_readerLines.size() > k_readerLinesShown) {
-        m_moreLinesText = "\u2026 and " +
-                          std::to_string(m_readerLines.size() - k_readerLinesShown) +
+        m_moreLinesText = "... and " + std::to_string(m_readerLines.size() - k_readerLinesShown) +
                           " more objects were skipped; all are listed on standard error";
     }
 }

@@ -1,5 +1,7 @@
 #include "framework/Test.h"
 
+#include "framework/StepBudgetText.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -262,10 +264,7 @@ void Test::Step(Settings* settings) {
         } else if (stepMs > settings->stepBudgetMs) {
             ++m_stepCount;  // the step was taken and stands
             m_stepStoppedAt = m_stepCount;
-            char reason[96];
-            std::snprintf(reason, sizeof reason, "it took %.0f ms, over the step budget of %.0f ms",
-                          static_cast<double>(stepMs), static_cast<double>(settings->stepBudgetMs));
-            m_stepStopReason = reason;
+            m_stepStopReason = StepOverBudgetReason(stepMs, settings->stepBudgetMs);
         }
     }
     if (m_stepStoppedAt > 0) {

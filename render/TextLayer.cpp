@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "render/FontCharacters.h"
 #include "render/GlState.h"
 
 namespace render {
@@ -75,7 +77,12 @@ void TextLayer::AddScreenText(int x, int y, const char* text, const TextColour& 
     // The projection (0, width) x (height, 0) onto the viewport.
     const double rasterX = viewport[0] + static_cast<double>(x) * viewport[2] / width;
     const double rasterY = viewport[1] + static_cast<double>(height - y) * viewport[3] / height;
-    AddAt(static_cast<float>(rasterX), static_cast<float>(rasterY), text, colour);
+    // A line stops at the viewport's right edge (the panel's, over the scene), where "..."
+    // shows that it goes on.
+    const int columns = static_cast<int>(
+        std::floor((viewport[0] + viewport[2] - rasterX + k_rasterEpsilon) / k_advance));
+    AddFontCharacters(static_cast<float>(rasterX), static_cast<float>(rasterY),
+                      CutToColumns(InFontCharacters(text), columns), colour);
 }
 
 void TextLayer::AddWorldText(float x, float y, const char* text, const TextColour& colour) {
@@ -88,14 +95,15 @@ void TextLayer::AddWorldText(float x, float y, const char* text, const TextColou
     }
     GLfloat raster[4];
     glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
-    AddAt(raster[0], raster[1], text, colour);
+    AddFontCharacters(raster[0], raster[1], InFontCharacters(text), colour);
 }
 
-void TextLayer::AddAt(float rasterX, float rasterY, const char* text, const TextColour& colour) {
+void TextLayer::AddFontCharacters(float rasterX, float rasterY, const std::string& text,
+                                  const TextColour& colour) {
     const int y = PixelOf(rasterY) - k_cellBelowBaseline;
     // The raster position moves on in single precision, as the driver moves it.
-    for (const char* c = text; *c != '\0'; ++c) {
-        m_glyphs.push_back({PixelOf(rasterX), y, static_cast<unsigned char>(*c), colour});
+    for (const char c : text) {
+        m_glyphs.push_back({PixelOf(rasterX), y, static_cast<unsigned char>(c), colour});
         rasterX += k_advance;
     }
 }

@@ -9,6 +9,7 @@
 // drawer, as every drawer draws into that one window.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace render {
@@ -25,10 +26,13 @@ public:
 
     // Text at pixel (x, y) from the window's top-left corner (y is the baseline) of a pixel
     // projection spanning the whole window, seen through the current viewport: in a
-    // viewport narrower than the window, the text moves in by the same ratio.
+    // viewport narrower than the window, the text moves in by the same ratio. It stops at the
+    // viewport's right edge, its last three characters turned to "..." when cut; characters
+    // the font lacks show as "?" (see FontCharacters.h).
     void AddScreenText(int x, int y, const char* text, const TextColour& colour);
 
-    // Text whose baseline starts at a world point under the current matrices and viewport.
+    // Text whose baseline starts at a world point under the current matrices and viewport;
+    // characters the font lacks show as "?".
     void AddWorldText(float x, float y, const char* text, const TextColour& colour);
 
     bool HasPending() const { return !m_glyphs.empty(); }
@@ -67,7 +71,9 @@ private:
         TextColour colour;
     };
 
-    void AddAt(float rasterX, float rasterY, const char* text, const TextColour& colour);
+    // `text` holds only the font's characters (see FontCharacters.h).
+    void AddFontCharacters(float rasterX, float rasterY, const std::string& text,
+                           const TextColour& colour);
     void WindowSize(int* width, int* height) const;
     bool MakeAtlas(int windowWidth, int windowHeight);
     void DrawFromAtlas();

@@ -4,9 +4,12 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "app/ControlPanel.h"
 #include "app/FrameTimes.h"
+#include "app/PanelLayout.h"
 #include "app/TimeControls.h"
 #include "framework/SettingsTable.h"
 #include "tests/app/headless_imgui.h"
@@ -58,12 +61,19 @@ public:
 
     // Types `text` into the n-th number field (1: "Vel Iters", 2: "Pos Iters", 3: "Hertz") the
     // way a user does: click into the panel, Tab to the field, type; the edit still runs.
-    void StartTyping(int field, const char* text) {
+    // With `byClick`, the field is clicked instead, which leaves the keys with the pointer.
+    void StartTyping(int field, const char* text, bool byClick = false) {
         Frames(2);
-        ClickBesideTheCaption();
-        for (int tab = 0; tab <= field; ++tab) {  // the scene filter's field comes first
-            ui.Tap('\t');
-            Frames(3);
+        if (byClick) {
+            constexpr float k_fieldX = 487.0f;  // the start window's number fields, as drawn
+            constexpr float k_fieldY[] = {0.0f, 52.0f, 70.0f, 88.0f};
+            Click(ImVec2(k_fieldX, k_fieldY[field]));
+        } else {
+            ClickBesideTheCaption();
+            for (int tab = 0; tab <= field; ++tab) {  // the scene filter's field comes first
+                ui.Tap('\t');
+                Frames(3);
+            }
         }
         ASSERT_TRUE(ImGui::GetIO().WantTextInput);
         // Select the field's text, so that the typing replaces it.
@@ -133,13 +143,14 @@ INSTANTIATE_TEST_SUITE_P(Spinners, TypedValue,
 struct EditEnd {
     const char* name;
     void (*end)(ControlPanelTest&);
-    float hertzAfter;  // after typing "30" over 60
+    float hertzAfter;      // after typing "30" over 60
+    bool byClick = false;  // the field clicked into rather than reached by Tab
 };
 
 class EndOfEdit : public ControlPanelTest, public ::testing::WithParamInterface<EditEnd> {};
 
 TEST_P(EndOfEdit, AppliesOrDropsTheTypedNumber) {
-    StartTyping(3, "30");
+    StartTyping(3, "30", GetParam().byClick);
     EXPECT_EQ(shell.CurrentSettings().hz, 60.0f) << "applied before the edit ended";
     shell.Frame();
     EXPECT_EQ(g_probeLog.hzAtStep, 60.0f);
@@ -159,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditEnd{"Tab", [](ControlPanelTest& t) { t.ui.Tap('\t'); }, 30.0f},
         // A click above the field: the control there takes over before the field is drawn.
         EditEnd{"ClickElsewhere", [](ControlPanelTest& t) { t.ClickBesideTheCaption(); }, 30.0f},
-        EditEnd{"KeyOverTheScene", [](ControlPanelTest& t) { t.TapOverScene('p'); }, 30.0f},
+        EditEnd{"KeyOverTheScene", [](ControlPanelTest& t) { t.TapOverScene('p'); }, 30.0f, true},
         EditEnd{"Escape", [](ControlPanelTest& t) { t.ui.Tap(27); }, 60.0f}),
     [](const ::testing::TestParamInfo<EditEnd>& info) { return std::string(info.param.name); });
 
@@ -177,8 +188,8 @@ TEST_F(ControlPanelTest, HalfTypedHertzNeverRunsTheScene) {
     EXPECT_EQ(g_probeLog.hzAtStep, 200.0f);
 }
 
-TEST_F(ControlPanelTest, AKeyOverTheSceneEndsTheEditAndReachesTheShell) {
-    StartTyping(1, "12");
+TEST_F(ControlPanelTest, AKeyOverTheSceneEndsTheEditOfAClickedFieldAndReachesTheShell) {
+    StartTyping(1, "12", true);
     TapOverScene('p');
     TapOverScene('q');
     Frames(2);
@@ -430,14 +441,146 @@ TEST_F(SmallWindow, PanelScrollsToQuitAndKeepsItsWidthAndPlace) {
     EXPECT_EQ(window.quitCodes, std::vector<int>{0});
 }
 
-TEST_F(SmallWindow, PanelWiderThanTheWindowFillsItAndScrollsSideways) {
-    ResizeTo(150, 150);
-    ImGuiWindow* panel = Panel();
-    EXPECT_EQ(panel->Pos.x, 0.0f);
-    EXPECT_EQ(panel->Size.x, 150.0f);
-    EXPECT_GT(panel->ScrollMax.x, 0.0f);
-    EXPECT_TRUE(panel->ScrollbarX);
-    EXPECT_TRUE(shell.Area().IsEmpty());
+// Below the size where panel and scene can both be used, the panel folds into a button at the
+// top-right corner that opens it over the scene, which has the whole window.
+TEST_F(SmallWindow, FoldsIntoAButtonThatOpensAndClosesThePanelOverTheScene) {
+    SetFoldedPanelOpen(false);
+    ResizeTo(200, 150);
+    EXPECT_EQ(window.lastArea.width, 200);
+    EXPECT_EQ(Panel()->Size.x, float(k_foldButtonWidth));
+    EXPECT_EQ(Panel()->Pos.x, float(200 - k_foldButtonWidth));
+    // A press beside the button is the scene's.
+    EXPECT_TRUE(ui.input.MouseButton(0, k_pressed, 150, 60, shell.Area()));
+    EXPECT_TRUE(ui.input.MouseButton(0, k_released, 150, 60, shell.Area()));
+
+    Click(FindControl(k_openPanelLabel));
+    ASSERT_TRUE(FoldedPanelOpen());
+    Frames(2);
+    EXPECT_EQ(Panel()->Size.x, float(k_panelWidth));
+    EXPECT_EQ(Panel()->Size.y, 150.0f);
+    EXPECT_EQ(window.lastArea.width, 200);  // the scene stays whole below the panel
+    EXPECT_FALSE(ui.input.MouseButton(0, k_pressed, 150, 60, shell.Area()));  // now the panel's
+    EXPECT_FALSE(ui.input.MouseButton(0, k_released, 150, 60, shell.Area()));
+    Frames(2);
+
+    Click(FindControl(k_closePanelLabel));
+    EXPECT_FALSE(FoldedPanelOpen());
+    Frames(2);
+    EXPECT_EQ(Panel()->Size.x, float(k_foldButtonWidth));
+    ResizeTo(640, 480);  // big enough again: beside the scene
+    EXPECT_EQ(Panel()->Size.x, float(k_panelWidth));
+    EXPECT_EQ(window.lastArea.width, 640 - k_panelWidth);
+}
+
+// At the start window's size, the "Keys" window shows every row of the list inside the window,
+// each action wrapped within its column, while "Quit" stays in view; the button closes it.
+TEST_F(SmallWindow, KeysListAndQuitFitTheStartWindowTogether) {
+    ResizeTo(640, 480);
+    Click(FindControl(k_keysButtonLabel));
+    Frames(2);
+    ImGuiWindow* keys = ImGui::FindWindowByName(k_keysWindowName);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(keys->WasActive);
+    const ImGuiTable* table = ImGui::TableFindByID(keys->GetIDNoKeepAlive(k_keysTableId));
+    ASSERT_NE(table, nullptr);
+    const ImRect window(0.0f, 0.0f, 640.0f, 480.0f);
+    EXPECT_TRUE(window.Contains(keys->Rect()));
+    EXPECT_TRUE(window.Contains(table->OuterRect));
+    EXPECT_LE(table->OuterRect.Max.y, keys->InnerClipRect.Max.y) << "rows below the window's end";
+    EXPECT_EQ(keys->ScrollMax.y, 0.0f);
+    EXPECT_LE(keys->Rect().Max.x, float(shell.Area().width)) << "over the panel";
+    const ImVec2 quit = FindControl("Quit");
+    EXPECT_TRUE(window.Contains(quit));
+    // Every word of every action fits the column, so wrapping never cuts one.
+    const float actionWidth = table->Columns[1].WidthGiven;
+    const auto wordsFit = [actionWidth](const char* action) {
+        std::istringstream words(action);
+        std::string word;
+        while (words >> word) {
+            EXPECT_LE(ImGui::CalcTextSize(word.c_str()).x, actionWidth) << action;
+        }
+    };
+    for (const ShellKey& key : k_shellKeys) {
+        wordsFit(key.action);
+    }
+    for (const ShellKey& key : k_shellSpecialKeys) {
+        wordsFit(key.action);
+    }
+    // A press on the window is not the scene's.
+    const ImVec2 inside = keys->Rect().GetCenter();
+    EXPECT_FALSE(ui.input.MouseButton(0, k_pressed, int(inside.x), int(inside.y), shell.Area()));
+    EXPECT_FALSE(ui.input.MouseButton(0, k_released, int(inside.x), int(inside.y), shell.Area()));
+    Frames(2);
+
+    Click(FindControl(k_keysButtonLabel));
+    Frames(2);
+    EXPECT_FALSE(ImGui::FindWindowByName(k_keysWindowName)->WasActive);
+}
+
+// Tab gives the panel the keys, wherever the pointer is: the arrows then move between its
+// controls (they do not pan), Enter works the lit one, and Escape gives the keys back, after
+// which the arrows pan and Escape quits again.
+TEST_F(ControlPanelTest, TabGivesThePanelTheKeysUntilEscapeGivesThemBack) {
+    Frames(2);
+    ui.pointerX = 100;  // over the scene: the keys do not follow the pointer into the panel
+    const auto special = [this](int key) {
+        if (ui.input.SpecialKey(key, true, 0, ui.pointerX, shell.Area())) {
+            shell.KeyboardSpecial(key);
+        }
+        ui.input.SpecialKey(key, false, 0, ui.pointerX, shell.Area());
+        Frames(2);
+    };
+    const auto key = [this](unsigned char c) {
+        if (ui.input.Key(c, true, 0, ui.pointerX, shell.Area())) {
+            shell.Keyboard(c);
+        }
+        ui.input.Key(c, false, 0, ui.pointerX, shell.Area());
+        Frames(2);
+    };
+    const b2Vec2 centre = shell.Run().viewCenter;
+    key('\t');  // into the filter
+    key('\t');  // on to "Vel Iters"
+    ASSERT_TRUE(ui.input.KeysInPanel());
+    ui.input.Key(1, true, 2, ui.pointerX, shell.Area());  // Ctrl+A
+    ui.input.Key(1, false, 2, ui.pointerX, shell.Area());
+    Frame();
+    key('1');
+    key('2');
+    key('\r');
+    EXPECT_EQ(shell.CurrentSettings().velocityIterations, 12);
+    // Down from "Vel Iters" through the other number fields to the first draw switch, "Shapes".
+    const int shapesBefore = shell.CurrentSettings().drawShapes;
+    const ImGuiID shapes = ImGui::FindWindowByName(k_panelWindowName)->GetIDNoKeepAlive("Shapes");
+    for (int i = 0; i < 8 && ImGui::GetCurrentContext()->NavId != shapes; ++i) {
+        special(shellcodes::k_keyDown);
+    }
+    ASSERT_EQ(ImGui::GetCurrentContext()->NavId, shapes) << "Down never reached \"Shapes\"";
+    key('\r');
+    EXPECT_NE(shell.CurrentSettings().drawShapes, shapesBefore);
+    EXPECT_EQ(shell.Run().viewCenter.x, centre.x);
+    EXPECT_EQ(shell.Run().viewCenter.y, centre.y);
+    EXPECT_TRUE(window.quitCodes.empty());
+
+    key(27);
+    EXPECT_FALSE(ui.input.KeysInPanel());
+    EXPECT_TRUE(window.quitCodes.empty()) << "the Escape that gave the keys back also quit";
+    special(shellcodes::k_keyLeft);
+    EXPECT_NE(shell.Run().viewCenter.x, centre.x);
+    key(27);
+    EXPECT_EQ(window.quitCodes, std::vector<int>{0});
+}
+
+// A press in the scene gives the keys back too.
+TEST_F(ControlPanelTest, APressInTheSceneGivesTheKeysBack) {
+    Frames(2);
+    ui.Tap('\t');
+    Frames(2);
+    ASSERT_TRUE(ui.input.KeysInPanel());
+    EXPECT_TRUE(ui.input.MouseButton(0, k_pressed, 100, 100, shell.Area()));
+    EXPECT_TRUE(ui.input.MouseButton(0, k_released, 100, 100, shell.Area()));
+    Frames(2);
+    EXPECT_FALSE(ui.input.KeysInPanel());
+    EXPECT_TRUE(ui.input.SpecialKey(shellcodes::k_keyLeft, true, 0, 100, shell.Area()));
 }
 
 // The fill colour of the full-width control whose frame's top edge lies in the three pixel rows
@@ -472,20 +615,6 @@ TEST_F(ControlPanelTest, PauseButtonStaysLitWhilePausedAndKeepsItsLabel) {
     EXPECT_EQ(FrameColourAt(pause), running);
 }
 
-TEST_F(ControlPanelTest, KeysSectionAtTheFootStartsFoldedAndOpensOnAClick) {
-    const ImVec2 keys = FindControl("Keys");
-    EXPECT_GT(keys.y, FindControl("Quit").y);
-    ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
-    const float folded = panel->ContentSize.y;
-    Click(keys);
-    Frames(2);
-    // Twelve rows of keys and actions open up below the header.
-    EXPECT_GT(panel->ContentSize.y, folded + 12.0f * ImGui::GetTextLineHeight());
-    Click(keys);
-    Frames(2);
-    EXPECT_EQ(panel->ContentSize.y, folded);
-}
-
 // The number of vertices the panel drew in the last frame.
 int PanelVertices() {
     const ImDrawData* data = ImGui::GetDrawData();
@@ -505,7 +634,6 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     ImGuiWindow* panel = ImGui::FindWindowByName(k_panelWindowName);
     const float withoutPlots = panel->ContentSize.y;
     const ImVec2 pause = FindControl("Pause");
-    const float keysBefore = FindControl("Keys").y;
     const int verticesWithoutPlots = PanelVertices();
     for (int frame = 0; frame < 10; ++frame) {
         shell.Times().step.Add(0.5f);
@@ -514,12 +642,11 @@ TEST_F(ControlPanelTest, ProfilePlotsStepAndFrameTimesBelowTheButtonsWhileProfil
     Click(FindControl("Profile"));
     ASSERT_EQ(shell.CurrentSettings().drawProfile, 1);
     Frames(2);
-    // Two plots of 40 pixels between Quit and the "Keys" header; the panel stays where it was.
+    // Two plots of 40 pixels below Quit; the panel stays where it was.
     const float plots = panel->ContentSize.y - withoutPlots;
     EXPECT_GT(plots, 80.0f);
     EXPECT_EQ(panel->Scroll.y, 0.0f);
     EXPECT_FLOAT_EQ(FindControl("Pause").y, pause.y);
-    EXPECT_NEAR(FindControl("Keys").y, keysBefore + plots, 3.0f);
     // The lines and the overlays are drawn (a plot ImGui cannot size draws its frame alone).
     EXPECT_GT(PanelVertices(), verticesWithoutPlots + 150);
 
@@ -534,7 +661,7 @@ struct GrowCase {
     const char* name;
     int width;
     int height;
-    bool keysOpen;  // the "Keys" section unfolded first
+    bool keysOpen;  // the "Keys" window opened first
 };
 
 class ClickThatGrowsThePanel : public SmallWindow,
@@ -551,7 +678,7 @@ TEST_P(ClickThatGrowsThePanel, LeavesTheNextClickOnTheSameControl) {
     };
     scrollToTheFoot();
     if (GetParam().keysOpen) {
-        Click(FindControl("Keys"));  // it opens below, out of sight in the small window
+        Click(FindControl(k_keysButtonLabel));  // its window opens over the scene
     }
     const ImVec2 profile = FindControl("Profile");
     const float scrollBefore = Panel()->Scroll.y;

@@ -1,6 +1,7 @@
 // Routing of window events between the control panel and the scene, and quick clicks and key
 // taps reaching ImGui although they begin and end between two frames.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "app/PanelInput.h"
 #include "tests/app/headless_imgui.h"
@@ -106,18 +107,27 @@ TEST_F(PanelInputTest, KeysGoToThePanelOnlyWhileItEditsAFieldUnderThePointer) {
     ui.Tap('\r');
     Frames(2);
     EXPECT_EQ(field, 42);
+    // Tab gave the panel the keys; Escape gives them back.
+    EXPECT_FALSE(ui.input.Key('z', true, 0, k_overPanel, k_area));
+    EXPECT_FALSE(ui.input.Key('z', false, 0, k_overPanel, k_area));
+    ui.Tap(27);
+    Frames(2);
     EXPECT_FALSE(ImGui::GetIO().WantCaptureKeyboard);
     EXPECT_TRUE(ui.input.Key('z', true, 0, k_overPanel, k_area));
     EXPECT_TRUE(ui.input.SpecialKey(100, true, 0, k_overPanel, k_area));
 }
 
-// The field being edited, with "5" typed over its text.
+// The field being edited, clicked into (which leaves the keys with the pointer), with "5"
+// typed over its text.
 void StartEditing(PanelInputTest& test, HeadlessImGui& ui) {
-    ui.input.MouseButton(k_left, k_pressed, 600, 300, k_area);
-    ui.input.MouseButton(k_left, k_released, 600, 300, k_area);
+    ui.input.PassiveMotion(480, 52);
+    test.Frame();
+    ui.input.MouseButton(k_left, k_pressed, 480, 52, k_area);
+    ui.input.MouseButton(k_left, k_released, 480, 52, k_area);
     test.Frames(2);
-    ui.Tap('\t');
-    test.Frames(3);
+    ui.input.Key(1, true, 2, ui.pointerX, k_area);  // Ctrl+A as freeglut reports it
+    ui.input.Key(1, false, 2, ui.pointerX, k_area);
+    test.Frame();
     ui.Type("5");
     test.Frame();
 }

@@ -531,7 +531,7 @@ constexpr int k_hertzY = 88;
 constexpr int k_pauseFaceX = 470;
 constexpr int k_pauseY = 382;
 // Quit in a 400 x 300 window with the panel scrolled to its foot.
-constexpr int k_quitAfterScrollY = 248;
+constexpr int k_quitAfterScrollY = 266;
 
 TEST_F(ScenelabE2E, AfterAFieldWasClickedKeysOverTheSceneGoToTheShell) {
     DragPlankOut(scenelab);
@@ -1247,8 +1247,8 @@ TEST_P(TimeOfImpactShownBy, BringsItsBoxesIntoView) {
 INSTANTIATE_TEST_SUITE_P(
     KeyAndButton, TimeOfImpactShownBy,
     ::testing::Values(ShowAllBy{"EndKey", [](Scenelab& s) { s.Key("End"); }},
-                      // "Show All", on the "Draw" caption's row.
-                      ShowAllBy{"ShowAllButton", [](Scenelab& s) { s.Click(527, 164); }}),
+                      // "Show All", beside "Restart".
+                      ShowAllBy{"ShowAllButton", [](Scenelab& s) { s.Click(582, 413); }}),
     [](const ::testing::TestParamInfo<ShowAllBy>& info) { return std::string(info.param.name); });
 
 // --- The scene filter ----------------------------------------------------------------------
@@ -1788,6 +1788,87 @@ TEST(ScenelabTimeE2E, AWorldRunWhoseFileIsGoneGoesBackAndReplaysFromItsRecording
     EXPECT_EQ(CountOf(recorded, " back 1\n"), 4) << recorded;
     ASSERT_FALSE(ReadWhole(script + ".world.json").empty()) << "no copy of the document";
     ExpectTheReplayReachesTheEndWorld(recording.Path(), script, "run.txt.world.json (row 48)");
+}
+
+// --- The panel from the keyboard, and in a small window ----------------------------------------
+
+// Tab gives the panel the keys, with the pointer left over the scene: "Vel Iters" and "Shapes"
+// change by keys alone and no key reaches the scene meanwhile (the recording holds the two
+// changes and none of the keys); Escape gives the keys back without quitting, the arrows pan
+// again, and the next Escape quits.
+TEST(ScenelabKeysE2E, TabIntoThePanelChangesVelItersAndShapesThenEscapeGivesTheKeysBack) {
+    char pattern[] = "/tmp/scenelab_keys_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string script = directory + "/run.txt";
+    {
+        Scenelab scenelab({"--record", script});
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        scenelab.Key("p");  // paused: what changes in the picture is what the keys did
+        std::this_thread::sleep_for(200ms);
+        const Picture shapes = scenelab.Capture();
+        // Apart in time: ImGui sees a key like Down once per frame however often it was tapped.
+        for (const char* key : {"Tab", "Tab", "ctrl+a", "1", "2", "Return", "Down", "Down", "Down",
+                                "Down", "Down", "Down", "Return"}) {
+            scenelab.Key(key);
+            std::this_thread::sleep_for(60ms);
+        }
+        std::this_thread::sleep_for(200ms);
+        const Picture noShapes = scenelab.Capture();
+        EXPECT_GT(shapes.ForegroundPixels(0, 40, k_areaWidth, k_height),
+                  noShapes.ForegroundPixels(0, 40, k_areaWidth, k_height) + 500)
+            << "the shapes are still drawn";
+
+        scenelab.Key("Escape");  // the keys go back to the scene; the program runs on
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(scenelab.Alive()) << "the Escape that gave the keys back quit";
+        scenelab.Key("Left");
+        std::this_thread::sleep_for(200ms);
+        QuitByEscape(scenelab);
+    }
+    const std::string recorded = ReadWhole(script);
+    for (const char* line : {" set velocityIterations 12\n", " set drawShapes 0\n", " key p\n",
+                             " key left\n", " key escape\n"}) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    }
+    // The keys that worked the panel never reached the scene.
+    for (const char* line : {" key tab\n", " key down\n", " key 1\n", " key 2\n", " key a\n"}) {
+        EXPECT_EQ(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    }
+    // One Escape only: the first gave the keys back.
+    EXPECT_EQ(recorded.find(" key escape\n"), recorded.rfind(" key escape\n")) << recorded;
+    ASSERT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+}
+
+// In a 200 x 150 window the panel is a button at the top-right corner and the scene has the
+// window; the button opens the panel over the scene and "Hide the panel" closes it again.
+TEST_F(ScenelabE2E, InATinyWindowThePanelIsAButtonThatOpensAndClosesIt) {
+    scenelab.Resize(200, 150);
+    std::this_thread::sleep_for(300ms);
+    ExpectSize(scenelab, 200, 150);
+    scenelab.MoveTo(50, 100);
+    scenelab.KeyHere("p");  // paused, so that the scene's picture stays as it is
+    std::this_thread::sleep_for(300ms);
+    const Picture folded = scenelab.Capture();
+    // The scene is drawn right of where the panel's column would begin.
+    EXPECT_GT(folded.ForegroundPixels(20, 25, 120, 150), 20) << "no scene beside the button";
+
+    scenelab.Click(160, 10);  // "Controls"
+    std::this_thread::sleep_for(300ms);
+    const Picture open = scenelab.Capture();
+    EXPECT_GT(open.Differences(folded, 10, 25, 200, 150), 1000) << "the panel did not open";
+
+    scenelab.Click(100, 15);  // "Hide the panel", the open panel's first row
+    std::this_thread::sleep_for(300ms);
+    const Picture closed = scenelab.Capture();
+    EXPECT_LT(closed.Differences(folded, 0, 25, 200, 150), 50) << "the panel did not close";
+
+    scenelab.MoveTo(50, 100);
+    scenelab.KeyHere("Escape");
+    int status = -1;
+    ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(ShellTest, ProjectionCoversTheAreaLeftOfThePanelAndFollowsResizes) {
 
 TEST_F(ShellTest, EmptyDrawingAreaSkipsTheProjectionAndTheMouse) {
     shell.Resize(640, 0);
-    shell.Resize(150, 480);  // narrower than the panel
+    shell.Resize(0, 480);
     EXPECT_EQ(window.projections, 0);
     shell.Mouse(k_leftButton, k_buttonPressed, 10, 10);
     shell.MouseMotion(20, 20);
@@ -176,7 +176,7 @@ TEST_F(ShellTest, ReleaseWithoutAWorldPointStillEndsTheAim) {
     shell.Mouse(k_leftButton, k_buttonPressed, 225, 240);
     ASSERT_TRUE(shell.Scene()->BombSpawning());
     shell.Mouse(k_rightButton, k_buttonPressed, 225, 240);
-    shell.Resize(100, 480);  // the panel now fills the window
+    shell.Resize(640, 0);  // no drawing area is left
     shell.Mouse(k_leftButton, k_buttonReleased, 50, 50);
     shell.Mouse(k_rightButton, k_buttonReleased, 50, 50);
     EXPECT_FALSE(shell.Scene()->BombSpawning());

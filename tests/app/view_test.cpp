@@ -53,16 +53,18 @@ TEST(ScreenToWorld, InvertsTheProjectionAtEveryCornerWhateverTheView) {
     EXPECT_FLOAT_EQ(view.upper.x - view.lower.x, 50.0f * zoom * 610.0f / 300.0f);
 }
 
-TEST(DrawingArea, IsTheWindowLeftOfThePanelAndEmptyWhenThePanelFillsIt) {
+TEST(DrawingArea, IsTheWindowLeftOfThePanelOrAllOfAWindowWhereThePanelFolds) {
     const DrawingArea area = ComputeDrawingArea(640, 480, 190);
     EXPECT_EQ(area.x, 0);
     EXPECT_EQ(area.y, 0);
     EXPECT_EQ(area.width, 450);
     EXPECT_EQ(area.height, 480);
     EXPECT_FALSE(area.IsEmpty());
-    EXPECT_TRUE(ComputeDrawingArea(150, 480, 190).IsEmpty());
-    EXPECT_EQ(ComputeDrawingArea(150, 480, 190).width, 0);
+    EXPECT_EQ(ComputeDrawingArea(400, 300, 190).width, 210);
+    EXPECT_EQ(ComputeDrawingArea(150, 480, 190).width, 150);  // narrower: the panel folds
+    EXPECT_EQ(ComputeDrawingArea(640, 200, 190).width, 640);  // lower: so it does
     EXPECT_TRUE(ComputeDrawingArea(640, 0, 190).IsEmpty());
+    EXPECT_TRUE(ComputeDrawingArea(0, 480, 190).IsEmpty());
 }
 
 TEST(ZoomKeys, StepByTenPercentAndStopAtTheirLimits) {

@@ -181,7 +181,7 @@ TEST_F(WorldDocument, ManySkippedObjectsShowAFewLinesAndAllGoToStandardError) {
         EXPECT_EQ(lines[1 + i],
                   "Skipped body " + std::to_string(i) + ": \"type\" is not 0, 1 or 2");
     }
-    EXPECT_EQ(lines[6], "\u2026 and 7 more objects were skipped; all are listed on standard error");
+    EXPECT_EQ(lines[6], "... and 7 more objects were skipped; all are listed on standard error");
     for (int i = 0; i < 12; ++i) {
         const std::string line = "Skipped body " + std::to_string(i) + ": ";
         const size_t first = standardError.find(line);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/DebugDraw.h"
+#include "render/FontCharacters.h"
 #include "render/TextLayer.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/reference_draw.h"
@@ -319,6 +320,17 @@ struct ScreenLine {
     std::string text;
 };
 
+// A line as the text layer shows it under the current viewport, for the toolkit's reference:
+// in the font's characters and stopped at the viewport's right edge.
+std::string AsShown(const ScreenLine& line, int windowWidth) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double rasterX = viewport[0] + static_cast<double>(line.x) * viewport[2] / windowWidth;
+    const int columns =
+        static_cast<int>(std::floor((viewport[0] + viewport[2] - rasterX + 1e-4) / 8.0));
+    return render::CutToColumns(render::InFontCharacters(line.text.c_str()), columns);
+}
+
 // Lines as the shell and the scenes print them, every character of the font, and lines
 // that leave the window or start outside it (those draw nothing).
 const std::vector<ScreenLine> k_screenLines = {
@@ -348,7 +360,8 @@ TEST_P(ScreenTextTest, GivesThePixelsOfTheBitmapFont) {
 
     testsupport::ClearWindow();
     for (const ScreenLine& line : k_screenLines) {
-        ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), k_width, k_height);
+        ReferenceDraw::DrawScreenText(line.x, line.y, AsShown(line, k_width).c_str(), k_width,
+                                      k_height);
     }
     const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
@@ -357,7 +370,8 @@ TEST_P(ScreenTextTest, GivesThePixelsOfTheBitmapFont) {
         draw.DrawString(line.x, line.y, "%s", line.text.c_str());
     }
     DebugDraw::FlushText();
-    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 2000));
+    // Fewer in the narrower viewports, where the lines stop at its edge.
+    EXPECT_TRUE(SamePicture(expected, testsupport::WindowPixels(), 1200));
     DebugDraw::SetWindowSize(k_width, k_height);
 }
 
@@ -485,6 +499,36 @@ TEST_F(DebugDrawTest, DrawingTheTextLeavesTheGlStateAsItWas) {
     glDisable(GL_BLEND);
 }
 
+// A status line longer than the drawing area left of the panel stops at the area's right edge,
+// "..." showing it goes on; one that fits is kept whole; a character the font lacks is a "?".
+TEST_F(DebugDrawTest, ScreenTextStopsAtTheViewportsRightEdge) {
+    render::TextLayer layer;
+    layer.SetWindowSize(k_width, k_height);
+    glViewport(0, 0, 450, k_height);
+    const auto shown = [&layer] {
+        std::vector<float> key;
+        layer.AppendPendingKey(&key);
+        std::string text;
+        for (std::size_t at = 3; at < key.size(); at += 6) {  // after the texture: x, y, char
+            text += static_cast<char>(key[at]);
+        }
+        layer.DropPending();
+        return text;
+    };
+    layer.AddScreenText(5, 100, std::string(100, 'x').c_str(), {1.0f, 1.0f, 1.0f});
+    int left = 0, bottom = 0, right = 0, top = 0;
+    ASSERT_TRUE(layer.PendingBounds(&left, &bottom, &right, &top));
+    EXPECT_LE(right, 449);
+    EXPECT_GE(right, 449 - 8) << "stopped short of the edge";
+    const std::string cut = shown();
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(cut.find_first_not_of('x'), cut.size() - 3);
+
+    layer.AddScreenText(5, 100, "count = 3 \xe2\x80\xa6 \xe4\xb8\xad", {1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(shown(), "count = 3 ... ?");
+    glViewport(0, 0, k_width, k_height);
+}
+
 // A layer of its own makes its glyph texture on its first flush, in a corner of the frame
 // being drawn; a window too small for that corner has its text drawn as bitmaps.
 struct FirstFlushCase {
@@ -518,8 +562,8 @@ TEST_P(FirstFlushTest, LeavesTheFrameAsDrawnAndTheTextAsBitmaps) {
     testsupport::ClearWindow();
     background(reference);
     for (const ScreenLine& line : lines) {
-        ReferenceDraw::DrawScreenText(line.x, line.y, line.text.c_str(), c.windowWidth,
-                                      c.windowHeight);
+        ReferenceDraw::DrawScreenText(line.x, line.y, AsShown(line, c.windowWidth).c_str(),
+                                      c.windowWidth, c.windowHeight);
     }
     const std::vector<unsigned char> expected = testsupport::WindowPixels();
 
@@ -565,7 +609,9 @@ TEST_F(DebugDrawTest, TextSinkCollectsScreenLinesInOrderAndCutsLongOnes) {
     // Both kinds of text draw exactly the 127 characters that fit.
     DebugDraw::FlushText();  // what was printed above
     testsupport::ClearWindow();
-    ReferenceDraw::DrawScreenText(0, 100, std::string(127, 'y').c_str(), k_width, k_height);
+    // The screen line stops at the window's right edge, as every screen line does.
+    ReferenceDraw::DrawScreenText(0, 100, AsShown({0, 100, std::string(127, 'y')}, k_width).c_str(),
+                                  k_width, k_height);
     ReferenceDraw::DrawWorldText(b2Vec2(-k_halfWidth, 0.0f), std::string(127, 'y').c_str());
     const std::vector<unsigned char> expected = testsupport::WindowPixels();
     testsupport::ClearWindow();
