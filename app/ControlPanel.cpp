@@ -349,7 +349,7 @@ void StyleControlPanel() {
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
 }
 
-void DrawControlPanel(Shell& shell, TimeControls* time) {
+void DrawControlPanel(Shell& shell, TimeControls* time, const std::function<void()>& saveWorld) {
     // At the right edge and full height; a window narrower than the panel shows its left
     // part, and the panel scrolls sideways there.
     const float width = std::min(float(k_panelWidth), float(shell.Width()));
@@ -384,8 +384,13 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
         shell.SingleStep();
     }
     StepBackButton(shell);
-    if (WideButton("Restart")) {
+    // "Save World" shares the row, so that the rows below keep their place.
+    if (ImGui::Button("Restart", ImVec2(labelWidth, 0.0f))) {
         shell.Restart();
+    }
+    ImGui::SameLine();
+    if (WideButton("Save World") && saveWorld) {
+        saveWorld();
     }
     if (WideButton("Quit")) {
         shell.Exit(0);
