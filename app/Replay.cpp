@@ -194,6 +194,14 @@ bool RecordingPlayback::TogglePlaying() {
     return true;
 }
 
+void RecordingPlayback::PanelDrawn(int pausedBefore) {
+    session::RunState run = m_shell->Run();
+    if (run.pause != pausedBefore && TogglePlaying()) {
+        run.pause = pausedBefore;
+        m_shell->SetRun(run);
+    }
+}
+
 bool RecordingPlayback::TakesMove(const ScriptEvent& move) {
     if (!m_active || (move.kind != EventKind::Back && move.kind != EventKind::Timeline)) {
         return false;

@@ -80,6 +80,9 @@ public:
     // The pause key and the panel's "Pause" while watching: the watching stops or goes on.
     // Returns false when they are the user's own input instead (the recording's end reached).
     bool TogglePlaying();
+    // After the panel was drawn, with the run's pause before: "Pause" clicked while watching
+    // pauses the watching, and the run's pause stays as it was.
+    void PanelDrawn(int pausedBefore);
     // A move in time the user asked for (back, timeline, speed). Returns true for one the
     // watching takes (back, timeline: it stops there): a recording of the run does not hold
     // it, since the step it reaches is recorded when the user takes over.

@@ -333,12 +333,8 @@ public:
         }
         const int pausedBefore = shell->Run().pause;
         DrawPanel();
-        if (playback != nullptr && shell->Run().pause != pausedBefore &&
-            playback->TogglePlaying()) {
-            // "Pause" while a recording is watched pauses the watching, not the run.
-            session::RunState run = shell->Run();
-            run.pause = pausedBefore;
-            shell->SetRun(run);
+        if (playback != nullptr) {
+            playback->PanelDrawn(pausedBefore);
         }
         if (recorder != nullptr) {
             recorder->AfterPanel(shell->SelectedSceneName());
@@ -368,9 +364,10 @@ void SimulationLoop() {
         shell->Keyboard(27);  // as it came: recorded, and the end of the run
     }
     if (playback != nullptr) {
+        // Every frame while watching: a move in time puts the plain title back meanwhile.
         static std::string shownTitle;
         const std::string title = windowTitle + playback->TitleNote();
-        if (title != shownTitle) {
+        if (playback->Active() || title != shownTitle) {
             glutSetWindowTitle(title.c_str());
             shownTitle = title;
         }
@@ -698,9 +695,8 @@ int main(int argc, char** argv) {
 
     StartPanel();
     if (playback != nullptr) {
-        const auto start = Clock::now();
-        auto lastLook = start;
-        playback->Load([start, &lastLook](int done, int total) {
+        auto lastLook = Clock::now();
+        playback->Load([&lastLook](int done, int total) {
             const auto now = Clock::now();
             if (now - lastLook > std::chrono::milliseconds(50)) {
                 lastLook = now;

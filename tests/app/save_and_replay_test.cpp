@@ -331,6 +331,16 @@ TEST_F(PlaybackTest, GoingBackStopsItThePauseKeyGoesOnAndNeitherIsRecorded) {
     EXPECT_TRUE(playback->TogglePlaying());
     Frames(3);
     EXPECT_EQ(time.CurrentStep(), 23);
+    // "Pause" on the panel is the watching's too, and leaves the run's pause as it was.
+    shell.Pause();
+    playback->PanelDrawn(1);
+    EXPECT_TRUE(playback->Playing());
+    EXPECT_EQ(shell.Run().pause, 1);
+    Frames(1);
+    EXPECT_EQ(time.CurrentStep(), 24);
+    shell.Pause();
+    playback->PanelDrawn(1);
+    EXPECT_FALSE(playback->Playing());
     time.RequestSpeed(0.5f);  // the speed is recorded: it holds on after the watching too
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].kind, EventKind::Speed);
