@@ -1733,6 +1733,18 @@ std::string FileOnceThere(const std::string& directory, const std::string& prefi
     return std::string();
 }
 
+// The status line's pale yellow text at the foot of the drawing area.
+int StatusLinePixels(const Picture& picture) {
+    int count = 0;
+    for (int y = k_height - 30; y < k_height; ++y) {
+        for (int x = 0; x < k_areaWidth; ++x) {
+            const unsigned char* p = &picture.rgb[3 * (y * picture.width + x)];
+            count += p[0] > 200 && p[1] > 200 && p[2] > 110 && p[2] < 190 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 // "Save World", beside "Restart" in the start window.
 constexpr int k_saveWorldX = 590;
 constexpr int k_saveWorldY = 418;
@@ -1758,9 +1770,14 @@ TEST_P(SavedWorldBy, HoldsTheBodiesOfItsStepOpensInTheRunnerAndLeavesTheRunAsItW
         Scenelab scenelab({"--record", script}, config.Path(), "", directory.Path());
         ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
         std::this_thread::sleep_for(800ms);
+        ASSERT_LE(StatusLinePixels(scenelab.Capture()), 50) << "a status line before the save";
         GetParam().save(scenelab);
         saved = FileOnceThere(directory.Path(), "scenelab-Tumbler-", 5s);
         ASSERT_FALSE(saved.empty()) << "no world written in " << directory.Path();
+        EXPECT_GT(StatusLinePixels(scenelab.CaptureOnce(
+                      [](const Picture& now) { return StatusLinePixels(now) > 50; })),
+                  50)
+            << "no status line";
         std::this_thread::sleep_for(300ms);
         QuitByEscape(scenelab);
     }
