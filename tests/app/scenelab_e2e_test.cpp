@@ -1870,6 +1870,34 @@ std::string TitleOnceAtStep(const Scenelab& scenelab, int step, std::chrono::sec
     return title;
 }
 
+// A recording that cannot be watched ends the program before any window opens, with why.
+TEST(ScenelabReplayCommandLine, ARecordingThatCannotBeWatchedEndsWithStatusOneAndTheReason) {
+    RecordingDirectory directory;
+    ASSERT_FALSE(directory.Path().empty());
+    const std::string noScene = directory.Path() + "/no-scene.txt";
+    std::ofstream(noScene) << "5 bomb\n";
+    const std::string unknown = directory.Path() + "/unknown.txt";
+    std::ofstream(unknown) << "0 scene Tumbler\n7 scene Nowhere\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--replay", "/nonexistent/run.txt"},
+         "scenelab: cannot read /nonexistent/run.txt: No such file or directory\n"},
+        {{"--replay", noScene},
+         "scenelab: " + noScene + " names no scene (\"0 scene NAME\" or \"0 world FILE\")\n"},
+        {{"--replay", unknown}, "scenelab: " + unknown + ": line 2: "},
+        {{"--replay", unknown, "--world", noScene},
+         "scenelab: --replay and --world cannot both be given: a recording names its own "
+         "scene\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult outcome = RunWithoutWindow(c.args);
+        EXPECT_TRUE(outcome.ExitedWith(1)) << outcome.Describe();
+        EXPECT_EQ(outcome.err.rfind(c.error, 0), 0u) << outcome.err;
+    }
+}
+
 // A recorded run of "Sticky projectiles" of about two seconds: a drag, an arrow in flight.
 void RecordAStickyRun(const std::string& script) {
     Scenelab scenelab({"--record", script});
