@@ -132,6 +132,28 @@ bool IsSaveKeyRelease(unsigned char key) {
     return release;
 }
 
+// While a recording is watched, a key that would go to the shell: "p" pauses the watching,
+// Escape ends the run where the watching stands. True for a key taken.
+bool watchingPauseKeyDown = false;  // until its release, which is the watching's too
+
+bool TakenByTheWatching(unsigned char key) {
+    if (playback == nullptr || !playback->Active()) {
+        return false;
+    }
+    if (key == 'p' && playback->TogglePlaying()) {
+        watchingPauseKeyDown = true;
+        return true;
+    }
+    if (key == 27) {
+        // That step, recorded as a move there, and a frame of its own, so that the replay's
+        // world at the frame before the end is the world the program left.
+        playback->TakeOver();
+        escapeAfterThisFrame = true;
+        return true;
+    }
+    return false;
+}
+
 // During a replay: keeps the event for later and returns true.
 bool KeptForLater(QueuedInput::Kind kind, int code, int state, int x, int y) {
     if (!replaying) {
@@ -404,20 +426,7 @@ void Keyboard(unsigned char key, int x, int y) {
         SaveTheWorld();
         return;
     }
-    if (playback != nullptr && playback->Active()) {
-        if (key == 'p' && playback->TogglePlaying()) {
-            return;
-        }
-        if (key == 27) {
-            // The run ends where the watching stands: that step, recorded as a move there,
-            // and a frame of its own, so that the replay's world at the frame before the end
-            // is the world the program left.
-            playback->TakeOver();
-            escapeAfterThisFrame = true;
-            return;
-        }
-    }
-    if (panelInput.Key(key, true, Modifiers(), x, shell->Area())) {
+    if (panelInput.Key(key, true, Modifiers(), x, shell->Area()) && !TakenByTheWatching(key)) {
         shell->Keyboard(key);
     }
 }
@@ -426,8 +435,9 @@ void KeyboardUp(unsigned char key, int x, int y) {
     if (KeptForLater(QueuedInput::KeyUp, key, 0, x, y) || IsSaveKeyRelease(key)) {
         return;
     }
-    if (key == 'p' && playback != nullptr && playback->Active()) {
-        return;  // the watching's pause, or the run's own when the press took it over
+    if (key == 'p' && watchingPauseKeyDown) {
+        watchingPauseKeyDown = false;
+        return;
     }
     if (panelInput.Key(key, false, Modifiers(), x, shell->Area())) {
         shell->KeyboardUp(key);
