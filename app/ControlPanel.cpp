@@ -403,7 +403,7 @@ void FoldedPanelButton(Shell& shell) {
 
 }  // namespace
 
-void DrawControlPanel(Shell& shell, TimeControls* time) {
+void DrawControlPanel(Shell& shell, TimeControls* time, const std::function<void()>& saveWorld) {
     const bool folds = PanelFolds(shell.Width(), shell.Height());
     if (folds && !FoldedPanelOpen()) {
         FoldedPanelButton(shell);
@@ -465,6 +465,12 @@ void DrawControlPanel(Shell& shell, TimeControls* time) {
     if (WideButton("Show All")) {
         shell.KeyboardSpecial(shellcodes::k_keyEnd);  // as the End key, recorded as it
     }
+    // "Save World" shares the last row with "Quit", so that no row below moves.
+    if (ImGui::Button("Save World", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f)) &&
+        saveWorld) {
+        saveWorld();
+    }
+    ImGui::SameLine();
     if (WideButton("Quit")) {
         shell.Exit(0);
     }

@@ -4,6 +4,7 @@
 // order and limits come from framework/SettingsTable.h.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class Shell;
@@ -38,5 +39,7 @@ bool SceneNameMatches(const char* name, const std::string& filter);
 void StyleControlPanel();
 
 // Builds the panel for the current ImGui frame. Buttons act on `shell` at once; the time
-// line and the speed show when there are time controls.
-void DrawControlPanel(Shell& shell, TimeControls* time = nullptr);
+// line and the speed show when there are time controls. "Save World", beside "Restart",
+// calls `saveWorld` (nothing when there is none).
+void DrawControlPanel(Shell& shell, TimeControls* time = nullptr,
+                      const std::function<void()>& saveWorld = nullptr);

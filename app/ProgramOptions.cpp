@@ -28,6 +28,11 @@ bool TakeRecord(const std::string& value, ProgramOptions* options, std::string*)
     return true;
 }
 
+bool TakeReplay(const std::string& value, ProgramOptions* options, std::string*) {
+    options->replayPath = value;
+    return true;
+}
+
 bool TakeSize(const std::string& value, ProgramOptions* options, std::string* error) {
     const size_t x = value.find('x');
     long long width = 0;
@@ -80,6 +85,7 @@ bool TakeCheckpointMemory(const std::string& value, ProgramOptions* options, std
 constexpr Option k_options[] = {
     {"--world", TakeWorld, nullptr},
     {"--record", TakeRecord, nullptr},
+    {"--replay", TakeReplay, nullptr},
     {"--size", TakeSize, nullptr},
     {"--step-budget", TakeStepBudget, nullptr},
     {"--checkpoint-memory", TakeCheckpointMemory, nullptr},
@@ -184,6 +190,9 @@ std::string ProgramUsage() {
            "                 and the world at its end to FILE.end.json; refused when FILE,\n"
            "                 FILE.end.json or FILE.world.json is already there, unless --force\n"
            "  --force        let --record replace the files of an earlier recording\n"
+           "  --replay FILE  watch the recording FILE (a scene_runner script) from its start;\n"
+           "                 p pauses it, going back and the time line work over it, and\n"
+           "                 any other input takes the run over from the step shown\n"
            "  --size WxH     open the window W by H pixels (as 900x600); otherwise it opens at\n"
            "                 the size it had when the program last ended, or " +
            std::to_string(k_defaultWindowWidth) + "x" + std::to_string(k_defaultWindowHeight) +

@@ -10,6 +10,7 @@
 struct ProgramOptions {
     std::string worldPath;   // --world FILE: run this JSON world document as a scene
     std::string recordPath;  // --record FILE: write every input of the run to this script
+    std::string replayPath;  // --replay FILE: watch this recording (a scene_runner script)
     int width = 0;           // --size WxH: the window's start size; 0 when not given
     int height = 0;
     float stepBudgetMs = 0.0f;  // --step-budget MS: the settings' step budget; 0 when not given
@@ -25,8 +26,8 @@ struct ProgramOptions {
 // The largest window side --size takes.
 constexpr int k_maxWindowSide = 16384;
 
-// Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record`, `--size`
-// `--step-budget` and `--checkpoint-memory`; `--fresh`, `--force`, `--help`) off argv, closing the
+// Takes the program's options (`--world FILE`, `--world=FILE`, likewise `--record`, `--replay`,
+// `--size`, `--step-budget` and `--checkpoint-memory`; `--fresh`, `--force`, `--help`) off argv, closing the
 // gaps so that argv[0..*argc] is what is left, in its order. Returns false with `error` for an
 // option without its value, with a value it cannot take, or given twice. With --help anywhere it
 // returns true at once with `help` set. An argument starting with "--" that is none of these is

@@ -25,13 +25,18 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramWindow.h"
 #include "app/RememberedState.h"
+#include "app/Replay.h"
+#include "app/SaveWorld.h"
+#include "app/SceneLookup.h"
 #include "app/Shell.h"
+#include "app/StatusNote.h"
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
 #include "app/WorldDocument.h"
 #include "framework/Random.h"
 #include "physics/physics.h"
 #include "serialization/Veldrin.h"
+#include "session/EventDelivery.h"
 #include "session/InputRecorder.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -69,6 +74,23 @@ TimeControls* timeControls = nullptr;
 // What the frames that take no step show: the picture of the last one that did.
 HeldPicture heldPicture;
 std::string windowTitle;
+// With --replay: the recording watched, until the user takes the run over.
+RecordingPlayback* playback = nullptr;
+// A file written, or why not, for a few seconds at the foot of the drawing area.
+StatusNote statusNote;
+
+// Ctrl+S and "Save World": the world as it stands, beside the program. Not an input of the
+// run: nothing is recorded and the time line does not hear of it.
+void SaveTheWorld() {
+    if (shell->Scene() == nullptr) {
+        return;
+    }
+    const std::string path = SavedWorldFileName(shell->SceneName(), timeControls->CurrentStep());
+    const SavedWorld saved = SaveWorldDocument(shell->Scene()->World(), path);
+    std::fprintf(saved.written ? stdout : stderr, "scenelab: %s\n", saved.message.c_str());
+    std::fflush(saved.written ? stdout : stderr);
+    statusNote.Show(saved.message);
+}
 
 // A replay (going back) runs inside one frame; the window's events are let through now and
 // then, and its title shows how far it got. What they bring is kept and applied in order once
@@ -95,6 +117,43 @@ int queuedModifiers = -1;
 
 int Modifiers() {
     return queuedModifiers >= 0 ? queuedModifiers : glutGetModifiers();
+}
+
+// Ctrl+S: the program's own, never the scene's.
+bool IsSaveKey(unsigned char key) {
+    return key == 19 || ((key == 's' || key == 'S') && (Modifiers() & GLUT_ACTIVE_CTRL));
+}
+// Set from Ctrl+S's press to its key's release, which may come with Ctrl let go first.
+bool saveKeyDown = false;
+
+bool IsSaveKeyRelease(unsigned char key) {
+    const bool release = saveKeyDown && (key == 19 || key == 's' || key == 'S');
+    if (release) {
+        saveKeyDown = false;
+    }
+    return release;
+}
+
+// While a recording is watched, a key that would go to the shell: "p" pauses the watching,
+// Escape ends the run where the watching stands. True for a key taken.
+bool watchingPauseKeyDown = false;  // until its release, which is the watching's too
+
+bool TakenByTheWatching(unsigned char key) {
+    if (playback == nullptr || !playback->Active()) {
+        return false;
+    }
+    if (key == 'p' && playback->TogglePlaying()) {
+        watchingPauseKeyDown = true;
+        return true;
+    }
+    if (key == 27) {
+        // That step, recorded as a move there, and a frame of its own, so that the replay's
+        // world at the frame before the end is the world the program left.
+        playback->TakeOver();
+        escapeAfterThisFrame = true;
+        return true;
+    }
+    return false;
 }
 
 // During a replay: keeps the event for later and returns true.
@@ -231,7 +290,8 @@ void DrawPanel() {
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();
     panelInput.FrameStarted();
-    DrawControlPanel(*shell, timeControls);
+    DrawControlPanel(*shell, timeControls, SaveTheWorld);
+    DrawStatusNote(statusNote, shell->Area());
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     panelInput.FrameDone();
@@ -318,7 +378,11 @@ public:
         if (recorder != nullptr) {
             recorder->BeforePanel(shell->SelectedSceneName());
         }
+        const int pausedBefore = shell->Run().pause;
         DrawPanel();
+        if (playback != nullptr) {
+            playback->PanelDrawn(pausedBefore);
+        }
         if (recorder != nullptr) {
             recorder->AfterPanel(shell->SelectedSceneName());
         }
@@ -339,9 +403,21 @@ void SimulationLoop() {
     }
     ProgramFrame frame;
     GoWhereAsked();
+    if (playback != nullptr) {
+        playback->Advance();
+    }
     timeControls->Frame(&frame);
     if (escapeAfterThisFrame) {
         shell->Keyboard(27);  // as it came: recorded, and the end of the run
+    }
+    if (playback != nullptr) {
+        // Every frame while watching: a move in time puts the plain title back meanwhile.
+        static std::string shownTitle;
+        const std::string title = windowTitle + playback->TitleNote();
+        if (playback->Active() || title != shownTitle) {
+            glutSetWindowTitle(title.c_str());
+            shownTitle = title;
+        }
     }
 }
 
@@ -370,13 +446,22 @@ void Keyboard(unsigned char key, int x, int y) {
     if (KeptForLater(QueuedInput::Key, key, 0, x, y)) {
         return;
     }
-    if (panelInput.Key(key, true, Modifiers(), x, shell->Area())) {
+    if (IsSaveKey(key)) {
+        saveKeyDown = true;
+        SaveTheWorld();
+        return;
+    }
+    if (panelInput.Key(key, true, Modifiers(), x, shell->Area()) && !TakenByTheWatching(key)) {
         shell->Keyboard(key);
     }
 }
 
 void KeyboardUp(unsigned char key, int x, int y) {
-    if (KeptForLater(QueuedInput::KeyUp, key, 0, x, y)) {
+    if (KeptForLater(QueuedInput::KeyUp, key, 0, x, y) || IsSaveKeyRelease(key)) {
+        return;
+    }
+    if (key == 'p' && watchingPauseKeyDown) {
+        watchingPauseKeyDown = false;
         return;
     }
     if (panelInput.Key(key, false, Modifiers(), x, shell->Area())) {
@@ -526,6 +611,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     RecallTheLastRun(options);
+    static Recording recording;
+    if (!options.replayPath.empty()) {
+        if (!options.worldPath.empty()) {
+            std::fprintf(stderr,
+                         "scenelab: --replay and --world cannot both be given: a recording "
+                         "names its own scene\n");
+            return 1;
+        }
+        if (!ReadRecording(options.replayPath, &recording, &error)) {
+            std::fprintf(stderr, "scenelab: %s\n", error.c_str());
+            return 1;
+        }
+        options.worldPath = recording.worldPath;
+        SetSceneSeed(recording.seed);
+    }
     // A world document runs in a row of its own after the catalogue's, and first; otherwise
     // the scene that ran last.
     const TestEntry* entries = g_testEntries;
@@ -539,6 +639,15 @@ int main(int argc, char** argv) {
         }
         entries = worldCatalogue.Entries();
         startRow = worldCatalogue.WorldRow();
+    }
+    if (!options.replayPath.empty()) {
+        if (!recording.sceneName.empty()) {
+            startRow = FindScene(entries, recording.sceneName, &error);
+        }
+        if (startRow < 0 || !CheckRecordingScenes(recording, entries, &error)) {
+            std::fprintf(stderr, "scenelab: %s: %s\n", options.replayPath.c_str(), error.c_str());
+            return 1;
+        }
     }
 
     shell = new Shell(entries, &glutWindow, k_panelWidth);
@@ -558,10 +667,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scenelab: the scene catalogue is empty\n");
         return 1;
     }
+    for (const session::SettingChange& change : recording.settings) {
+        session::ApplySetting(change, *shell);  // as the recorded run had them
+    }
     static TimeControls timeLine(shell, options.checkpointBytes);
     timeControls = &timeLine;
     static session::InputRecorder inputRecorder;
+    if (!options.replayPath.empty()) {
+        static RecordingPlayback watched(shell, &timeLine, recording);
+        playback = &watched;
+    }
     inputRecorder.eventRecorded = [](const session::ScriptEvent& event) {
+        if (playback != nullptr) {
+            playback->BeforeRecorded(event);  // an input of the user's own takes over first
+        }
         timeControls->Record(event);
     };
     inputRecorder.writeWhole = [](const std::string& path, const std::string& text) {
@@ -596,7 +715,11 @@ int main(int argc, char** argv) {
     }
     recorder = &inputRecorder;
     shell->SetInputLog(recorder);
-    timeLine.moveRequested = [](const session::ScriptEvent& move) { recorder->TimeMove(move); };
+    timeLine.moveRequested = [](const session::ScriptEvent& move) {
+        if (playback == nullptr || !playback->TakesMove(move)) {
+            recorder->TimeMove(move);
+        }
+    };
     timeLine.replayDrawn = KeepPicture;
 
     CatchStopSignals();
@@ -629,6 +752,23 @@ int main(int argc, char** argv) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
 
     StartPanel();
+    if (playback != nullptr) {
+        auto lastLook = Clock::now();
+        playback->Load([&lastLook](int done, int total) {
+            const auto now = Clock::now();
+            if (now - lastLook > std::chrono::milliseconds(50)) {
+                lastLook = now;
+                char progress[64];
+                std::snprintf(progress, sizeof progress, " - loading the replay: frame %d of %d",
+                              done, total);
+                glutSetWindowTitle((windowTitle + progress).c_str());
+            }
+        });
+        recorder->Continue(playback->Replayed(), playback->FramesReplayed());
+        playback->recordMove = [](const session::ScriptEvent& move) { recorder->TimeMove(move); };
+        playback->StartWatching();
+        glutSetWindowTitle(windowTitle.c_str());
+    }
     glutTimerFunc(k_frameMilliseconds, Timer, 0);
     glutMainLoop();
     return 0;

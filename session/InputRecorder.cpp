@@ -240,6 +240,17 @@ void InputRecorder::TimeMove(const ScriptEvent& event) {
     Write(event);  // the time controls pass moves by
 }
 
+void InputRecorder::Continue(const std::vector<ScriptEvent>& replayed, int framesReplayed) {
+    if (m_file.is_open()) {
+        m_file << "# replayed from a recording: its " << framesReplayed << " frames\n";
+        for (const ScriptEvent& event : replayed) {
+            m_file << FormatScriptEvent(event) << "\n";
+        }
+        m_file << "# then the run's own" << std::endl;
+    }
+    m_framesStepped = framesReplayed;
+}
+
 void InputRecorder::BeforePanel(const std::string& selection) {
     m_settingsBefore = m_host->CurrentSettings();
     m_runBefore = m_host->Run();

@@ -60,6 +60,9 @@ public:
 
     // A move in time the user asked for (back, timeline, speed), recorded as it is.
     void TimeMove(const ScriptEvent& event);
+    // A run that goes on from a replayed recording: its events written as they are (nobody
+    // told), and the frames counted on from the `framesReplayed` it took.
+    void Continue(const std::vector<ScriptEvent>& replayed, int framesReplayed);
 
     // The frame loop's calls: after the scene's step, and around the control panel, whose
     // changes of the settings, of the run state and of the list box selection are recorded.

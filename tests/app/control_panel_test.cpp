@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -25,7 +26,7 @@ public:
     ControlPanelTest() { StyleControlPanel(); }
 
     void Frame() {
-        ui.Frame([this] { DrawControlPanel(shell); });
+        ui.Frame([this] { DrawControlPanel(shell, nullptr, saveWorld); });
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -106,6 +107,7 @@ public:
     }
 
     HeadlessImGui ui;
+    std::function<void()> saveWorld;  // what "Save World" does
 };
 
 struct TypedCase {
@@ -261,6 +263,24 @@ TEST_F(ControlPanelTest, ButtonsPauseStepRestartAndQuit) {
     EXPECT_EQ(g_probeLog.created, 2);
     Click(FindControl("Quit"));
     EXPECT_EQ(window.quitCodes, std::vector<int>{0});
+}
+
+// "Save World" shares the row of "Quit", and does nothing but save.
+TEST_F(ControlPanelTest, SaveWorldBesideQuitSavesAndNothingElse) {
+    int saves = 0;
+    saveWorld = [&saves] { ++saves; };
+    const ImVec2 quit = FindControl("Quit");
+    const ImVec2 save = FindControl("Save World");
+    EXPECT_EQ(save.y, quit.y);
+    EXPECT_LT(save.x, quit.x);
+    const session::RunState run = shell.Run();
+    Click(save);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(g_probeLog.created, 1) << "the scene was built anew";
+    EXPECT_EQ(shell.Run().pause, run.pause);
+    saveWorld = nullptr;
+    Click(save);  // a panel without a save has the button, which does nothing
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(ControlPanelTest, ShowAllFitsTheViewAsTheEndKeyDoesAndMovesNoControl) {

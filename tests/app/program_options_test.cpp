@@ -68,6 +68,14 @@ TEST(ProgramOptions, AnUnknownDoubleDashOptionIsRefusedAndSaysSo) {
     EXPECT_TRUE(Take({"scenelab", "--bogus-option", "--help"}).options.help);
 }
 
+TEST(ProgramOptions, ReplayComesOffWithItsFile) {
+    const Taken taken = Take({"scenelab", "--replay", "run.txt", "-sync", "--record=more.txt"});
+    ASSERT_TRUE(taken.ok) << taken.error;
+    EXPECT_EQ(taken.options.replayPath, "run.txt");
+    EXPECT_EQ(taken.options.recordPath, "more.txt");
+    EXPECT_EQ(taken.left, (std::vector<std::string>{"scenelab", "-sync"}));
+}
+
 TEST(ProgramOptions, SizeAndFreshComeOff) {
     const Taken taken = Take({"scenelab", "--size", "900x600", "-iconic", "--fresh"});
     ASSERT_TRUE(taken.ok) << taken.error;
@@ -124,9 +132,9 @@ TEST(ProgramOptions, HelpAnywhereWinsOverEverythingElse) {
         EXPECT_TRUE(taken.options.help);
     }
     const std::string usage = ProgramUsage();
-    for (const char* option : {"--world FILE", "--record FILE", "--size WxH", "--step-budget MS",
-                               "1 to 3600000; 1000 when not given", "--fresh", "--help", "freeglut",
-                               "$XDG_CONFIG_HOME/scenelab/settings"}) {
+    for (const char* option : {"--world FILE", "--record FILE", "--replay FILE", "--size WxH",
+                               "--step-budget MS", "1 to 3600000; 1000 when not given", "--fresh",
+                               "--help", "freeglut", "$XDG_CONFIG_HOME/scenelab/settings"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -139,6 +147,8 @@ TEST(ProgramOptions, AnOptionWithoutItsFileOrGivenTwiceIsRefused) {
         {{"scenelab", "--world"}, "--world needs a file name"},
         {{"scenelab", "--world="}, "--world needs a file name"},
         {{"scenelab", "--record", ""}, "--record needs a file name"},
+        {{"scenelab", "--replay"}, "--replay needs a file name"},
+        {{"scenelab", "--replay=a.txt", "--replay", "b.txt"}, "--replay is given more than once"},
         {{"scenelab", "--world", "a.json", "--world=b.json"}, "--world is given more than once"},
         {{"scenelab", "--size"}, "--size needs a size"},
         {{"scenelab", "--step-budget"}, "--step-budget needs a number of milliseconds"},

@@ -1,8 +1,10 @@
 // End-to-end: the real program on the X display, driven with synthetic X input (xdotool) and
 // read back through its window's title, size, pixels and exit status.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "physics/physics.h"
+#include "serialization/Veldrin.h"
 #include "tests/support/child_process.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -127,9 +130,9 @@ public:
     // Starts the program with `args` after its name. Its settings file lives under
     // `configHome` (XDG_CONFIG_HOME), by default a directory of its own that goes with it, so
     // that no run sees what another left, nor the user's own; its stderr goes to `errPath`
-    // when given.
+    // when given. It runs in `workingDirectory` when given, else in the test's.
     explicit Scenelab(std::vector<std::string> args = {}, std::string configHome = "",
-                      std::string errPath = "")
+                      std::string errPath = "", std::string workingDirectory = "")
         : m_sandbox("scenelab_e2e") {
         if (m_sandbox.Path().empty()) {
             m_whyNotStarted = "no temporary directory for the program";
@@ -153,6 +156,7 @@ public:
         }
         ProcessOptions options(std::move(args), ProgramEnvironment(m_sandbox.Path(), overrides));
         options.stderrPath = errPath;
+        options.workingDirectory = workingDirectory;
         m_configHome = testsupport::ValueIn(options.environment, "XDG_CONFIG_HOME");
         std::string error;
         if (!m_process.Start(SCENELAB_PATH, options, &error)) {
@@ -444,8 +448,8 @@ TEST_F(ScenelabE2E, OpensAVersionTitledWindowAndEndsWithStatusZeroOnEscape) {
 }
 
 TEST_F(ScenelabE2E, QuitButtonEndsWithStatusZero) {
-    // The panel's last control, in the lowest row of the start window's panel.
-    scenelab.MoveTo(545, 435);
+    // The panel's last control, at the right of the lowest row of the start window's panel.
+    scenelab.MoveTo(590, 435);
     scenelab.Press(1);
     scenelab.Release(1);
     int status = -1;
@@ -633,7 +637,7 @@ TEST_F(ScenelabE2E, InASmallWindowThePanelScrollsToQuit) {
     // the lowest rows, above the folded "Keys" header.
     scenelab.Wheel(300, 150, true, 20);
     std::this_thread::sleep_for(200ms);
-    scenelab.Click(300, k_quitAfterScrollY);
+    scenelab.Click(350, k_quitAfterScrollY);
     int status = -1;
     ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
     ASSERT_TRUE(WIFEXITED(status));
@@ -1120,7 +1124,7 @@ TEST(ScenelabSizeE2E, SizeOptionOpensTheWindowAtThatSizeWithThePanelAtItsRightEd
     ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
     ExpectSize(scenelab, 900, 600);
     // "Quit", where the start window has it but 260 pixels further right.
-    scenelab.Click(545 + 260, 435);
+    scenelab.Click(590 + 260, 435);
     int status = -1;
     ASSERT_TRUE(scenelab.WaitForExit(5s, &status)) << "no Quit button there";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -1869,6 +1873,305 @@ TEST_F(ScenelabE2E, InATinyWindowThePanelIsAButtonThatOpensAndClosesIt) {
     ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+
+// --- Saving the world from the window ------------------------------------------------------
+
+// The dynamic bodies of a world document, or -1 when it does not read.
+int DynamicBodies(const std::string& document) {
+    Veldrin reader;
+    b2World* world = reader.readFromString(document);
+    if (world == nullptr) {
+        return -1;
+    }
+    int count = 0;
+    for (const b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        count += body->GetType() == b2_dynamicBody ? 1 : 0;
+    }
+    delete world;
+    return count;
+}
+
+// The path of the first file in `directory` whose name starts with `prefix`, once there is
+// one; empty if none came by the deadline.
+std::string FileOnceThere(const std::string& directory, const std::string& prefix,
+                          std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    do {
+        if (DIR* listing = opendir(directory.c_str())) {
+            std::string found;
+            while (dirent* entry = readdir(listing)) {
+                if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+                    found = directory + "/" + entry->d_name;
+                    break;
+                }
+            }
+            closedir(listing);
+            if (!found.empty()) {
+                return found;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::string();
+}
+
+// The status line's pale yellow text at the foot of the drawing area.
+int StatusLinePixels(const Picture& picture) {
+    int count = 0;
+    for (int y = k_height - 30; y < k_height; ++y) {
+        for (int x = 0; x < k_areaWidth; ++x) {
+            const unsigned char* p = &picture.rgb[3 * (y * picture.width + x)];
+            count += p[0] > 200 && p[1] > 200 && p[2] > 110 && p[2] < 190 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// "Save World", beside "Quit" in the start window.
+constexpr int k_saveWorldX = 500;
+constexpr int k_saveWorldY = 435;
+
+struct SaveBy {
+    const char* name;
+    void (*save)(Scenelab&);
+};
+
+class SavedWorldBy : public ::testing::TestWithParam<SaveBy> {};
+
+// Tumbler adds a box every step, so the saved world's boxes tell its step; and the recording of
+// the run, in which the save is no input, still replays to the world the program left.
+TEST_P(SavedWorldBy, HoldsTheBodiesOfItsStepOpensInTheRunnerAndLeavesTheRunAsItWas) {
+    RecordingDirectory directory;  // the program's working directory, and its recording
+    ASSERT_FALSE(directory.Path().empty());
+    ConfigHome config;
+    std::system(("mkdir -p '" + config.Path() + "/scenelab'").c_str());
+    std::ofstream(config.Path() + "/scenelab/settings") << "scene Tumbler\n";
+    const std::string script = directory.Script();
+    std::string saved;
+    {
+        Scenelab scenelab({"--record", script}, config.Path(), "", directory.Path());
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        std::this_thread::sleep_for(800ms);
+        ASSERT_LE(StatusLinePixels(scenelab.Capture()), 50) << "a status line before the save";
+        GetParam().save(scenelab);
+        saved = FileOnceThere(directory.Path(), "scenelab-Tumbler-", 5s);
+        ASSERT_FALSE(saved.empty()) << "no world written in " << directory.Path();
+        EXPECT_GT(StatusLinePixels(scenelab.CaptureOnce(
+                      [](const Picture& now) { return StatusLinePixels(now) > 50; })),
+                  50)
+            << "no status line";
+        std::this_thread::sleep_for(300ms);
+        QuitByEscape(scenelab);
+    }
+    const std::string name = saved.substr(directory.Path().size() + 1);
+    const int step = std::atoi(name.c_str() + std::strlen("scenelab-Tumbler-"));
+    ASSERT_GT(step, 0) << name;
+    EXPECT_EQ(name, "scenelab-Tumbler-" + std::to_string(step) + ".json");
+    const std::string document = ReadWhole(saved);
+    const std::string dumped = directory.Path() + "/runner.json";
+    const RunResult run =
+        RunProgram(SCENE_RUNNER_PATH, {"--scene", "Tumbler", "--frames", std::to_string(step),
+                                       "--dump", std::to_string(step) + ":" + dumped});
+    ASSERT_TRUE(run.ExitedWith(0)) << run.Describe();
+    EXPECT_GT(DynamicBodies(document), 0) << document.substr(0, 200);
+    EXPECT_EQ(DynamicBodies(document), DynamicBodies(ReadWhole(dumped)));
+
+    const RunResult opened = RunProgram(SCENE_RUNNER_PATH, {"--world", saved, "--frames", "2"});
+    EXPECT_TRUE(opened.ExitedWith(0)) << opened.Describe();
+
+    const std::string recorded = ReadWhole(script);
+    EXPECT_FALSE(Contains(recorded, "0x13") || Contains(recorded, " key s\n") ||
+                 Contains(recorded, " keyup s\n"))
+        << recorded;
+    ExpectTheReplayReachesTheEndWorld(directory.Path(), script, "Tumbler (row ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CtrlSAndTheButton, SavedWorldBy,
+    ::testing::Values(SaveBy{"CtrlS", [](Scenelab& s) { s.Key("ctrl+s"); }},
+                      SaveBy{"Button", [](Scenelab& s) { s.Click(k_saveWorldX, k_saveWorldY); }}),
+    [](const ::testing::TestParamInfo<SaveBy>& info) { return std::string(info.param.name); });
+
+TEST(ScenelabSaveE2E, AWorldThatCannotBeWrittenSaysWhyAndTheProgramGoesOn) {
+    RecordingDirectory directory;
+    ASSERT_FALSE(directory.Path().empty());
+    const std::string gone = directory.Path() + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+    const std::string errors = directory.Path() + "/stderr.txt";
+    Scenelab scenelab({}, "", errors, gone);
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+    ASSERT_EQ(rmdir(gone.c_str()), 0);  // the working directory: nowhere to write now
+    scenelab.Key("ctrl+s");
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    std::string said = ReadWhole(errors);
+    while (!Contains(said, "Could not write") && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+        said = ReadWhole(errors);
+    }
+    EXPECT_TRUE(Contains(said, "Could not write file scenelab-Sticky_projectiles-") &&
+                Contains(said, ".json: No such file or directory"))
+        << said;
+    EXPECT_TRUE(scenelab.Alive()) << "the program ended";
+    QuitByEscape(scenelab);
+}
+
+// --- Watching a recording ------------------------------------------------------------------
+
+// The window's title once it holds `part`, or the last one seen at the deadline.
+std::string TitleOnceItHolds(const Scenelab& scenelab, const std::string& part,
+                             std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    std::string title = scenelab.Title();
+    while (!Contains(title, part) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        title = scenelab.Title();
+    }
+    return title;
+}
+
+// The step a title shows while a recording is watched ("replay: step S of E"), or -1.
+int ReplayStep(const std::string& title) {
+    const size_t at = title.find("replay: step ");
+    return at == std::string::npos ? -1 : std::atoi(title.c_str() + at + 13);
+}
+
+// The step a title's replay ends at, or -1.
+int ReplayEnd(const std::string& title) {
+    const size_t at = title.find(" of ", title.find("replay: step "));
+    return at == std::string::npos ? -1 : std::atoi(title.c_str() + at + 4);
+}
+
+// Waits until the title shows the replay at `step` or later; the title then.
+std::string TitleOnceAtStep(const Scenelab& scenelab, int step, std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    std::string title = scenelab.Title();
+    while (ReplayStep(title) < step && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        title = scenelab.Title();
+    }
+    return title;
+}
+
+// A recording that cannot be watched ends the program before any window opens, with why.
+TEST(ScenelabReplayCommandLine, ARecordingThatCannotBeWatchedEndsWithStatusOneAndTheReason) {
+    RecordingDirectory directory;
+    ASSERT_FALSE(directory.Path().empty());
+    const std::string noScene = directory.Path() + "/no-scene.txt";
+    std::ofstream(noScene) << "5 bomb\n";
+    const std::string unknown = directory.Path() + "/unknown.txt";
+    std::ofstream(unknown) << "0 scene Tumbler\n7 scene Nowhere\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--replay", "/nonexistent/run.txt"},
+         "scenelab: cannot read /nonexistent/run.txt: No such file or directory\n"},
+        {{"--replay", noScene},
+         "scenelab: " + noScene + " names no scene (\"0 scene NAME\" or \"0 world FILE\")\n"},
+        {{"--replay", unknown}, "scenelab: " + unknown + ": line 2: "},
+        {{"--replay", unknown, "--world", noScene},
+         "scenelab: --replay and --world cannot both be given: a recording names its own "
+         "scene\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult outcome = RunWithoutWindow(c.args);
+        EXPECT_TRUE(outcome.ExitedWith(1)) << outcome.Describe();
+        EXPECT_EQ(outcome.err.rfind(c.error, 0), 0u) << outcome.err;
+    }
+}
+
+// A recorded run of "Sticky projectiles" of about two seconds: a drag, an arrow in flight.
+void RecordAStickyRun(const std::string& script) {
+    Scenelab scenelab({"--record", script});
+    ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+    DragPlankOut(scenelab);
+    scenelab.Release(1);
+    scenelab.Key("q");
+    std::this_thread::sleep_for(1500ms);
+    QuitByEscape(scenelab);
+}
+
+TEST(ScenelabReplayE2E, GoneBackAndOnItReachesTheRecordingsEndWorldAndItsOwnRecordingReplays) {
+    RecordingDirectory directory;
+    ASSERT_FALSE(directory.Path().empty());
+    const std::string original = directory.Path() + "/original.txt";
+    ASSERT_NO_FATAL_FAILURE(RecordAStickyRun(original));
+    const std::string watched = directory.Script();
+    {
+        Scenelab scenelab({"--replay", original, "--record", watched});
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        std::string title = TitleOnceAtStep(scenelab, 40, 20s);
+        ASSERT_GE(ReplayStep(title), 40) << title;
+        const int end = ReplayEnd(title);
+        ASSERT_GT(end, 60) << title;
+        // Going back stops the watching there, and each step back is one step.
+        scenelab.Key("BackSpace");
+        title = TitleOnceItHolds(scenelab, ", paused", 5s);
+        const int paused = ReplayStep(title);
+        ASSERT_GT(paused, 3) << title;
+        scenelab.KeyHere("--delay 100 BackSpace BackSpace BackSpace");
+        std::this_thread::sleep_for(500ms);
+        title = scenelab.Title();
+        EXPECT_EQ(ReplayStep(title), paused - 3) << title;
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(scenelab.Title(), title) << "the watching did not hold where it went back to";
+        // The pause key goes on with it, to its end, where it holds.
+        scenelab.Key("p");
+        title = TitleOnceItHolds(scenelab, "held at its end", 20s);
+        EXPECT_EQ(ReplayStep(title), end) << title;
+        QuitByEscape(scenelab);
+    }
+    EXPECT_TRUE(ReadWhole(watched + ".end.json") == ReadWhole(original + ".end.json"))
+        << "the replay ended in another world than the recording: see " << directory.Path();
+    const std::string recorded = ReadWhole(watched);
+    EXPECT_FALSE(Contains(recorded, " back ")) << "the watching's moves are recorded:\n"
+                                               << recorded;
+    ExpectTheReplayReachesTheEndWorld(directory.Path(), watched);
+}
+
+// A recording of a world document, moved away from where it was written with the document
+// beside it, and the original document gone: the replay runs the copy beside it. Input after
+// its end takes over there and is recorded after the replayed part.
+TEST(ScenelabReplayE2E, AMovedWorldRecordingReplaysAndInputAfterItsEndGoesOnInItsRecording) {
+    const std::string path = WriteTemporary(k_fallingBoxWorld);
+    ASSERT_FALSE(path.empty());
+    RecordingDirectory directory;
+    ASSERT_FALSE(directory.Path().empty());
+    const std::string first = directory.Path() + "/first.txt";
+    {
+        Scenelab scenelab({"--world", path, "--record", first});
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        std::this_thread::sleep_for(300ms);
+        scenelab.Key("space");  // a bomb
+        std::this_thread::sleep_for(1200ms);
+        QuitByEscape(scenelab);
+    }
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    const std::string moved = directory.Path() + "/moved.txt";
+    for (const char* suffix : {"", ".world.json", ".end.json"}) {
+        ASSERT_EQ(std::rename((first + suffix).c_str(), (moved + suffix).c_str()), 0) << suffix;
+    }
+    const std::string watched = directory.Script();
+    {
+        Scenelab scenelab({"--replay", moved, "--record", watched});
+        ASSERT_TRUE(scenelab.Started()) << scenelab.WhyNotStarted();
+        const std::string title = TitleOnceItHolds(scenelab, "held at its end", 20s);
+        ASSERT_TRUE(Contains(title, "held at its end")) << title;
+        std::this_thread::sleep_for(200ms);
+        scenelab.Key("space");  // a bomb of the user's own: the run is the user's from here
+        scenelab.Key("p");      // held there, paused, until it goes on
+        std::this_thread::sleep_for(800ms);
+        EXPECT_FALSE(Contains(scenelab.Title(), "replay:")) << scenelab.Title();
+        QuitByEscape(scenelab);
+    }
+    const std::string recorded = ReadWhole(watched);
+    const size_t own = recorded.find("# then the run's own");
+    ASSERT_NE(own, std::string::npos) << recorded;
+    EXPECT_TRUE(Contains(recorded.substr(0, own), " key space\n")) << recorded;
+    EXPECT_TRUE(Contains(recorded.substr(own), " key space\n")) << recorded;
+    EXPECT_FALSE(ReadWhole(watched + ".end.json") == ReadWhole(moved + ".end.json"))
+        << "the user's bomb changed nothing";
+    ExpectTheReplayReachesTheEndWorld(directory.Path(), watched, "run.txt.world.json (row 48)");
 }
 
 }  // namespace
