@@ -241,12 +241,13 @@ void InputRecorder::TimeMove(const ScriptEvent& event) {
 }
 
 void InputRecorder::Continue(const std::vector<ScriptEvent>& replayed, int framesReplayed) {
-    if (m_file.is_open()) {
-        m_file << "# replayed from a recording: its " << framesReplayed << " frames\n";
+    if (m_file >= 0) {
+        std::string text =
+            "# replayed from a recording: its " + std::to_string(framesReplayed) + " frames\n";
         for (const ScriptEvent& event : replayed) {
-            m_file << FormatScriptEvent(event) << "\n";
+            text += FormatScriptEvent(event) + "\n";
         }
-        m_file << "# then the run's own" << std::endl;
+        Append(text + "# then the run's own\n");
     }
     m_framesStepped = framesReplayed;
 }

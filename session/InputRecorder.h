@@ -95,8 +95,8 @@ private:
     bool m_scriptFailed = false;
     std::vector<std::string> m_failures;
     std::string m_path;
-    std::string m_replayPath;       // as the head's replay line names it
-    off_t m_replayLineAt = 0;      // where that line starts in the file
+    std::string m_replayPath;  // as the head's replay line names it
+    off_t m_replayLineAt = 0;  // where that line starts in the file
     std::string m_worldCopy;
     RunHost* m_host = nullptr;
     int m_framesStepped = 0;

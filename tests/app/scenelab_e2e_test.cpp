@@ -1873,6 +1873,7 @@ TEST_F(ScenelabE2E, InATinyWindowThePanelIsAButtonThatOpensAndClosesIt) {
     ASSERT_TRUE(scenelab.WaitForExit(5s, &status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 // --- Saving the world from the window ------------------------------------------------------
 
