@@ -24,6 +24,7 @@
 #include "app/ProgramWindow.h"
 #include "app/RememberedState.h"
 #include "app/Shell.h"
+#include "app/Snapshot.h"
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
 #include "app/WorldDocument.h"
@@ -66,6 +67,8 @@ session::InputRecorder* recorder = nullptr;
 TimeControls* timeControls = nullptr;
 // What the frames that take no step show: the picture of the last one that did.
 HeldPicture heldPicture;
+// F12 and Shift+F12: the next frame's picture as a PNG or an SVG file.
+WindowSnapshots snapshots;
 std::string windowTitle;
 
 // A replay (going back) runs inside one frame; the window's events are let through now and
@@ -277,7 +280,8 @@ public:
     // picture of the last one that stepped, or the world alone where that picture will not do.
     void Held() override {
         held = true;
-        if (!heldPicture.Show(shell->Area(), shell->Run().viewCenter, shell->ViewZoom())) {
+        if (snapshots.WantsShapes() ||
+            !heldPicture.Show(shell->Area(), shell->Run().viewCenter, shell->ViewZoom())) {
             shell->DrawHeldFrame();  // the view moved, or the window changed
         }
     }
@@ -287,6 +291,7 @@ public:
         }
     }
     void BeforeShow() override {
+        snapshots.SceneDrawn(*shell);
         if (!held && timeControls->Speed() < 1.0f) {
             KeepPicture();  // for the frames until the next step
         }
@@ -297,6 +302,7 @@ public:
         if (recorder != nullptr) {
             recorder->AfterPanel(shell->SelectedSceneName());
         }
+        snapshots.PanelDrawn(*shell);
     }
     void Shown() override {
         const std::chrono::duration<float, std::milli> frameTime =
@@ -314,6 +320,7 @@ void SimulationLoop() {
     }
     ProgramFrame frame;
     GoWhereAsked();
+    snapshots.FrameStarting(*shell);
     timeControls->Frame(&frame);
     if (escapeAfterThisFrame) {
         shell->Keyboard(27);  // as it came: recorded, and the end of the run
@@ -361,6 +368,11 @@ void KeyboardUp(unsigned char key, int x, int y) {
 
 void KeyboardSpecial(int key, int x, int y) {
     if (KeptForLater(QueuedInput::Special, key, 0, x, y)) {
+        return;
+    }
+    if (key == GLUT_KEY_F12) {  // the program's own: neither the panel's nor the scene's
+        const bool shift = (Modifiers() & GLUT_ACTIVE_SHIFT) != 0;
+        snapshots.Ask(shift ? WindowSnapshots::Kind::Svg : WindowSnapshots::Kind::Png);
         return;
     }
     if (panelInput.SpecialKey(key, true, Modifiers(), x, shell->Area())) {

@@ -47,6 +47,18 @@ bool ChooseRow(const std::string& scene, const std::string& worldPath, const Tes
     return *row >= 0;
 }
 
+void PrintPicturesWritten(const runner::PictureRequests& pictures, int videoFrames) {
+    for (const runner::FramePicture& picture : pictures.pngs) {
+        std::printf("wrote %s (frame %d)\n", picture.path.c_str(), picture.frame);
+    }
+    for (const runner::FramePicture& picture : pictures.svgs) {
+        std::printf("wrote %s (frame %d)\n", picture.path.c_str(), picture.frame);
+    }
+    if (!pictures.videoPath.empty()) {
+        std::printf("wrote %s (%d frames)\n", pictures.videoPath.c_str(), videoFrames);
+    }
+}
+
 int RunOne(const runner::Options& options) {
     std::string error;
     runner::RunRequest request;
@@ -92,6 +104,7 @@ int RunOne(const runner::Options& options) {
     request.checkpointBytes = options.checkpointBytes;
     request.textFrame = options.textFrame;
     request.dumps = options.dumps;
+    request.pictures = options.pictures;
     for (const session::ScriptEvent& event : request.events) {
         const std::string line = options.scriptPath + ": line " + std::to_string(event.line);
         if (event.frame > options.frames) {
@@ -136,6 +149,7 @@ int RunOne(const runner::Options& options) {
     for (const runner::DumpRequest& dump : options.dumps) {
         std::printf("wrote %s (frame %d)\n", dump.path.c_str(), dump.frame);
     }
+    PrintPicturesWritten(options.pictures, report.videoFrames);
     std::printf("scene: %s (row %d)\n", report.sceneName.c_str(), report.row);
     std::printf("frames: %d%s\n", report.framesRun, report.quit ? " (quit by Escape)" : "");
     std::printf("bodies: %d\ncontacts: %d\njoints: %d\n", report.bodies, report.contacts,

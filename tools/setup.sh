@@ -7,7 +7,8 @@ packages=(
     cmake ninja-build g++ clang pkg-config
     libbox2d-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libimgui-dev libjsoncpp-dev
     libgtest-dev libbenchmark-dev libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils jq
+    libpng-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+    xvfb xauth xdotool x11-utils jq librsvg2-bin ffmpeg
 )
 
 missing=()
