@@ -15,6 +15,7 @@
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Soak.h"
 #include "tools/runner/Table.h"
+#include "tools/runner/Video.h"
 
 namespace {
 
@@ -45,6 +46,20 @@ bool ChooseRow(const std::string& scene, const std::string& worldPath, const Tes
     *entries = g_testEntries;
     *row = FindScene(g_testEntries, scene, error);
     return *row >= 0;
+}
+
+// Found out before the run, as the dumps are.
+bool CanWritePictures(const runner::PictureRequests& pictures, std::string* error) {
+    for (const auto* list : {&pictures.pngs, &pictures.svgs}) {
+        for (const runner::FramePicture& picture : *list) {
+            if (!runner::CanWrite(picture.path, error)) {
+                return false;
+            }
+        }
+    }
+    return pictures.videoPath.empty() ||
+           (runner::VideoWriter::KnownKind(pictures.videoPath, error) &&
+            runner::CanWrite(pictures.videoPath, error));
 }
 
 void PrintPicturesWritten(const runner::PictureRequests& pictures, int videoFrames) {
@@ -130,6 +145,9 @@ int RunOne(const runner::Options& options) {
                             " would write the same file");
             }
         }
+    }
+    if (!CanWritePictures(options.pictures, &error)) {
+        return Fail(error);
     }
     if (!runner::OpenWindow(&error)) {
         return Fail(error);

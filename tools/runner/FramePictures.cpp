@@ -4,7 +4,6 @@
 
 #include "app/Shell.h"
 #include "app/Snapshot.h"
-#include "tools/runner/SceneRun.h"
 
 namespace runner {
 
@@ -18,19 +17,8 @@ constexpr std::chrono::milliseconds k_progressInterval(500);
 
 bool FramePictures::Start(Shell& shell, std::string* error) {
     m_started = std::chrono::steady_clock::now();
-    for (const auto* list : {&m_requests.pngs, &m_requests.svgs}) {
-        for (const FramePicture& picture : *list) {
-            if (!CanWrite(picture.path, error)) {
-                return false;
-            }
-        }
-    }
     if (m_requests.videoPath.empty()) {
         return true;
-    }
-    if (!VideoWriter::KnownKind(m_requests.videoPath, error) ||
-        !CanWrite(m_requests.videoPath, error)) {
-        return false;
     }
     return m_video.Open(m_requests.videoPath, shell.Width(), shell.Height(),
                         shell.CurrentSettings().hz, error);

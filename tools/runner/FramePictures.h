@@ -18,8 +18,8 @@ class FramePictures {
 public:
     explicit FramePictures(const PictureRequests& requests) : m_requests(requests) {}
 
-    // Before the first frame: every path can be written, the video is started at the window's
-    // size and the scene's frame rate. False with `error` otherwise.
+    // Before the first frame: the video started at the window's size and the scene's frame
+    // rate. False with `error` when it cannot be.
     bool Start(Shell& shell, std::string* error);
 
     // Around each frame: before it is drawn, and once it is (under the title, before the show).
