@@ -233,7 +233,7 @@ void SvgRecorder::Text(float x, float y, const char* text, const b2Color& color)
     // The window's font is 8 pixels a character, 13 high with the baseline 2 above its foot;
     // the same advance keeps every line as long as it is in the window.
     m_body << "<text x=\"" << Number(x) << "\" y=\"" << Number(y)
-           << "\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"12\" fill=\""
+           << "\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"13.3\" fill=\""
            << Hex(color) << "\" stroke=\"none\" xml:space=\"preserve\"";
     if (length > 0) {
         m_body << " textLength=\"" << 8 * length << "\" lengthAdjust=\"spacingAndGlyphs\"";
