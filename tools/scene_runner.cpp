@@ -8,6 +8,7 @@
 #include "app/FileReading.h"
 #include "app/SceneLookup.h"
 #include "app/TestEntries.h"
+#include "app/VideoFile.h"
 #include "app/WorldDocument.h"
 #include "session/Script.h"
 #include "tools/runner/AllScenes.h"
@@ -15,7 +16,6 @@
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/Soak.h"
 #include "tools/runner/Table.h"
-#include "tools/runner/Video.h"
 
 namespace {
 
@@ -57,9 +57,8 @@ bool CanWritePictures(const runner::PictureRequests& pictures, std::string* erro
             }
         }
     }
-    return pictures.videoPath.empty() ||
-           (runner::VideoWriter::KnownKind(pictures.videoPath, error) &&
-            runner::CanWrite(pictures.videoPath, error));
+    return pictures.videoPath.empty() || (VideoFile::KnownKind(pictures.videoPath, error) &&
+                                          runner::CanWrite(pictures.videoPath, error));
 }
 
 void PrintPicturesWritten(const runner::PictureRequests& pictures, int videoFrames) {

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <string>
 
+#include "app/VideoFile.h"
 #include "render/SvgRecorder.h"
 #include "render/WindowPixels.h"
 #include "tools/runner/PictureOptions.h"
-#include "tools/runner/Video.h"
 
 class Shell;
 
@@ -39,7 +39,7 @@ private:
     const PictureRequests m_requests;
     render::SvgRecorder m_svg;
     render::RgbImage m_pixels;
-    VideoWriter m_video;
+    VideoFile m_video;
     bool m_listening = false;
     std::string m_error;
     std::chrono::steady_clock::time_point m_started;

@@ -1,4 +1,4 @@
-#include "tools/runner/Video.h"
+#include "app/VideoFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,8 +16,6 @@ extern "C" {
 #include <vector>
 
 #include "serialization/FileOutput.h"
-
-namespace runner {
 
 namespace {
 
@@ -55,7 +53,7 @@ std::string AvError(int code) {
 
 }  // namespace
 
-struct VideoWriter::Encoder {
+struct VideoFile::Encoder {
     ~Encoder() {
         sws_freeContext(scaler);
         av_frame_free(&frame);
@@ -149,21 +147,21 @@ struct VideoWriter::Encoder {
     int framesWritten = 0;
 };
 
-VideoWriter::VideoWriter() = default;
-VideoWriter::~VideoWriter() = default;
+VideoFile::VideoFile() = default;
+VideoFile::~VideoFile() = default;
 
-bool VideoWriter::KnownKind(const std::string& path, std::string* error) {
+bool VideoFile::KnownKind(const std::string& path, std::string* error) {
     if (KindOf(path) != Kind::None) {
         return true;
     }
-    *error = "--video " + path +
+    *error = path +
              ": the file's extension says which video to write: .mp4 (H.264), .webm (VP9), "
              ".gif or .webp (animated)";
     return false;
 }
 
-bool VideoWriter::Open(const std::string& path, int width, int height, float framesPerSecond,
-                       std::string* error) {
+bool VideoFile::Open(const std::string& path, int width, int height, float framesPerSecond,
+                     std::string* error) {
     m_encoder = std::make_unique<Encoder>();
     Encoder& e = *m_encoder;
     e.path = path;
@@ -174,7 +172,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
         return false;
     }
     if (e.width < 2 || e.height < 2 || !(framesPerSecond > 0.0f)) {
-        *error = "--video " + path + ": no picture to make a video of";
+        *error = path + ": no picture to make a video of";
         return false;
     }
     const bool animation = e.kind == Kind::Gif || e.kind == Kind::WebP;
@@ -188,7 +186,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
     const char* formatName = k_formats[static_cast<int>(e.kind)];
     int result = avformat_alloc_output_context2(&e.format, nullptr, formatName, path.c_str());
     if (result < 0 || e.format == nullptr) {
-        *error = "--video " + path + ": no " + formatName + " muxer: " + AvError(result);
+        *error = path + ": no " + formatName + " muxer: " + AvError(result);
         return false;
     }
     const AVCodec* codec = nullptr;
@@ -215,7 +213,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
             break;
     }
     if (codec == nullptr) {
-        *error = "--video " + path + ": this libavcodec has no encoder for it";
+        *error = path + ": this libavcodec has no encoder for it";
         return false;
     }
     e.stream = avformat_new_stream(e.format, nullptr);
@@ -223,7 +221,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
     e.frame = av_frame_alloc();
     e.packet = av_packet_alloc();
     if (e.stream == nullptr || e.codec == nullptr || e.frame == nullptr || e.packet == nullptr) {
-        *error = "--video " + path + ": out of memory";
+        *error = path + ": out of memory";
         return false;
     }
     // Frame rates such as 59.94 as a fraction of a thousandth.
@@ -255,7 +253,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
     result = avcodec_open2(e.codec, codec, &options);
     av_dict_free(&options);
     if (result < 0) {
-        *error = "--video " + path + ": the encoder would not start: " + AvError(result);
+        *error = path + ": the encoder would not start: " + AvError(result);
         return false;
     }
     avcodec_parameters_from_context(e.stream->codecpar, e.codec);
@@ -268,7 +266,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
         avio_alloc_context(ioBuffer, k_ioBufferSize, 1, &e, nullptr, Encoder::Write, Encoder::Seek);
     if (e.io == nullptr) {
         av_free(ioBuffer);
-        *error = "--video " + path + ": out of memory";
+        *error = path + ": out of memory";
         return false;
     }
     e.format->pb = e.io;
@@ -280,7 +278,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
     result = avformat_write_header(e.format, &muxing);
     av_dict_free(&muxing);
     if (result < 0) {
-        *error = "--video " + path + ": " + AvError(result);
+        *error = path + ": " + AvError(result);
         return false;
     }
 
@@ -288,29 +286,29 @@ bool VideoWriter::Open(const std::string& path, int width, int height, float fra
     e.frame->width = e.width;
     e.frame->height = e.height;
     if (av_frame_get_buffer(e.frame, 0) < 0) {
-        *error = "--video " + path + ": out of memory";
+        *error = path + ": out of memory";
         return false;
     }
     e.scaler = sws_getContext(e.width, e.height, AV_PIX_FMT_RGB24, e.width, e.height, pixels,
                               SWS_POINT, nullptr, nullptr, nullptr);
     if (e.scaler == nullptr) {
-        *error = "--video " + path + ": no colour conversion to the video's format";
+        *error = path + ": no colour conversion to the video's format";
         return false;
     }
     return true;
 }
 
-bool VideoWriter::AddFrame(const render::RgbImage& image, std::string* error) {
+bool VideoFile::AddFrame(const render::RgbImage& image, std::string* error) {
     Encoder& e = *m_encoder;
     if (image.width < e.width || image.height < e.height) {
-        *error = "--video " + e.path + ": a frame of another size";
+        *error = e.path + ": a frame of another size";
         return false;
     }
     if (e.framesSeen++ % e.keepEvery != 0) {
         return true;
     }
     if (av_frame_make_writable(e.frame) < 0) {
-        *error = "--video " + e.path + ": out of memory";
+        *error = e.path + ": out of memory";
         return false;
     }
     // The picture's top-left part when the window's size is odd.
@@ -319,22 +317,22 @@ bool VideoWriter::AddFrame(const render::RgbImage& image, std::string* error) {
     sws_scale(e.scaler, source, stride, 0, e.height, e.frame->data, e.frame->linesize);
     e.frame->pts = e.framesWritten++;
     if (!e.Encode(e.frame, error)) {
-        *error = "--video " + e.path + ": " + *error;
+        *error = e.path + ": " + *error;
         return false;
     }
     return true;
 }
 
-bool VideoWriter::Finish(std::string* error) {
+bool VideoFile::Finish(std::string* error) {
     Encoder& e = *m_encoder;
     if (!e.Encode(nullptr, error)) {
-        *error = "--video " + e.path + ": " + *error;
+        *error = e.path + ": " + *error;
         return false;
     }
     const int result = av_write_trailer(e.format);
     avio_flush(e.io);
     if (result < 0) {
-        *error = "--video " + e.path + ": " + AvError(result);
+        *error = e.path + ": " + AvError(result);
         return false;
     }
     const file_output::Result written =
@@ -349,14 +347,12 @@ bool VideoWriter::Finish(std::string* error) {
     return true;
 }
 
-int VideoWriter::FramesWritten() const {
+int VideoFile::FramesWritten() const {
     return m_encoder ? m_encoder->framesWritten : 0;
 }
-int VideoWriter::Width() const {
+int VideoFile::Width() const {
     return m_encoder ? m_encoder->width : 0;
 }
-int VideoWriter::Height() const {
+int VideoFile::Height() const {
     return m_encoder ? m_encoder->height : 0;
 }
-
-}  // namespace runner

@@ -8,14 +8,12 @@
 
 #include "render/WindowPixels.h"
 
-namespace runner {
-
-class VideoWriter {
+class VideoFile {
 public:
-    VideoWriter();
-    ~VideoWriter();
-    VideoWriter(const VideoWriter&) = delete;
-    VideoWriter& operator=(const VideoWriter&) = delete;
+    VideoFile();
+    ~VideoFile();
+    VideoFile(const VideoFile&) = delete;
+    VideoFile& operator=(const VideoFile&) = delete;
 
     // Whether the path's extension names a kind this writer makes; `error` says which do.
     static bool KnownKind(const std::string& path, std::string* error);
@@ -40,5 +38,3 @@ private:
     struct Encoder;
     std::unique_ptr<Encoder> m_encoder;
 };
-
-}  // namespace runner
