@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -162,6 +163,8 @@ bool VideoFile::KnownKind(const std::string& path, std::string* error) {
 
 bool VideoFile::Open(const std::string& path, int width, int height, float framesPerSecond,
                      std::string* error) {
+    // The encoders' own statistics and notes would fill standard error; their errors come back.
+    av_log_set_level(AV_LOG_ERROR);
     m_encoder = std::make_unique<Encoder>();
     Encoder& e = *m_encoder;
     e.path = path;
