@@ -202,11 +202,13 @@ TEST_F(PictureFiles, EveryShapeIsToldOnceInAnyDrawingMode) {
     struct Mode {
         const char* name;
         bool batch;
+        bool keptLayer;
         bool discard;
         int expected;
     };
-    for (const Mode& mode : {Mode{"direct", false, false, 7}, Mode{"batch", true, false, 7},
-                             Mode{"discarding", true, true, 0}}) {
+    for (const Mode& mode :
+         {Mode{"direct", false, false, false, 7}, Mode{"batch", true, false, false, 7},
+          Mode{"kept layer", true, true, false, 7}, Mode{"discarding", true, false, true, 0}}) {
         SCOPED_TRACE(mode.name);
         // Again and again: the later frames of the same calls of the same calls shows the picture
         // kept from the first.
@@ -220,7 +222,13 @@ TEST_F(PictureFiles, EveryShapeIsToldOnceInAnyDrawingMode) {
                         draw.BeginBatch();
                     }
                     Circles(draw);  // 3
-                    Shapes(draw);   // 4
+                    if (mode.keptLayer) {
+                        draw.BeginKeptLayer();
+                    }
+                    Shapes(draw);  // 4
+                    if (mode.keptLayer) {
+                        draw.EndKeptLayer();
+                    }
                     if (mode.batch) {
                         draw.EndBatch();
                     }
