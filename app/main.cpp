@@ -29,6 +29,7 @@
 #include "app/SaveWorld.h"
 #include "app/SceneLookup.h"
 #include "app/Shell.h"
+#include "app/Snapshot.h"
 #include "app/StatusNote.h"
 #include "app/TestEntries.h"
 #include "app/TimeControls.h"
@@ -73,6 +74,8 @@ session::InputRecorder* recorder = nullptr;
 TimeControls* timeControls = nullptr;
 // What the frames that take no step show: the picture of the last one that did.
 HeldPicture heldPicture;
+// F12 and Shift+F12: the next frame's picture as a PNG or an SVG file.
+WindowSnapshots snapshots;
 std::string windowTitle;
 // With --replay: the recording watched, until the user takes the run over.
 RecordingPlayback* playback = nullptr;
@@ -362,7 +365,8 @@ public:
     // picture of the last one that stepped, or the world alone where that picture will not do.
     void Held() override {
         held = true;
-        if (!heldPicture.Show(shell->Area(), shell->Run().viewCenter, shell->ViewZoom())) {
+        if (snapshots.WantsShapes() ||
+            !heldPicture.Show(shell->Area(), shell->Run().viewCenter, shell->ViewZoom())) {
             shell->DrawHeldFrame();  // the view moved, or the window changed
         }
     }
@@ -372,6 +376,7 @@ public:
         }
     }
     void BeforeShow() override {
+        snapshots.SceneDrawn(*shell);
         if (!held && timeControls->Speed() < 1.0f) {
             KeepPicture();  // for the frames until the next step
         }
@@ -386,6 +391,7 @@ public:
         if (recorder != nullptr) {
             recorder->AfterPanel(shell->SelectedSceneName());
         }
+        snapshots.PanelDrawn(*shell);
     }
     void Shown() override {
         const std::chrono::duration<float, std::milli> frameTime =
@@ -406,6 +412,7 @@ void SimulationLoop() {
     if (playback != nullptr) {
         playback->Advance();
     }
+    snapshots.FrameStarting(*shell);
     timeControls->Frame(&frame);
     if (escapeAfterThisFrame) {
         shell->Keyboard(27);  // as it came: recorded, and the end of the run
@@ -471,6 +478,11 @@ void KeyboardUp(unsigned char key, int x, int y) {
 
 void KeyboardSpecial(int key, int x, int y) {
     if (KeptForLater(QueuedInput::Special, key, 0, x, y)) {
+        return;
+    }
+    if (key == GLUT_KEY_F12) {  // the program's own: neither the panel's nor the scene's
+        const bool shift = (Modifiers() & GLUT_ACTIVE_SHIFT) != 0;
+        snapshots.Ask(shift ? WindowSnapshots::Kind::Svg : WindowSnapshots::Kind::Png);
         return;
     }
     if (panelInput.SpecialKey(key, true, Modifiers(), x, shell->Area())) {

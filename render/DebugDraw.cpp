@@ -325,6 +325,7 @@ void DebugDraw::EndKeptLayer() {
 
 void DebugDraw::DrawCalls(const std::vector<float>& calls) {
     physics::OutsideRegions outside;
+    ToldByCaller told(m_state.get());  // each call was told when it was kept
     std::vector<b2Vec2> points;
     for (size_t i = 0; i < calls.size();) {
         const float* call = &calls[i];
@@ -384,6 +385,9 @@ void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2C
     if (m_state->m_discarding) {
         return;
     }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Polygon(vertices, vertexCount, color, false);
+    }
     if (Keep(KeptKind::Polygon, color, vertices, std::max(vertexCount, 0))) {
         return;
     }
@@ -401,6 +405,9 @@ void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, cons
     physics::OutsideRegions outside;
     if (m_state->m_discarding) {
         return;
+    }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Polygon(vertices, vertexCount, color, true);
     }
     if (Keep(KeptKind::SolidPolygon, color, vertices, std::max(vertexCount, 0))) {
         return;
@@ -423,6 +430,10 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
     if (m_state->m_discarding) {
         return;
     }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Circle(center, radius, color, nullptr);
+    }
+    ToldByCaller told(m_state.get());
     if (Keep(KeptKind::Circle, color, &center, 1, radius)) {
         return;
     }
@@ -436,6 +447,9 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
     physics::OutsideRegions outside;
     if (m_state->m_discarding) {
         return;
+    }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Circle(center, radius, color, &axis);
     }
     if (Keep(KeptKind::SolidCircle, color, &center, 1, radius, axis)) {
         return;
@@ -467,6 +481,9 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
     if (m_state->m_discarding) {
         return;
     }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Segment(p1, color, p2, color, 1.0f);
+    }
     const b2Vec2 ends[2] = {p1, p2};
     if (Keep(KeptKind::Segment, color, ends, 2)) {
         return;
@@ -489,6 +506,9 @@ void DebugDraw::DrawShadedSegment(const b2Vec2& p1, const b2Color& colour1, cons
     physics::OutsideRegions outside;
     if (m_state->m_discarding) {
         return;
+    }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Segment(p1, colour1, p2, colour2, 1.0f);
     }
     const b2Vec2 ends[2] = {p1, p2};
     if (Keep(KeptKind::ShadedSegment, colour1, ends, 2, 0.0f, b2Vec2(0.0f, 0.0f), colour2)) {
@@ -518,6 +538,10 @@ void DebugDraw::DrawTransform(const b2Transform& xf) {
     const b2Vec2 yAxis = p1 + k_axisScale * xf.q.GetYAxis();
     const b2Color red(1.0f, 0.0f, 0.0f);
     const b2Color green(0.0f, 1.0f, 0.0f);
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Segment(p1, red, xAxis, red, 1.0f);
+        listener->Segment(p1, green, yAxis, green, 1.0f);
+    }
     if (Keep(KeptKind::Transform, red, &p1, 1, 0.0f, b2Vec2(xf.q.c, xf.q.s))) {
         return;
     }
@@ -544,6 +568,9 @@ void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color) {
     if (m_state->m_discarding) {
         return;
     }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Point(p, size, color, false);
+    }
     DrawBatchSoFar();
     DrawPendingText();
     NoteDrawing();
@@ -560,6 +587,10 @@ void DebugDraw::DrawRoundPoint(const b2Vec2& p, float size, const b2Color& color
     if (m_state->m_discarding) {
         return;
     }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Point(p, size, color, true);
+    }
+    ToldByCaller told(m_state.get());
     StopRecording();
     glEnable(GL_POINT_SMOOTH);
     DrawPoint(p, size, color);
@@ -570,6 +601,9 @@ void DebugDraw::DrawBlendedSegment(const b2Vec2& p1, const b2Vec2& p2, const b2C
     physics::OutsideRegions outside;
     if (m_state->m_discarding) {
         return;
+    }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->Segment(p1, color, p2, color, color.a);
     }
     DrawBatchSoFar();
     DrawPendingText();
@@ -599,6 +633,9 @@ void DebugDraw::DrawString(int x, int y, const char* format, ...) {
     if (m_state->m_discarding || !CanDrawText()) {
         return;
     }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->ScreenText(x, y, buffer, b2Color(0.9f, 0.6f, 0.6f));
+    }
     DrawBatchSoFar();
     render::FrameText().AddScreenText(x, y, buffer, {0.9f, 0.6f, 0.6f});
     if (m_state->m_direct) {
@@ -617,6 +654,9 @@ void DebugDraw::DrawString(const b2Vec2& p, const char* format, ...) {
 
     if (m_state->m_discarding || !CanDrawText()) {
         return;
+    }
+    if (render::ShapeListener* listener = Listener()) {
+        listener->WorldText(p, buffer, b2Color(0.5f, 0.9f, 0.5f));
     }
     DrawBatchSoFar();
     render::FrameText().AddWorldText(p.x, p.y, buffer, {0.5f, 0.9f, 0.5f});

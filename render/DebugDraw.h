@@ -26,6 +26,7 @@
 #include "physics/physics.h"
 #include "render/KeptPicture.h"
 #include "render/ShapeBatch.h"
+#include "render/ShapeListener.h"
 
 #if defined(__GNUC__)
 #define DEBUGDRAW_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
@@ -133,6 +134,11 @@ public:
     // freeglut was never initialised (no window), in which case nothing is drawn for it.
     void SetTextSink(std::vector<std::string>* lines) { m_state->m_textSink = lines; }
 
+    // Optional listener told of every shape, point and text line drawn, once each, as the
+    // caller drew it (render/ShapeListener.h); nullptr turns it off. Nothing is told while
+    // discarding.
+    void SetShapeListener(render::ShapeListener* listener) { m_state->m_listener = listener; }
+
 private:
     // Draws what the batch holds, after the text printed before it.
     void DrawCollectedShapes();
@@ -189,6 +195,20 @@ private:
         bool m_recording = false;  // the batch's calls are written into m_pictureKey
         render::PictureKey m_pictureKey;
         bool m_pictureShown = false;
+
+        render::ShapeListener* m_listener = nullptr;
+        int m_toldByCaller = 0;
     };
     std::unique_ptr<State> m_state;
+
+    // The listener, unless the call is one the drawer makes of itself (a circle's polygon, a
+    // kept call drawn again), which its caller has told already.
+    render::ShapeListener* Listener() const {
+        return m_state->m_toldByCaller == 0 ? m_state->m_listener : nullptr;
+    }
+    struct ToldByCaller {
+        explicit ToldByCaller(State* state) : m_state(state) { ++m_state->m_toldByCaller; }
+        ~ToldByCaller() { --m_state->m_toldByCaller; }
+        State* m_state;
+    };
 };

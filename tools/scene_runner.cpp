@@ -9,6 +9,7 @@
 #include "app/FileWriting.h"
 #include "app/SceneLookup.h"
 #include "app/TestEntries.h"
+#include "app/VideoFile.h"
 #include "app/WorldDocument.h"
 #include "session/Script.h"
 #include "tools/runner/AllScenes.h"
@@ -58,6 +59,31 @@ const runner::SweepOutput k_standardOutput = {
     },
     [](const std::string& text) { std::fputs(text.c_str(), stderr); }};
 
+// Found out before the run, as the dumps are.
+bool CanWritePictures(const runner::PictureRequests& pictures, std::string* error) {
+    for (const auto* list : {&pictures.pngs, &pictures.svgs}) {
+        for (const runner::FramePicture& picture : *list) {
+            if (!runner::CanWrite(picture.path, error)) {
+                return false;
+            }
+        }
+    }
+    return pictures.videoPath.empty() || (VideoFile::KnownKind(pictures.videoPath, error) &&
+                                          runner::CanWrite(pictures.videoPath, error));
+}
+
+void PrintPicturesWritten(const runner::PictureRequests& pictures, int videoFrames) {
+    for (const runner::FramePicture& picture : pictures.pngs) {
+        std::printf("wrote %s (frame %d)\n", picture.path.c_str(), picture.frame);
+    }
+    for (const runner::FramePicture& picture : pictures.svgs) {
+        std::printf("wrote %s (frame %d)\n", picture.path.c_str(), picture.frame);
+    }
+    if (!pictures.videoPath.empty()) {
+        std::printf("wrote %s (%d frames)\n", pictures.videoPath.c_str(), videoFrames);
+    }
+}
+
 int RunOne(const runner::Options& options) {
     std::string error;
     runner::RunRequest request;
@@ -105,6 +131,7 @@ int RunOne(const runner::Options& options) {
     request.dumps = options.dumps;
     const std::string unreached =
         runner::SetAsideUnreached(options.frames, options.scriptPath, &request.events);
+    request.pictures = options.pictures;
     for (const session::ScriptEvent& event : request.events) {
         const std::string line = options.scriptPath + ": line " + std::to_string(event.line);
         if (event.kind == session::EventKind::Scene &&
@@ -126,6 +153,9 @@ int RunOne(const runner::Options& options) {
                             " would write the same file");
             }
         }
+    }
+    if (!CanWritePictures(options.pictures, &error)) {
+        return Fail(error);
     }
     // --baseline and --compare: this run's record.
     runner::RecordDirectory record;
@@ -157,6 +187,7 @@ int RunOne(const runner::Options& options) {
     for (const runner::DumpRequest& dump : options.dumps) {
         std::printf("wrote %s (frame %d)\n", dump.path.c_str(), dump.frame);
     }
+    PrintPicturesWritten(options.pictures, report.videoFrames);
     std::printf("scene: %s (row %d)\n", report.sceneName.c_str(), report.row);
     std::printf("frames: %d%s\n", report.framesRun, report.quit ? " (quit by Escape)" : "");
     std::printf("bodies: %d\ncontacts: %d\njoints: %d\n", report.bodies, report.contacts,

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth xdotool x11-utils jq parallel
     desktop-file-utils man-db dpkg-dev file python3
+    libpng-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev librsvg2-bin ffmpeg
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -130,7 +131,7 @@ public:
     // Starts the program with `args` after its name. Its settings file lives under
     // `configHome` (XDG_CONFIG_HOME), by default a directory of its own that goes with it, so
     // that no run sees what another left, nor the user's own; its stderr goes to `errPath`
-    // when given. It runs in `workingDirectory` when given, else in the test's.
+    // when given. It runs in `workingDirectory` when given, else in its sandbox.
     explicit Scenelab(std::vector<std::string> args = {}, std::string configHome = "",
                       std::string errPath = "", std::string workingDirectory = "")
         : m_sandbox("scenelab_e2e") {
@@ -156,7 +157,8 @@ public:
         }
         ProcessOptions options(std::move(args), ProgramEnvironment(m_sandbox.Path(), overrides));
         options.stderrPath = errPath;
-        options.workingDirectory = workingDirectory;
+        // Where F12 writes its pictures, unless the test names a directory of its own.
+        options.workingDirectory = workingDirectory.empty() ? m_sandbox.Path() : workingDirectory;
         m_configHome = testsupport::ValueIn(options.environment, "XDG_CONFIG_HOME");
         std::string error;
         if (!m_process.Start(SCENELAB_PATH, options, &error)) {
@@ -214,6 +216,9 @@ public:
 
     // Why Started() is false.
     const std::string& WhyNotStarted() const { return m_whyNotStarted; }
+
+    // The program's working directory, its own.
+    const std::string& WorkingDirectory() const { return m_sandbox.Path(); }
 
     // The settings file the program reads at start and writes at its end.
     std::string SettingsFile() const { return m_configHome + "/scenelab/settings"; }
@@ -513,6 +518,81 @@ TEST_F(ScenelabE2E, PKeyFreezesThePictureUntilPressedAgain) {
     scenelab.Key("p");
     std::this_thread::sleep_for(100ms);
     EXPECT_GT(changes(), 50);
+    ExpectStillRunning();
+}
+
+// The first file in `directory` whose name starts with `prefix` and ends with `suffix`, waited
+// for until `timeout`; empty if none came.
+std::string WaitForFile(const std::string& directory, const std::string& prefix,
+                        const std::string& suffix, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        const std::string listing = RunToEnd("/bin/ls", ProcessOptions({directory}), 5s).out;
+        std::istringstream names(listing);
+        for (std::string name; std::getline(names, name);) {
+            if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                return name;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::string();
+}
+
+// F12 writes the window's picture, panel and all, as it is shown, and says where; Shift+F12
+// writes the scene's shapes as SVG under the same name. Paused, both are of one step.
+TEST_F(ScenelabE2E, F12WritesThePngOfTheWindowAndShiftF12TheSvgOfTheScene) {
+    scenelab.Key("p");
+    std::this_thread::sleep_for(200ms);
+    const std::string directory = scenelab.WorkingDirectory();
+    scenelab.Key("F12");
+    const std::string png = WaitForFile(directory, "scenelab-", ".png", 10s);
+    ASSERT_FALSE(png.empty()) << "no PNG in " << directory << " 10 s after F12";
+    std::this_thread::sleep_for(200ms);
+    const Picture window = scenelab.Capture();
+
+    // The PNG, as ffmpeg decodes it into a PPM this test reads.
+    const std::string ppm = directory + "/decoded.ppm";
+    const RunResult decode =
+        RunToEnd("/usr/bin/ffmpeg",
+                 ProcessOptions(
+                     {"-v", "error", "-y", "-i", directory + "/" + png, "-pix_fmt", "rgb24", ppm}),
+                 20s);
+    ASSERT_TRUE(decode.ExitedWith(0)) << decode.Describe();
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    Picture picture;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    picture.rgb.resize(3 * static_cast<size_t>(picture.width) * picture.height);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()),
+            static_cast<std::streamsize>(picture.rgb.size()));
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, k_height);
+    // The window as shown, but for the status line drawn after the picture was taken.
+    const int statusTop = k_height - 24;
+    // (The capture from the screen leaves out the window's first row and column.)
+    EXPECT_EQ(picture.Differences(window, 1, 1, 640, statusTop), 0);
+    EXPECT_GT(picture.ForegroundPixels(k_areaWidth, 0, 640, k_height), 1000) << "no panel";
+    EXPECT_EQ(picture.ForegroundPixels(0, statusTop, k_areaWidth, k_height), 0);
+    EXPECT_GT(window.ForegroundPixels(0, statusTop, k_areaWidth, k_height), 20)
+        << "no status line naming the file";
+
+    scenelab.Key("shift+F12");
+    const std::string svg = WaitForFile(directory, "scenelab-", ".svg", 10s);
+    ASSERT_FALSE(svg.empty()) << "no SVG in " << directory << " 10 s after Shift+F12";
+    EXPECT_EQ(svg.substr(0, svg.size() - 4), png.substr(0, png.size() - 4));
+    std::this_thread::sleep_for(200ms);
+    const std::string text = testsupport::ReadWholeFile(directory + "/" + svg);
+    EXPECT_NE(text.find("<polygon"), std::string::npos);
+    EXPECT_NE(text.find("</svg>"), std::string::npos);
+    const RunResult rendered =
+        RunToEnd("/usr/bin/rsvg-convert",
+                 ProcessOptions({"-o", directory + "/svg.png", directory + "/" + svg}), 20s);
+    EXPECT_TRUE(rendered.ExitedWith(0)) << rendered.Describe();
     ExpectStillRunning();
 }
 
@@ -2066,7 +2146,7 @@ TEST(ScenelabReplayCommandLine, ARecordingThatCannotBeWatchedEndsWithStatusOneAn
         std::string error;
     } cases[] = {
         {{"--replay", "/nonexistent/run.txt"},
-         "scenelab: cannot read /nonexistent/run.txt: No such file or directory\n"},
+         "scenelab: Could not read file /nonexistent/run.txt: No such file or directory\n"},
         {{"--replay", noScene},
          "scenelab: " + noScene + " names no scene (\"0 scene NAME\" or \"0 world FILE\")\n"},
         {{"--replay", unknown}, "scenelab: " + unknown + ": line 2: "},

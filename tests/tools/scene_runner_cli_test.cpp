@@ -442,7 +442,7 @@ TEST_F(SceneRunnerCli, HostileDocumentsRunWithTheirMessage) {
         {"revolute_negative_torque.json", 0,
          "  Skipped joint 0 (revolute): \"maxMotorTorque\" is negative (-100)\n"},
         {"skipped_2000.json", 0,
-         "  Skipped body 5: \"type\" is not 0, 1 or 2\n  \u2026 and 1995 more objects were "
+         "  Skipped body 5: \"type\" is not 0, 1 or 2\n  ... and 1995 more objects were "
          "skipped; all are listed on standard error\n  skipped_2000.json\n"},
         {"mass_I0_offcentre.json", 0, "\n  mass_I0_offcentre.json\n"},
         {"mouse_in_doc.json", 0, "\n  mouse_in_doc.json\n"},

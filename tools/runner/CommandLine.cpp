@@ -33,6 +33,7 @@ const char* const k_usage =
     "  --text FRAME        print the status text lines drawn in that frame\n"
     "  --dump FRAME:PATH   write the world as a JSON scene document to PATH after that\n"
     "                      frame (0: as the scene built it) (repeatable)\n"
+    "%PICTURES%"
     "  --checkpoint-memory MB\n"
     "                      what the checkpoints of going back (a script's back and\n"
     "                      timeline) may take, in megabytes (512; 0: none, every move\n"
@@ -82,7 +83,10 @@ const char* const k_settingsHeading =
 }  // namespace
 
 std::string UsageText() {
-    return k_usage + session::EventListing() + k_settingsHeading + session::SettingsListing();
+    std::string usage = k_usage;
+    const char* const marker = "%PICTURES%";
+    usage.replace(usage.find(marker), std::string(marker).size(), k_pictureUsage);
+    return usage + session::EventListing() + k_settingsHeading + session::SettingsListing();
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::string* error) {
@@ -224,6 +228,10 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
                 return false;
             }
             parsed.soak = true;
+        } else if (IsPictureOption(option)) {
+            if (!takesValue() || !ParsePictureOption(option, value, &parsed.pictures, error)) {
+                return false;
+            }
         } else if (option == "--dump") {
             if (!takesValue()) {
                 return false;
@@ -254,18 +262,19 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
         *options = parsed;
         return true;
     }
-    if (parsed.soak &&
-        (haveScript || haveText || !dumps.empty() || !parsed.settings.empty() || parsed.markdown)) {
+    if (parsed.soak && (haveScript || haveText || !dumps.empty() || !parsed.settings.empty() ||
+                        parsed.markdown || parsed.pictures.Any())) {
         *error =
             "--soak makes its own input and settings: it goes with --scene, --world or --all "
             "and --frames only";
         return false;
     }
     if (parsed.all) {
-        if (haveScene || haveWorld || haveScript || haveText || !dumps.empty()) {
+        if (haveScene || haveWorld || haveScript || haveText || !dumps.empty() ||
+            parsed.pictures.Any()) {
             *error =
                 "--all runs every scene with --frames and --set only; "
-                "--scene, --world, --script, --text and --dump need a single scene";
+                "--scene, --world, --script, --text, --dump and the pictures need a single scene";
             return false;
         }
     } else if (parsed.markdown) {
@@ -297,6 +306,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options* options, std::
             return false;
         }
         parsed.dumps.push_back(DumpRequest{static_cast<int>(frame), path});
+    }
+    if (!CheckPictureFrames(parsed.frames, &parsed.pictures, error)) {
+        return false;
     }
     *options = parsed;
     return true;

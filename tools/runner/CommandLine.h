@@ -7,6 +7,7 @@
 
 #include "app/CheckpointMemory.h"
 #include "session/SettingFields.h"
+#include "tools/runner/PictureOptions.h"
 #include "tools/runner/SpreadOptions.h"
 
 namespace runner {
@@ -27,6 +28,7 @@ struct Options {
     std::string scriptPath;
     int textFrame = 0;  // 0: no --text
     std::vector<DumpRequest> dumps;
+    PictureRequests pictures;                           // --png, --svg, --video
     size_t checkpointBytes = k_defaultCheckpointBytes;  // --checkpoint-memory MB
     bool soak = false;  // --soak: random input from soakSeed instead of a script
     uint32_t soakSeed = 0;

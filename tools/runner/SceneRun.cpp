@@ -15,6 +15,7 @@
 #include "physics/physics.h"
 #include "render/GlDriver.h"
 #include "session/EventDelivery.h"
+#include "tools/runner/FramePictures.h"
 
 namespace runner {
 
@@ -114,6 +115,11 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         time.SetCheckpointSpacing(request.checkpointSpacing);
     }
 
+    FramePictures pictures(request.pictures);
+    if (!pictures.Start(shell, error)) {
+        return false;
+    }
+
     for (const DumpRequest& dump : request.dumps) {
         if (dump.frame == 0 && !DumpWorld(shell.Scene()->World(), dump.path, error)) {
             return false;
@@ -155,8 +161,12 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
         // step and an empty frame timed.
         class RunnerFrame : public FrameStages {
         public:
-            explicit RunnerFrame(Shell& shell) : m_shell(shell) {}
-            void BeforeShow() override { m_shell.Scene()->Drawer().SetTextSink(nullptr); }
+            RunnerFrame(Shell& shell, FramePictures& pictures, int frame)
+                : m_shell(shell), m_pictures(pictures), m_frame(frame) {}
+            void BeforeShow() override {
+                m_shell.Scene()->Drawer().SetTextSink(nullptr);
+                m_pictures.FrameDrawn(m_frame, m_shell);
+            }
             // The program shows the picture of the last frame stepped; the runner draws the
             // world and the status lines again, which gives the same text.
             void Held() override {
@@ -174,8 +184,14 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
 
         private:
             Shell& m_shell;
-        } stages(shell);
+            FramePictures& m_pictures;
+            int m_frame;
+        } stages(shell, pictures, frame);
+        pictures.FrameStarting(frame, shell);
         time.Frame(&stages);
+        if (pictures.Failed(error)) {
+            return false;
+        }
         frameTimes.push_back(stages.frameTime);
         if (!stages.held) {
             stepTimes.push_back(stages.stepTime);
@@ -224,7 +240,9 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
             return false;
         }
     }
-    return true;
+    const bool picturesWritten = pictures.Finish(report->framesRun, error);
+    report->videoFrames = pictures.VideoFrames();
+    return picturesWritten;
 }
 
 }  // namespace runner

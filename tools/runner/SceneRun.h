@@ -32,6 +32,7 @@ struct RunRequest {
     int checkpointSpacing = 0;  // calls between checkpoints near the newest (0: the default)
     int textFrame = 0;          // 0: collect no text
     std::vector<DumpRequest> dumps;
+    PictureRequests pictures;
     // Called after every frame with the number of events delivered so far and the running
     // scene; returning false ends the run there.
     std::function<bool(int frame, int eventsDelivered, Test* scene)> afterFrame;
@@ -49,6 +50,7 @@ struct RunReport {
     int bodies = 0;
     int contacts = 0;
     int joints = 0;
+    int videoFrames = 0;  // frames in the --video file
 };
 
 // Opens the runner's OpenGL window on the X display once per process; later calls reuse it.
