@@ -221,8 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadPictureRunFails,
     ::testing::Values(
         BadPictureRun{"UnknownVideoKind", {"--video", "@/run.avi"}, "the file's extension"},
-        BadPictureRun{"VideoInAMissingDirectory", {"--video", "@/no/run.mp4"}, "cannot write"},
-        BadPictureRun{"PngInAMissingDirectory", {"--png", "2:@/no/a.png"}, "cannot write"},
+        BadPictureRun{
+            "VideoInAMissingDirectory", {"--video", "@/no/run.mp4"}, "Could not write file"},
+        BadPictureRun{"PngInAMissingDirectory", {"--png", "2:@/no/a.png"}, "Could not write file"},
         BadPictureRun{"SvgAfterTheLastFrame", {"--svg", "6:@/a.svg"}, "after the last frame"},
         BadPictureRun{"VideoRangePastTheRun",
                       {"--video", "@/a.mp4", "--video-frames", "2:9"},
