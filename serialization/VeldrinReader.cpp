@@ -333,6 +333,20 @@ void StartAtFirstVertex(b2PolygonShape& polygon, const b2Vec2& first) {
     }
 }
 
+// The velocity component v0 for which the library's v0 + shift, in float arithmetic, is
+// `velocity` (or comes nearest to it).
+float VelocityBeforeShift(float velocity, float shift) {
+    float start = velocity - shift;
+    for (int step = 0; step < 64 && std::isfinite(start); ++step) {
+        const float reached = start + shift;
+        if (reached == velocity) {
+            break;
+        }
+        start = std::nextafter(start, reached < velocity ? FLT_MAX : -FLT_MAX);
+    }
+    return start;
+}
+
 // Whether the polygon holds the document's vertices, in their order.
 bool SameVertices(const b2PolygonShape& polygon, const b2Vec2* vertices, Json::ArrayIndex count) {
     if (polygon.m_count != static_cast<int32>(count)) {
@@ -870,16 +884,43 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         return nullptr;
     }
 
+    // The document's mass data replaces whatever the fixtures' densities give.
+    b2MassData massData;
+    massData.mass = ReadFloat(members.mass, 0.0f);
+    massData.center = ReadVec(members.massCenter, k_zero);
+    massData.I = ReadFloat(members.inertia, 0.0f);
+    // A body without rotational inertia about its centre (a fixed rotation, or mass data
+    // given so) is written with mass × |centre|², the inertia about the origin, which is all
+    // rounding once the centre's part is taken off again: it is read back as no inertia.
+    if (NoInertiaAboutCentre(massData)) {
+        massData.I = 0.0f;
+    }
+    const float inertiaUsed = def.fixedRotation ? 0.0f : massData.I;
+    RangeCheck massCheck;
+    massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
+        .Within("massData-center", massData.center, k_maxCoordinate)
+        .ZeroOrBetween("massData-I", inertiaUsed, k_minMass, k_maxInertia);
+
     // The library moves a body's velocity with its centre of mass (v += w x shift) as the
-    // fixtures and the mass data move the centre from the body origin; the document holds
-    // the velocity of the centre where it ends. An awake body gets it back afterwards; a
-    // sleeping one cannot be given a velocity without waking it, so it is created with the
-    // velocity that the move of its centre to the document's one turns into the document's.
+    // mass data move the centre from the body origin; the document holds the velocity of
+    // the centre where it ends. An awake body gets it back afterwards; a sleeping one cannot
+    // be given a velocity without waking it, so it is created with the velocity that the
+    // library's own move of its centre (computed here as the library computes it, from the
+    // origin to the document's centre, the one move of a body whose document's mass data
+    // is set) turns into the document's.
     const b2Vec2 documentVelocity = def.linearVelocity;
     if (!def.awake && def.type == b2_dynamicBody && def.angularVelocity != 0.0f) {
-        const b2Vec2 centre = b2Mul(b2Rot(def.angle), ReadVec(members.massCenter, k_zero));
-        if (physics::IsFinite(centre)) {
-            def.linearVelocity -= b2Cross(def.angularVelocity, centre);
+        if (massCheck.Passed() && physics::IsFinite(massData.center)) {
+            const b2Transform frame(def.position, b2Rot(def.angle));
+            const b2Vec2 shift =
+                b2Cross(def.angularVelocity, b2Mul(frame, massData.center) - def.position);
+            def.linearVelocity.x = VelocityBeforeShift(documentVelocity.x, shift.x);
+            def.linearVelocity.y = VelocityBeforeShift(documentVelocity.y, shift.y);
+        } else {
+            const b2Vec2 centre = b2Mul(b2Rot(def.angle), massData.center);
+            if (physics::IsFinite(centre)) {
+                def.linearVelocity -= b2Cross(def.angularVelocity, centre);
+            }
         }
     }
     b2Body* body = physics::CreateBody(world, def);
@@ -896,34 +937,23 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         m_nameOfBody[body] = name;
     }
 
+    // The body's mass is computed once, from all its fixtures, not after each one, and not
+    // at all when the document's mass data replaces it.
+    physics::FixtureBatch batch(body);
     if (const Json::Value* fixtures = ObjectList(messages(), members.fixture, "fixture", label)) {
-        // The body's mass is computed once, from all its fixtures, not after each one.
-        physics::FixtureBatch batch(body);
         ForEachLeadingElement(*fixtures, [&](const Json::Value& element, Json::ArrayIndex i) {
             readFixture(body, element, bodyIndex, static_cast<int>(i), &batch);
         });
     }
 
-    // The document's mass data replaces whatever the fixtures' densities gave.
-    b2MassData massData;
-    massData.mass = ReadFloat(members.mass, 0.0f);
-    massData.center = ReadVec(members.massCenter, k_zero);
-    massData.I = ReadFloat(members.inertia, 0.0f);
-    // A body without rotational inertia about its centre (a fixed rotation, or mass data
-    // given so) is written with mass × |centre|², the inertia about the origin, which is all
-    // rounding once the centre's part is taken off again: it is read back as no inertia.
-    if (NoInertiaAboutCentre(massData)) {
-        massData.I = 0.0f;
-    }
-    const float inertiaUsed = def.fixedRotation ? 0.0f : massData.I;
-    RangeCheck massCheck;
-    massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
-        .Within("massData-center", massData.center, k_maxCoordinate)
-        .ZeroOrBetween("massData-I", inertiaUsed, k_minMass, k_maxInertia);
     bool massDataSet = false;
     if (!massCheck.Passed()) {
+        batch.Finish();
         ReportSkipped("mass data of " + label(), massCheck.Reason());
-    } else if (!(massDataSet = physics::SetMassData(body, massData))) {
+    } else if ((massDataSet = physics::SetMassData(body, massData))) {
+        batch.LeaveMass();
+    } else {
+        batch.Finish();
         ReportSkipped(
             "mass data of " + label(),
             NotFiniteReason(value, "not finite, or an inertia too small for its mass and centre",
