@@ -164,9 +164,6 @@ public:
 
     b2Fixture* Create(const b2FixtureDef& def);
     void Finish();
-    // Ends the batch without computing the mass: the caller has set the body's mass data
-    // (b2Body::SetMassData replaces what the fixtures would give).
-    void LeaveMass() { m_open = false; }
 
 private:
     b2Body* m_body;

@@ -13,7 +13,9 @@
 // reader and writer handle for all kinds alike.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "physics/physics.h"
@@ -101,6 +103,39 @@ inline b2Vec2 LocalAnchorAOf(const b2Joint& joint) {
 }
 inline b2Vec2 LocalAnchorBOf(const b2Joint& joint) {
     return static_cast<const b2DistanceJoint&>(joint).GetLocalAnchorB();
+}
+
+// A vector the library's normalisation (b2Vec2::Normalize, which a prismatic joint applies
+// to the axis it is given) turns into `axis` itself: the unit axis a joint holds, normalised
+// once more, may move by an ulp, and the joint then slides along another line. Tried: the
+// axis, then its multiples and their neighbours; the axis itself when none is found.
+inline b2Vec2 AxisThatNormalizesTo(const b2Vec2& axis) {
+    auto normalizesTo = [&axis](b2Vec2 candidate) {
+        candidate.Normalize();
+        return candidate.x == axis.x && candidate.y == axis.y;
+    };
+    if (!physics::IsFinite(axis) || normalizesTo(axis)) {
+        return axis;
+    }
+    for (int multiple = 1; multiple <= 64; ++multiple) {
+        const float scale = 1.0f + 0.0625f * static_cast<float>(multiple - 1);
+        const b2Vec2 base(axis.x * scale, axis.y * scale);
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                b2Vec2 candidate = base;
+                for (int k = 0; k < std::abs(dx); ++k) {
+                    candidate.x = std::nextafter(candidate.x, dx > 0 ? FLT_MAX : -FLT_MAX);
+                }
+                for (int k = 0; k < std::abs(dy); ++k) {
+                    candidate.y = std::nextafter(candidate.y, dy > 0 ? FLT_MAX : -FLT_MAX);
+                }
+                if (normalizesTo(candidate)) {
+                    return candidate;
+                }
+            }
+        }
+    }
+    return axis;
 }
 
 // The ways to write a field of a kind's table.
@@ -225,9 +260,10 @@ struct Prismatic : KindDefaults<b2PrismaticJointDef> {
         F::LocalAnchorA(),
         F::LocalAnchorB(),
         // "localAxis1" is the axis's key in documents of the format's first versions.
-        F::WithFormerKey(F::Vector("localAxisA", &Def::localAxisA, Within(k_maxCoordinate),
-                                   [](Joint& j) { return j.GetLocalAxisA(); }),
-                         "localAxis1"),
+        F::WithFormerKey(
+            F::Vector("localAxisA", &Def::localAxisA, Within(k_maxCoordinate),
+                      [](Joint& j) { return AxisThatNormalizesTo(j.GetLocalAxisA()); }),
+            "localAxis1"),
         F::Number("refAngle", &Def::referenceAngle, Within(k_maxAngle),
                   [](Joint& j) { return j.GetReferenceAngle(); }),
         F::Flag("enableLimit", &Def::enableLimit, [](Joint& j) { return j.IsLimitEnabled(); }),

@@ -176,6 +176,7 @@ struct ShapeMembers {
     const Json::Value* hasNextVertex;
     const Json::Value* prevVertex;
     const Json::Value* nextVertex;
+    const Json::Value* normals;
 };
 constexpr MemberSlot<ShapeMembers> k_shapeSlots[] = {
     {"radius", &ShapeMembers::radius},
@@ -191,6 +192,7 @@ constexpr MemberSlot<ShapeMembers> k_shapeSlots[] = {
     {"hasNextVertex", &ShapeMembers::hasNextVertex},
     {"prevVertex", &ShapeMembers::prevVertex},
     {"nextVertex", &ShapeMembers::nextVertex},
+    {"normals", &ShapeMembers::normals},
 };
 
 // The keys every joint has; the keys of each kind are in its table (JointKinds.h).
@@ -345,6 +347,27 @@ float VelocityBeforeShift(float velocity, float shift) {
         start = std::nextafter(start, reached < velocity ? FLT_MAX : -FLT_MAX);
     }
     return start;
+}
+
+// The polygon's face normals from the document, where the library gave them otherwise than it
+// computes them from the vertices (a box made at an angle has its normals rotated, which
+// differ in their last bits). Taken only when each is within rounding of the computed one;
+// false, the polygon unchanged, otherwise.
+bool TakeNormals(b2PolygonShape& polygon, const Json::Value* normalsValue) {
+    if (VecArrayLength(normalsValue) != static_cast<Json::ArrayIndex>(polygon.m_count)) {
+        return false;
+    }
+    b2Vec2 normals[b2_maxPolygonVertices];
+    json_access::ReadVecArray(normalsValue, normals,
+                              static_cast<Json::ArrayIndex>(polygon.m_count));
+    for (int32 i = 0; i < polygon.m_count; ++i) {
+        if (!physics::IsFinite(normals[i]) ||
+            !(b2DistanceSquared(normals[i], polygon.m_normals[i]) <= 1e-10f)) {
+            return false;
+        }
+    }
+    std::copy(normals, normals + polygon.m_count, polygon.m_normals);
+    return true;
 }
 
 // Whether the polygon holds the document's vertices, in their order.
@@ -889,6 +912,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massData.mass = ReadFloat(members.mass, 0.0f);
     massData.center = ReadVec(members.massCenter, k_zero);
     massData.I = ReadFloat(members.inertia, 0.0f);
+    const b2MassData documentMass = massData;
     // A body without rotational inertia about its centre (a fixed rotation, or mass data
     // given so) is written with mass × |centre|², the inertia about the origin, which is all
     // rounding once the centre's part is taken off again: it is read back as no inertia.
@@ -906,8 +930,8 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     // the centre where it ends. An awake body gets it back afterwards; a sleeping one cannot
     // be given a velocity without waking it, so it is created with the velocity that the
     // library's own move of its centre (computed here as the library computes it, from the
-    // origin to the document's centre, the one move of a body whose document's mass data
-    // is set) turns into the document's.
+    // origin to the document's centre: the one move of a body whose fixtures give the
+    // document's mass data) turns into the document's.
     const b2Vec2 documentVelocity = def.linearVelocity;
     if (!def.awake && def.type == b2_dynamicBody && def.angularVelocity != 0.0f) {
         if (massCheck.Passed() && physics::IsFinite(massData.center)) {
@@ -937,8 +961,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         m_nameOfBody[body] = name;
     }
 
-    // The body's mass is computed once, from all its fixtures, not after each one, and not
-    // at all when the document's mass data replaces it.
+    // The body's mass is computed once, from all its fixtures, not after each one.
     physics::FixtureBatch batch(body);
     if (const Json::Value* fixtures = ObjectList(messages(), members.fixture, "fixture", label)) {
         ForEachLeadingElement(*fixtures, [&](const Json::Value& element, Json::ArrayIndex i) {
@@ -946,14 +969,21 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         });
     }
 
-    bool massDataSet = false;
+    // The fixtures' own mass first: when it is the document's, bit for bit (as for every
+    // body whose mass came from its fixtures), the library's inertia about the centre is
+    // kept as it computed it, where the document's inertia about the origin, taken back to
+    // the centre, would differ in its last bits.
+    batch.Finish();
+    b2MassData fromFixtures;
+    body->GetMassData(&fromFixtures);
+    const bool fixturesGiveIt = body->GetType() == b2_dynamicBody && fromFixtures.mass > 0.0f &&
+                                fromFixtures.mass == documentMass.mass &&
+                                fromFixtures.center == documentMass.center &&
+                                fromFixtures.I == documentMass.I;
+    bool massDataSet = fixturesGiveIt;
     if (!massCheck.Passed()) {
-        batch.Finish();
         ReportSkipped("mass data of " + label(), massCheck.Reason());
-    } else if ((massDataSet = physics::SetMassData(body, massData))) {
-        batch.LeaveMass();
-    } else {
-        batch.Finish();
+    } else if (!fixturesGiveIt && !(massDataSet = physics::SetMassData(body, massData))) {
         ReportSkipped(
             "mass data of " + label(),
             NotFiniteReason(value, "not finite, or an inertia too small for its mass and centre",
@@ -1128,11 +1158,15 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             return nullptr;
         }
         StartAtFirstVertex(polygon, vertices[0]);
-        if (!SameVertices(polygon, vertices, count)) {
+        const bool asGiven = SameVertices(polygon, vertices, count);
+        if (!asGiven) {
             ReportChanged(label(), "polygon of " + std::to_string(count) +
                                        " vertices is not convex and counter-clockwise; read as "
                                        "its convex hull of " +
                                        std::to_string(polygon.m_count) + " vertices");
+        }
+        if (IsPresent(shape.normals) && !(asGiven && TakeNormals(polygon, shape.normals))) {
+            ReportChanged(label(), "\"normals\" ignored: not the unit normals of its faces");
         }
         def.shape = &polygon;
     }

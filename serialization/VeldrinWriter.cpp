@@ -196,6 +196,20 @@ private:
 // ---------------------------------------------------------------------------------------
 // The document, written once for both sinks
 
+// Whether each face normal is the one the library computes from the face's vertices.
+bool NormalsFollowVertices(const b2PolygonShape& polygon) {
+    for (int32 i = 0; i < polygon.m_count; ++i) {
+        const b2Vec2& a = polygon.m_vertices[i];
+        const b2Vec2& b = polygon.m_vertices[i + 1 < polygon.m_count ? i + 1 : 0];
+        b2Vec2 normal = b2Cross(b - a, 1.0f);
+        normal.Normalize();
+        if (!(normal == polygon.m_normals[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Sink>
 void EmitFixture(Veldrin& veldrin, b2Fixture* fixture, Sink& sink) {
     std::string name = veldrin.getFixtureName(fixture);
@@ -260,6 +274,11 @@ void EmitFixture(Veldrin& veldrin, b2Fixture* fixture, Sink& sink) {
         case b2Shape::e_polygon: {
             auto* polygon = static_cast<const b2PolygonShape*>(shape);
             sink.BeginObject("polygon");
+            // The normals only where the reader, which computes them from the vertices,
+            // would not find these (a box made at an angle has them rotated).
+            if (!NormalsFollowVertices(*polygon)) {
+                sink.VecArray("normals", polygon->m_normals, polygon->m_count);
+            }
             sink.VecArray("vertices", polygon->m_vertices, polygon->m_count);
             sink.EndObject();
             break;

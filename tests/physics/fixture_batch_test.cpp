@@ -91,26 +91,4 @@ TEST(FixtureBatch, WeighsTheBodyOnceAsTheLibraryDoes) {
     EXPECT_EQ(lone->GetFixtureList(), nullptr);
 }
 
-// A batch whose caller sets the mass data leaves it as set.
-TEST(FixtureBatch, LeavesTheMassToTheCaller) {
-    b2World world(b2Vec2(0.0f, -10.0f));
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    b2Body* body = world.CreateBody(&def);
-    physics::FixtureBatch batch(body);
-    b2CircleShape circle;
-    circle.m_radius = 1.0f;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 5.0f;
-    ASSERT_NE(batch.Create(fixture), nullptr);
-    const b2MassData set{2.0f, b2Vec2(0.5f, 0.0f), 3.0f};
-    ASSERT_TRUE(physics::SetMassData(body, set));
-    batch.LeaveMass();
-    batch.Finish();
-    EXPECT_EQ(body->GetMass(), 2.0f);
-    EXPECT_EQ(body->GetLocalCenter(), b2Vec2(0.5f, 0.0f));
-    EXPECT_EQ((*physics::Fixtures(body).begin())->GetDensity(), 5.0f);
-}
-
 }  // namespace
