@@ -6,10 +6,13 @@ namespace {
 
 // What JsonCpp 1.9 allocates: every array element and object member is a node of a
 // std::map<CZString, Value> (the tree's links, the key and the 40-byte value: a 96-byte
-// block), and every key, string and comment a block of its own of at least 32 bytes. Measured
-// against the process's peak for documents of numbers, of empty objects and of strings
-// (bench/document_memory_bench.cpp), the estimate stays within a few percent above it.
+// block), every array or object its map, and every key, string and comment a block of its
+// own of at least 32 bytes. Measured against the peak growth of the process reading
+// documents of numbers, empty lists, small objects and bodies
+// (bench/document_memory_bench.cpp), the estimate is 5 to 80 % above the tree's memory,
+// never below it.
 constexpr std::uint64_t k_bytesPerNode = 112;
+constexpr std::uint64_t k_bytesPerContainer = 64;
 constexpr std::uint64_t k_bytesPerString = 40;
 
 bool IsSpace(char c) {
@@ -76,6 +79,7 @@ Scan ScanDocument(const char* begin, const char* end) {
             rootIsContainer = rootIsContainer || depth == 0;
             ++depth;
             ++scan.nodes;
+            ++scan.containers;
         } else if (c == ']' || c == '}') {
             if (depth == 0) {
                 break;  // unbalanced: the parser reports it
@@ -110,7 +114,8 @@ Scan ScanDocument(const char* begin, const char* end) {
 }
 
 std::uint64_t EstimatedTreeBytes(const Scan& scan) {
-    return scan.nodes * k_bytesPerNode + scan.strings * k_bytesPerString + scan.stringBytes;
+    return scan.nodes * k_bytesPerNode + scan.containers * k_bytesPerContainer +
+           scan.strings * k_bytesPerString + scan.stringBytes;
 }
 
 }  // namespace document_scan

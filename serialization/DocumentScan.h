@@ -10,6 +10,7 @@ namespace document_scan {
 
 struct Scan {
     std::uint64_t nodes = 0;        // values the tree would hold, containers included
+    std::uint64_t containers = 0;   // arrays and objects
     std::uint64_t strings = 0;      // keys, strings and comments, each allocated apart
     std::uint64_t stringBytes = 0;  // their characters
     // Where text follows the root object or array (other than space and comments), or null.
