@@ -153,6 +153,30 @@ TEST_P(CatalogueReplay, WrittenAtTheStartReachesTheScenesFrame300) {
                             << largest << " m from the scene's";
 }
 
+// Any scene's world, as built and after 60 frames of its own logic, written, read back and
+// written again gives the same document, to the character.
+TEST_P(CatalogueReplay, SecondWriteOfTheReadWorldIsTheFirst) {
+    testsupport::SetWorldProjection(-50.0f, 50.0f, -10.0f, 90.0f);
+    const TestEntry& entry = g_testEntries[GetParam()];
+    std::unique_ptr<::Test> scene = entry.create();
+    std::vector<std::string> lines;
+    Settings settings;
+    for (int frames : {0, 60}) {
+        scene->Drawer().SetTextSink(&lines);
+        for (int i = 0; i < frames; ++i) {
+            lines.clear();
+            scene->StepFrame(&settings);
+        }
+        Veldrin veldrin(true);
+        veldrin.setMessageStream(nullptr);
+        const std::string first = veldrin.writeToString(scene->World());
+        std::unique_ptr<b2World> read(veldrin.readFromString(first));
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(veldrin.writeToString(read.get()) == first)
+            << entry.name << ": the second write differs, after " << frames << " frames";
+    }
+}
+
 // Every row of the catalogue is in the table, and nothing else.
 TEST(CatalogueReplayTable, ListsEveryRow) {
     const int count = CountTestEntries(g_testEntries);
