@@ -246,6 +246,56 @@ TEST(FarFromTheOrigin, SpinningBodyGainsNoVelocity) {
     }
 }
 
+// What the library derives from a definition comes back bit for bit: a prismatic joint's
+// axis, which it normalises, and the normals of a box made at an angle, which it rotates
+// rather than computes from the vertices.
+TEST(DerivedValues, PrismaticAxisAndRotatedBoxNormalsComeBackExactly) {
+    WorldPtr world(new b2World(b2Vec2(0.0f, -10.0f)));
+    b2Body* ground = sample_worlds::AddBody(world.get(), b2_staticBody, b2Vec2(0.0f, 0.0f));
+    b2Body* slider = sample_worlds::AddBody(world.get(), b2_dynamicBody, b2Vec2(-10.0f, 10.0f));
+    sample_worlds::AddBox(slider, 2.0f, 0.5f, b2Vec2(0.3f, -0.2f), 0.7f, 5.0f);
+    for (b2Vec2 direction : {b2Vec2(2.0f, 1.0f), b2Vec2(-12.195652f, 0.0f), b2Vec2(0.3f, -7.0f)}) {
+        direction.Normalize();
+        b2PrismaticJointDef def;
+        def.Initialize(ground, slider, b2Vec2(0.0f, 0.0f), direction);
+        physics::CreateJoint(world.get(), def);
+    }
+
+    Veldrin veldrin(true);
+    std::string text = veldrin.writeToString(world.get());
+    for (int trip = 0; trip < 3; ++trip) {
+        std::string output;
+        WorldPtr copy = Read(veldrin, text, &output);
+        ASSERT_NE(copy, nullptr) << output;
+        EXPECT_EQ(output.find("Changed"), std::string::npos) << output;
+        for (b2Joint *a = world->GetJointList(), *b = copy->GetJointList(); a && b;
+             a = a->GetNext(), b = b->GetNext()) {
+            EXPECT_EQ(static_cast<b2PrismaticJoint*>(a)->GetLocalAxisA(),
+                      static_cast<b2PrismaticJoint*>(b)->GetLocalAxisA());
+        }
+        auto* live = static_cast<b2PolygonShape*>(slider->GetFixtureList()->GetShape());
+        auto* read =
+            static_cast<b2PolygonShape*>(copy->GetBodyList()->GetFixtureList()->GetShape());
+        ASSERT_EQ(read->m_count, live->m_count);
+        for (int32 i = 0; i < live->m_count; ++i) {
+            EXPECT_EQ(read->m_normals[i], live->m_normals[i]) << "normal " << i;
+        }
+        text = veldrin.writeToString(copy.get());
+    }
+    EXPECT_NE(text.find("\"normals\""), std::string::npos);
+
+    // Normals that are not the faces' own are ignored, with a line.
+    Json::Value document = test_util::Parse(text);
+    document["body"][1]["fixture"][0]["polygon"]["normals"]["x"][0] = 0.5;
+    std::string output;
+    WorldPtr copy = Read(veldrin, Json::StyledWriter().write(document), &output);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(output.find("Changed fixture 0 of body 1: \"normals\" ignored: not the unit "
+                          "normals of its faces"),
+              std::string::npos)
+        << output;
+}
+
 // ---------------------------------------------------------------------------------------
 // The weld's spring
 
