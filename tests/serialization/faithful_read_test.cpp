@@ -273,9 +273,9 @@ TEST(DerivedValues, PrismaticAxisAndRotatedBoxNormalsComeBackExactly) {
             EXPECT_EQ(static_cast<b2PrismaticJoint*>(a)->GetLocalAxisA(),
                       static_cast<b2PrismaticJoint*>(b)->GetLocalAxisA());
         }
-        auto* live = static_cast<b2PolygonShape*>(slider->GetFixtureList()->GetShape());
-        auto* read =
-            static_cast<b2PolygonShape*>(copy->GetBodyList()->GetFixtureList()->GetShape());
+        auto* live = static_cast<b2PolygonShape*>((*physics::Fixtures(slider).begin())->GetShape());
+        auto* read = static_cast<b2PolygonShape*>(
+            (*physics::Fixtures(copy->GetBodyList()).begin())->GetShape());
         ASSERT_EQ(read->m_count, live->m_count);
         for (int32 i = 0; i < live->m_count; ++i) {
             EXPECT_EQ(read->m_normals[i], live->m_normals[i]) << "normal " << i;
