@@ -455,6 +455,21 @@ void SetSpring(b2MouseJoint* joint, float frequencyHz, float dampingRatio) {
     joint->SetDamping(damping);
 }
 
+namespace {
+// The library keeps a pulley's local anchors without a getter.
+struct PulleyAnchors : b2PulleyJoint {
+    static b2Vec2 A(const b2PulleyJoint* joint) { return joint->*(&PulleyAnchors::m_localAnchorA); }
+    static b2Vec2 B(const b2PulleyJoint* joint) { return joint->*(&PulleyAnchors::m_localAnchorB); }
+};
+}  // namespace
+
+b2Vec2 GetPulleyLocalAnchorA(const b2PulleyJoint* joint) {
+    return PulleyAnchors::A(joint);
+}
+b2Vec2 GetPulleyLocalAnchorB(const b2PulleyJoint* joint) {
+    return PulleyAnchors::B(joint);
+}
+
 float GetPulleyLengthA(const b2PulleyJoint* joint) {
     return joint->GetCurrentLengthA();
 }

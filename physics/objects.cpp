@@ -297,6 +297,98 @@ b2Fixture* CreateFixture(b2Body* body, const b2Shape* shape, float density) {
     return CreateFixture(body, def);
 }
 
+FixtureBatch::FixtureBatch(b2Body* body) : m_body(body) {
+    if (body == nullptr || body->GetType() != b2_dynamicBody) {
+        return;
+    }
+    // The fixtures already there, once.
+    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (f->GetDensity() != 0.0f) {
+            b2MassData data;
+            f->GetShape()->ComputeMass(&data, f->GetDensity());
+            m_mass += data.mass;
+            m_weightedCentre += data.mass * data.center;
+            m_inertia += data.I;
+        }
+    }
+}
+
+FixtureBatch::~FixtureBatch() {
+    Finish();
+}
+
+b2Fixture* FixtureBatch::Create(const b2FixtureDef& def) {
+    if (!m_open || m_body == nullptr || m_body->GetWorld()->IsLocked() || !FixtureDefIsValid(def)) {
+        return nullptr;
+    }
+    const bool weighs = def.density != 0.0f && m_body->GetType() == b2_dynamicBody;
+    b2MassData data{0.0f, b2Vec2(0.0f, 0.0f), 0.0f};
+    if (weighs) {
+        // The check MassWouldBeValid makes, on running sums instead of a walk of the list.
+        def.shape->ComputeMass(&data, def.density);
+        const float mass = m_mass + data.mass;
+        b2Vec2 centre = m_weightedCentre + data.mass * data.center;
+        const float inertia = m_inertia + data.I;
+        if (!IsFinite(mass) || !IsFinite(centre) || !IsFinite(inertia)) {
+            return nullptr;
+        }
+        if (mass > 0.0f) {
+            const float inverseMass = 1.0f / mass;
+            if (!IsFinite(inverseMass)) {
+                return nullptr;
+            }
+            centre *= inverseMass;
+        }
+        if (inertia > 0.0f && !m_body->IsFixedRotation()) {
+            const float centralInertia = inertia - mass * b2Dot(centre, centre);
+            if (!(centralInertia > 0.0f) || !IsFinite(1.0f / centralInertia)) {
+                return nullptr;
+            }
+        }
+    }
+    // Created weightless, so that the library does not recompute the mass; the density is
+    // the fixture's from here on, and Finish weighs it.
+    b2FixtureDef weightless = def;
+    weightless.density = 0.0f;
+    b2Fixture* front = m_body->CreateFixture(&weightless);
+    if (IsChainOrOneSidedEdge(def.shape)) {
+        CreateBackSide(m_body, weightless, front)->SetDensity(def.density);
+    }
+    front->SetDensity(def.density);
+    if (weighs) {
+        m_mass += data.mass;
+        m_weightedCentre += data.mass * data.center;
+        m_inertia += data.I;
+    }
+    m_massChanged = m_massChanged || def.density != 0.0f;
+    return front;
+}
+
+void FixtureBatch::Finish() {
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    if (m_body == nullptr || !m_massChanged) {
+        return;
+    }
+    // The library sums in its own list order, which may round differently from the running
+    // sums at the very edge of what it accepts: then the newest fixtures lose their weight
+    // until it accepts the rest.
+    while (
+        !MassWouldBeValid(m_body, m_body->GetType(), m_body->IsFixedRotation(), nullptr, nullptr)) {
+        b2Fixture* newest = m_body->GetFixtureList();
+        while (newest != nullptr && newest->GetDensity() == 0.0f) {
+            newest = newest->GetNext();
+        }
+        if (newest == nullptr) {
+            break;
+        }
+        newest->SetDensity(0.0f);
+    }
+    m_body->ResetMassData();
+}
+
 bool DestroyFixture(b2Body* body, b2Fixture* fixture) {
     if (body == nullptr || fixture == nullptr || body->GetWorld()->IsLocked()) {
         return false;

@@ -148,6 +148,32 @@ bool IsActive(const b2Body* body);
 b2Fixture* CreateFixture(b2Body* body, const b2FixtureDef& def);
 b2Fixture* CreateFixture(b2Body* body, const b2Shape* shape, float density);
 
+// Creates many fixtures on one body with its mass computed once, when the batch finishes,
+// instead of after every fixture with a density, which makes the library's own creation
+// quadratic in a body's fixtures. Each Create checks the definition as CreateFixture does
+// (and the mass the body would have, from running sums) and returns the visible fixture or
+// nullptr; until Finish, the fixtures hold their densities but the body's mass is the one it
+// had. Finish (or the destructor) computes the mass from all the fixtures. Nothing else may
+// change the body's fixtures while a batch is open.
+class FixtureBatch {
+public:
+    explicit FixtureBatch(b2Body* body);
+    ~FixtureBatch();
+    FixtureBatch(const FixtureBatch&) = delete;
+    FixtureBatch& operator=(const FixtureBatch&) = delete;
+
+    b2Fixture* Create(const b2FixtureDef& def);
+    void Finish();
+
+private:
+    b2Body* m_body;
+    bool m_open = true;
+    bool m_massChanged = false;
+    float m_mass = 0.0f;
+    b2Vec2 m_weightedCentre{0.0f, 0.0f};
+    float m_inertia = 0.0f;
+};
+
 // Destroys a fixture together with its hidden back side. Returns false and destroys nothing
 // when the world is stepping, the fixture belongs to another body, or the library could not
 // compute the mass of the fixtures left (it would assert).
@@ -417,6 +443,11 @@ Spring GetSpring(const b2MouseJoint* joint);
 void SetSpring(b2DistanceJoint* joint, float frequencyHz, float dampingRatio);
 void SetSpring(b2WheelJoint* joint, float frequencyHz, float dampingRatio);
 void SetSpring(b2MouseJoint* joint, float frequencyHz, float dampingRatio);
+
+// A pulley's anchors in its bodies' frames, as it holds them (the library gives them only
+// as world points, which lose digits far from the origin).
+b2Vec2 GetPulleyLocalAnchorA(const b2PulleyJoint* joint);
+b2Vec2 GetPulleyLocalAnchorB(const b2PulleyJoint* joint);
 
 // Pulley lengths: the current distance between each body anchor and its ground anchor.
 float GetPulleyLengthA(const b2PulleyJoint* joint);

@@ -13,7 +13,9 @@
 // reader and writer handle for all kinds alike.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "physics/physics.h"
@@ -76,17 +78,64 @@ struct Field {
     b2Vec2 (*writtenVector)(Joint&);
     b2Joint* (*writtenJoint)(Joint&);
     const char* formerKey;  // read in place of `key` when `key` is absent or null
+    bool optional = false;  // written only when not 0: absent reads as 0
 };
 
-// A world point in a body's frame, from the body's current position and angle.
-inline b2Vec2 ToBodyFrame(const b2Body* body, const b2Vec2& point) {
-    const b2Vec2& origin = body->GetPosition();
-    float angle = body->GetAngle();
-    float c = std::cos(angle);
-    float s = std::sin(angle);
-    float dx = point.x - origin.x;
-    float dy = point.y - origin.y;
-    return b2Vec2(c * dx + s * dy, c * dy - s * dx);
+// A joint's anchors in its bodies' frames, as the joint holds them: a world point taken
+// back into a body's frame loses digits with the body's distance from the origin.
+template <typename Joint>
+b2Vec2 LocalAnchorAOf(const Joint& joint) {
+    return joint.GetLocalAnchorA();
+}
+template <typename Joint>
+b2Vec2 LocalAnchorBOf(const Joint& joint) {
+    return joint.GetLocalAnchorB();
+}
+inline b2Vec2 LocalAnchorAOf(const b2PulleyJoint& joint) {
+    return physics::GetPulleyLocalAnchorA(&joint);
+}
+inline b2Vec2 LocalAnchorBOf(const b2PulleyJoint& joint) {
+    return physics::GetPulleyLocalAnchorB(&joint);
+}
+// A rope is a distance joint of the layer's.
+inline b2Vec2 LocalAnchorAOf(const b2Joint& joint) {
+    return static_cast<const b2DistanceJoint&>(joint).GetLocalAnchorA();
+}
+inline b2Vec2 LocalAnchorBOf(const b2Joint& joint) {
+    return static_cast<const b2DistanceJoint&>(joint).GetLocalAnchorB();
+}
+
+// A vector the library's normalisation (b2Vec2::Normalize, which a prismatic joint applies
+// to the axis it is given) turns into `axis` itself: the unit axis a joint holds, normalised
+// once more, may move by an ulp, and the joint then slides along another line. Tried: the
+// axis, then its multiples and their neighbours; the axis itself when none is found.
+inline b2Vec2 AxisThatNormalizesTo(const b2Vec2& axis) {
+    auto normalizesTo = [&axis](b2Vec2 candidate) {
+        candidate.Normalize();
+        return candidate.x == axis.x && candidate.y == axis.y;
+    };
+    if (!physics::IsFinite(axis) || normalizesTo(axis)) {
+        return axis;
+    }
+    for (int multiple = 1; multiple <= 64; ++multiple) {
+        const float scale = 1.0f + 0.0625f * static_cast<float>(multiple - 1);
+        const b2Vec2 base(axis.x * scale, axis.y * scale);
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                b2Vec2 candidate = base;
+                for (int k = 0; k < std::abs(dx); ++k) {
+                    candidate.x = std::nextafter(candidate.x, dx > 0 ? FLT_MAX : -FLT_MAX);
+                }
+                for (int k = 0; k < std::abs(dy); ++k) {
+                    candidate.y = std::nextafter(candidate.y, dy > 0 ? FLT_MAX : -FLT_MAX);
+                }
+                if (normalizesTo(candidate)) {
+                    return candidate;
+                }
+            }
+        }
+    }
+    return axis;
 }
 
 // The ways to write a field of a kind's table.
@@ -127,6 +176,12 @@ struct FieldsOf {
                 nullptr,    nullptr,
                 written,    nullptr};
     }
+    // `field`, written only when its value is not 0, so that a document without it reads
+    // as before it was written.
+    static constexpr F Optional(F field) {
+        field.optional = true;
+        return field;
+    }
     // `field`, read from `formerKey` when the document has no `field.key`.
     static constexpr F WithFormerKey(F field, const char* formerKey) {
         field.formerKey = formerKey;
@@ -136,11 +191,11 @@ struct FieldsOf {
     // "anchorA" and "anchorB": the anchors in each body's frame.
     static constexpr F LocalAnchorA() {
         return Vector("anchorA", &Def::localAnchorA, Within(reader_limits::k_maxCoordinate),
-                      [](Joint& j) { return ToBodyFrame(j.GetBodyA(), j.GetAnchorA()); });
+                      [](Joint& j) { return LocalAnchorAOf(j); });
     }
     static constexpr F LocalAnchorB() {
         return Vector("anchorB", &Def::localAnchorB, Within(reader_limits::k_maxCoordinate),
-                      [](Joint& j) { return ToBodyFrame(j.GetBodyB(), j.GetAnchorB()); });
+                      [](Joint& j) { return LocalAnchorBOf(j); });
     }
 };
 
@@ -180,10 +235,7 @@ struct Revolute : KindDefaults<b2RevoluteJointDef> {
         F::LocalAnchorA(),
         F::LocalAnchorB(),
         F::Number("refAngle", &Def::referenceAngle, Within(k_maxAngle),
-                  [](Joint& j) {
-                      return (j.GetBodyB()->GetAngle() - j.GetBodyA()->GetAngle()) -
-                             j.GetJointAngle();
-                  }),
+                  [](Joint& j) { return j.GetReferenceAngle(); }),
         F::WrittenNumber("jointSpeed", [](Joint& j) { return j.GetJointSpeed(); }),
         F::Flag("enableLimit", &Def::enableLimit, [](Joint& j) { return j.IsLimitEnabled(); }),
         F::Number("lowerLimit", &Def::lowerAngle, Within(k_maxAngle),
@@ -208,9 +260,10 @@ struct Prismatic : KindDefaults<b2PrismaticJointDef> {
         F::LocalAnchorA(),
         F::LocalAnchorB(),
         // "localAxis1" is the axis's key in documents of the format's first versions.
-        F::WithFormerKey(F::Vector("localAxisA", &Def::localAxisA, Within(k_maxCoordinate),
-                                   [](Joint& j) { return j.GetLocalAxisA(); }),
-                         "localAxis1"),
+        F::WithFormerKey(
+            F::Vector("localAxisA", &Def::localAxisA, Within(k_maxCoordinate),
+                      [](Joint& j) { return AxisThatNormalizesTo(j.GetLocalAxisA()); }),
+            "localAxis1"),
         F::Number("refAngle", &Def::referenceAngle, Within(k_maxAngle),
                   [](Joint& j) { return j.GetReferenceAngle(); }),
         F::Flag("enableLimit", &Def::enableLimit, [](Joint& j) { return j.IsLimitEnabled(); }),
@@ -375,6 +428,12 @@ struct Weld : KindDefaults<physics::WeldJointDef> {
         // angle would snap straight after a round trip.
         F::Number("refAngle", &Def::referenceAngle, Within(k_maxAngle),
                   [](Joint& j) { return j.GetReferenceAngle(); }),
+        // The angular spring of a soft weld; absent, as in documents written before it was
+        // kept, the weld is rigid.
+        F::Optional(F::Number("frequency", &Def::frequencyHz, Frequency(k_maxSpring),
+                              [](Joint& j) { return physics::GetSpring(&j).frequencyHz; })),
+        F::Optional(F::Number("dampingRatio", &Def::dampingRatio, NonNegative(k_maxSpring),
+                              [](Joint& j) { return physics::GetSpring(&j).dampingRatio; })),
     };
 };
 

@@ -56,6 +56,12 @@ public:
     static std::string floatToHex(float value);
     static float hexToFloat(std::string text);
 
+    // The root member that marks a document whose bodies, fixtures and joints are listed in
+    // the order they were created (every document this writer writes). A document without
+    // it lists them newest first, as the library does, and is read as it always was.
+    static constexpr const char* k_listOrderKey = "listOrder";
+    static constexpr const char* k_listOrderCreation = "creation";
+
     // Document indices of the last world write (0 for an object it did not number).
     int lookupBodyIndex(b2Body* body);
     int lookupJointIndex(b2Joint* joint);
@@ -98,6 +104,11 @@ public:
     b2World* readFromFile(const char* filename, std::string* documentText = nullptr);
     static constexpr std::uintmax_t k_defaultMaxFileSize = std::uintmax_t(256) << 20;
     void setMaxFileSize(std::uintmax_t bytes);
+    // Before a document's JSON tree is built, a scan of its text estimates the memory the
+    // tree would take; over this budget (1 GB unless set otherwise) the document is refused
+    // with a line giving that size. Applies to readFromString and readFromFile.
+    static constexpr std::uintmax_t k_defaultMaxMemory = std::uintmax_t(1) << 30;
+    void setMaxMemory(std::uintmax_t bytes);
     b2World* j2b2World(const Json::Value& root);
     b2Body* j2b2Body(b2World* world, const Json::Value& bodyValue);
     b2Fixture* j2b2Fixture(b2Body* body, const Json::Value& fixtureValue);
@@ -108,12 +119,16 @@ private:
     std::ostream& messages();
     // One line naming an object the reader skipped and why.
     void ReportSkipped(const std::string& what, const std::string& reason);
+    // One line naming an object the reader built otherwise than the document has it.
+    void ReportChanged(const std::string& what, const std::string& reason);
     // `Tree` is const Json::Value for a caller's tree, and Json::Value for a tree the reader
     // parsed itself, which it empties body by body and joint by joint as it reads them.
     template <typename Tree>
     b2World* readWorld(Tree& root);
     b2Body* readBody(b2World* world, const Json::Value& value, int bodyIndex);
-    b2Fixture* readFixture(b2Body* body, const Json::Value& value, int bodyIndex, int fixtureIndex);
+    // With `batch`, the body's mass is left for the batch to compute once.
+    b2Fixture* readFixture(b2Body* body, const Json::Value& value, int bodyIndex, int fixtureIndex,
+                           physics::FixtureBatch* batch = nullptr);
     b2Joint* readJoint(b2World* world, const Json::Value& value, int jointIndex);
     b2Joint* readGear(b2World* world, joint_kinds::GearRead& def, reader_limits::RangeCheck& check,
                       std::string& refusal);
@@ -127,6 +142,7 @@ private:
 
     bool m_readableFloats;
     std::uintmax_t m_maxFileSize = k_defaultMaxFileSize;
+    std::uintmax_t m_maxMemory = k_defaultMaxMemory;
     std::map<b2Body*, int32> m_indexOfBody;
     std::map<b2Joint*, int32> m_indexOfJoint;
     std::vector<b2Body*> m_createdBodies;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "serialization/DocumentScan.h"
 #include "serialization/JointKinds.h"
 #include "serialization/JsonAccess.h"
 #include "serialization/ReaderLimits.h"
@@ -73,6 +74,7 @@ struct WorldMembers {
     const Json::Value* subStepping;
     const Json::Value* body;
     const Json::Value* joint;
+    const Json::Value* listOrder;
 };
 constexpr MemberSlot<WorldMembers> k_worldSlots[] = {
     {"gravity", &WorldMembers::gravity},
@@ -83,6 +85,7 @@ constexpr MemberSlot<WorldMembers> k_worldSlots[] = {
     {"subStepping", &WorldMembers::subStepping},
     {"body", &WorldMembers::body},
     {"joint", &WorldMembers::joint},
+    {Veldrin::k_listOrderKey, &WorldMembers::listOrder},
 };
 
 struct BodyMembers {
@@ -173,6 +176,7 @@ struct ShapeMembers {
     const Json::Value* hasNextVertex;
     const Json::Value* prevVertex;
     const Json::Value* nextVertex;
+    const Json::Value* normals;
 };
 constexpr MemberSlot<ShapeMembers> k_shapeSlots[] = {
     {"radius", &ShapeMembers::radius},
@@ -188,6 +192,7 @@ constexpr MemberSlot<ShapeMembers> k_shapeSlots[] = {
     {"hasNextVertex", &ShapeMembers::hasNextVertex},
     {"prevVertex", &ShapeMembers::prevVertex},
     {"nextVertex", &ShapeMembers::nextVertex},
+    {"normals", &ShapeMembers::normals},
 };
 
 // The keys every joint has; the keys of each kind are in its table (JointKinds.h).
@@ -330,6 +335,54 @@ void StartAtFirstVertex(b2PolygonShape& polygon, const b2Vec2& first) {
     }
 }
 
+// The velocity component v0 for which the library's v0 + shift, in float arithmetic, is
+// `velocity` (or comes nearest to it).
+float VelocityBeforeShift(float velocity, float shift) {
+    float start = velocity - shift;
+    for (int step = 0; step < 64 && std::isfinite(start); ++step) {
+        const float reached = start + shift;
+        if (reached == velocity) {
+            break;
+        }
+        start = std::nextafter(start, reached < velocity ? FLT_MAX : -FLT_MAX);
+    }
+    return start;
+}
+
+// The polygon's face normals from the document, where the library gave them otherwise than it
+// computes them from the vertices (a box made at an angle has its normals rotated, which
+// differ in their last bits). Taken only when each is within rounding of the computed one;
+// false, the polygon unchanged, otherwise.
+bool TakeNormals(b2PolygonShape& polygon, const Json::Value* normalsValue) {
+    if (VecArrayLength(normalsValue) != static_cast<Json::ArrayIndex>(polygon.m_count)) {
+        return false;
+    }
+    b2Vec2 normals[b2_maxPolygonVertices];
+    json_access::ReadVecArray(normalsValue, normals,
+                              static_cast<Json::ArrayIndex>(polygon.m_count));
+    for (int32 i = 0; i < polygon.m_count; ++i) {
+        if (!physics::IsFinite(normals[i]) ||
+            !(b2DistanceSquared(normals[i], polygon.m_normals[i]) <= 1e-10f)) {
+            return false;
+        }
+    }
+    std::copy(normals, normals + polygon.m_count, polygon.m_normals);
+    return true;
+}
+
+// Whether the polygon holds the document's vertices, in their order.
+bool SameVertices(const b2PolygonShape& polygon, const b2Vec2* vertices, Json::ArrayIndex count) {
+    if (polygon.m_count != static_cast<int32>(count)) {
+        return false;
+    }
+    for (int32 i = 0; i < polygon.m_count; ++i) {
+        if (!(polygon.m_vertices[i] == vertices[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The members of a joint object by key, walked once for the common keys and the kind's.
 class JointObject {
 public:
@@ -452,10 +505,39 @@ b2World* ReportingFailure(std::ostream& messages, Read&& read) {
 // order mark before the root is passed over: JSON allows a parser to ignore one, and editors
 // on some systems put one there. The text stays in the caller's hands until the messages
 // are formatted, since the JSON reader keeps pointers into it for them.
-bool ParseDocument(const char* begin, const char* end, Json::Value& root, std::string& errors) {
+//
+// Before the tree is built, a scan of the text refuses a document whose tree would take more
+// than `maxMemory` bytes (false with the reason in `refusal`), and text after the root object
+// or array, which the JSON reader would pass over, is a syntax error.
+bool ParseDocument(const char* begin, const char* end, std::uintmax_t maxMemory, Json::Value& root,
+                   std::string& errors, std::string& refusal) {
     static const char k_byteOrderMark[] = "\xEF\xBB\xBF";
     if (end - begin >= 3 && std::equal(begin, begin + 3, k_byteOrderMark)) {
         begin += 3;
+    }
+    const document_scan::Scan scan = document_scan::ScanDocument(begin, end);
+    const std::uint64_t needed = document_scan::EstimatedTreeBytes(scan);
+    if (needed > maxMemory) {
+        auto megabytes = [](std::uint64_t bytes) {
+            return std::to_string((bytes + (1 << 20) - 1) >> 20);
+        };
+        refusal = "its values would take about " + megabytes(needed) +
+                  " MB of memory, over the memory budget of " + megabytes(maxMemory) + " MB";
+        return false;
+    }
+    if (scan.trailing != nullptr) {
+        int line = 1;
+        const char* lineStart = begin;
+        for (const char* c = begin; c != scan.trailing; ++c) {
+            if (*c == '\n') {
+                ++line;
+                lineStart = c + 1;
+            }
+        }
+        errors = "* Line " + std::to_string(line) + ", Column " +
+                 std::to_string(scan.trailing - lineStart + 1) +
+                 "\n  Syntax error: text after the end of the document\n";
+        return false;
     }
     try {
         Json::Reader reader;
@@ -478,7 +560,7 @@ bool ReadWholeFile(const char* filename, std::uintmax_t maxBytes, std::string& c
     const std::string name(filename);
     const int descriptor = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        message = "Could not open file " + name + " for reading";
+        message = "Could not open file " + name + " for reading: " + std::strerror(errno);
         return false;
     }
     struct FileCloser {
@@ -487,7 +569,7 @@ bool ReadWholeFile(const char* filename, std::uintmax_t maxBytes, std::string& c
     } closer{descriptor};
     struct stat info;
     if (fstat(descriptor, &info) != 0) {
-        message = "Could not open file " + name + " for reading";
+        message = "Could not open file " + name + " for reading: " + std::strerror(errno);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -534,8 +616,14 @@ b2World* Veldrin::readFromString(const std::string& text) {
 b2World* Veldrin::readFromString(const std::string& text, const std::string& name) {
     Json::Value root;
     std::string errors;
-    if (!ParseDocument(text.data(), text.data() + text.size(), root, errors)) {
-        messages() << "Failed to parse " << name << std::endl << errors << std::flush;
+    std::string refusal;
+    if (!ParseDocument(text.data(), text.data() + text.size(), m_maxMemory, root, errors,
+                       refusal)) {
+        if (!refusal.empty()) {
+            messages() << "Could not read " << name << ": " << refusal << std::endl;
+        } else {
+            messages() << "Failed to parse " << name << std::endl << errors << std::flush;
+        }
         return nullptr;
     }
     return ReportingFailure(messages(), [&] { return readWorld(root); });
@@ -543,6 +631,10 @@ b2World* Veldrin::readFromString(const std::string& text, const std::string& nam
 
 void Veldrin::setMaxFileSize(std::uintmax_t bytes) {
     m_maxFileSize = bytes;
+}
+
+void Veldrin::setMaxMemory(std::uintmax_t bytes) {
+    m_maxMemory = bytes;
 }
 
 b2World* Veldrin::readFromFile(const char* filename, std::string* documentText) {
@@ -557,8 +649,14 @@ b2World* Veldrin::readFromFile(const char* filename, std::string* documentText) 
     }
     Json::Value root;
     std::string errors;
-    if (!ParseDocument(text.data(), text.data() + text.size(), root, errors)) {
-        messages() << "Failed to parse " << filename << std::endl << errors << std::flush;
+    std::string refusal;
+    if (!ParseDocument(text.data(), text.data() + text.size(), m_maxMemory, root, errors,
+                       refusal)) {
+        if (!refusal.empty()) {
+            messages() << "Could not read file " << filename << ": " << refusal << std::endl;
+        } else {
+            messages() << "Failed to parse " << filename << std::endl << errors << std::flush;
+        }
         return nullptr;
     }
     // Unless kept, the text is no longer needed while the world is built from the tree.
@@ -574,6 +672,10 @@ b2World* Veldrin::readFromFile(const char* filename, std::string* documentText) 
 
 void Veldrin::ReportSkipped(const std::string& what, const std::string& reason) {
     messages() << "Skipped " << what << ": " << reason << std::endl;
+}
+
+void Veldrin::ReportChanged(const std::string& what, const std::string& reason) {
+    messages() << "Changed " << what << ": " << reason << std::endl;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -650,6 +752,17 @@ b2World* Veldrin::readWorld(Tree& root) {
     world->SetContinuousPhysics(ReadBool(members.continuousPhysics, false));
     world->SetSubStepping(ReadBool(members.subStepping, false));
 
+    // A document of this writer lists its objects as they were created; one without the
+    // marker (written before) newest first, and reads as it always did.
+    bool creationOrder = false;
+    if (IsPresent(members.listOrder)) {
+        creationOrder = ReadString(members.listOrder) == k_listOrderCreation;
+        if (!creationOrder) {
+            messages() << "Ignored \"" << k_listOrderKey << "\": not \"" << k_listOrderCreation
+                       << "\"; the lists are read as newest first" << std::endl;
+        }
+    }
+
     bool noted = false;
     auto note = [this, &noted](const char* text) {
         messages() << text << std::endl;
@@ -695,19 +808,45 @@ b2World* Veldrin::readWorld(Tree& root) {
             });
         }
 
-        // Gear joints are created after every other joint, which they refer to by number.
         if (Tree* joints = list(members.joint, "joint")) {
-            std::vector<std::pair<const Json::Value*, Json::ArrayIndex>> gears;
-            ForEachLeadingElement(*joints, [&](Tree& element, Json::ArrayIndex i) {
-                if (ReadString(Member(element, "type")) == "gear") {
-                    gears.emplace_back(&element, i);
-                } else {
-                    m_createdJoints.push_back(readJoint(world, element, static_cast<int>(i)));
+            if (creationOrder) {
+                // In document order, each at its number. A gear naming a joint listed after
+                // it waits for the rest.
+                m_createdJoints.assign(joints->size(), nullptr);
+                std::vector<std::pair<const Json::Value*, Json::ArrayIndex>> waiting;
+                auto namesLater = [](const Json::Value& gear, Json::ArrayIndex i) {
+                    int index = 0;
+                    return (ReadInt(Member(gear, "joint1"), 0, index) &&
+                            index >= static_cast<int>(i)) ||
+                           (ReadInt(Member(gear, "joint2"), 0, index) &&
+                            index >= static_cast<int>(i));
+                };
+                ForEachLeadingElement(*joints, [&](Tree& element, Json::ArrayIndex i) {
+                    if (ReadString(Member(element, "type")) == "gear" && namesLater(element, i)) {
+                        waiting.emplace_back(&element, i);
+                        return;
+                    }
+                    m_createdJoints[i] = readJoint(world, element, static_cast<int>(i));
                     doneWith(element);
+                });
+                for (const auto& [element, i] : waiting) {
+                    m_createdJoints[i] = readJoint(world, *element, static_cast<int>(i));
                 }
-            });
-            for (const auto& [element, i] : gears) {
-                m_createdJoints.push_back(readJoint(world, *element, static_cast<int>(i)));
+            } else {
+                // Listed newest first, gears last: gear joints are created after every
+                // other joint, which they refer to by number.
+                std::vector<std::pair<const Json::Value*, Json::ArrayIndex>> gears;
+                ForEachLeadingElement(*joints, [&](Tree& element, Json::ArrayIndex i) {
+                    if (ReadString(Member(element, "type")) == "gear") {
+                        gears.emplace_back(&element, i);
+                    } else {
+                        m_createdJoints.push_back(readJoint(world, element, static_cast<int>(i)));
+                        doneWith(element);
+                    }
+                });
+                for (const auto& [element, i] : gears) {
+                    m_createdJoints.push_back(readJoint(world, *element, static_cast<int>(i)));
+                }
             }
         }
     } catch (...) {
@@ -733,6 +872,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 
     const BodyMembers members = FindMembers(value, k_bodySlots);
     int type = 0;
+    const bool typeGiven = IsPresent(members.type);
     if (!ReadInt(members.type, 0, type) ||
         (type != b2_staticBody && type != b2_kinematicBody && type != b2_dynamicBody)) {
         ReportSkipped(label(), "\"type\" is not 0, 1 or 2");
@@ -767,40 +907,12 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
         return nullptr;
     }
 
-    // The library moves a body's velocity with its centre of mass (v += w x shift) as the
-    // fixtures and the mass data move the centre from the body origin; the document holds
-    // the velocity of the centre where it ends. An awake body gets it back afterwards; a
-    // sleeping one cannot be given a velocity without waking it, so it is created with the
-    // velocity that the move of its centre to the document's one turns into the document's.
-    const b2Vec2 documentVelocity = def.linearVelocity;
-    if (!def.awake && def.type == b2_dynamicBody && def.angularVelocity != 0.0f) {
-        const b2Vec2 centre = b2Mul(b2Rot(def.angle), ReadVec(members.massCenter, k_zero));
-        if (physics::IsFinite(centre)) {
-            def.linearVelocity -= b2Cross(def.angularVelocity, centre);
-        }
-    }
-    b2Body* body = physics::CreateBody(world, def);
-    if (body == nullptr) {
-        ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite", "fixture"));
-        return nullptr;
-    }
-
-    std::string name = ReadString(members.name);
-    if (!name.empty()) {
-        m_nameOfBody[body] = name;
-    }
-
-    if (const Json::Value* fixtures = ObjectList(messages(), members.fixture, "fixture", label)) {
-        ForEachLeadingElement(*fixtures, [&](const Json::Value& element, Json::ArrayIndex i) {
-            readFixture(body, element, bodyIndex, static_cast<int>(i));
-        });
-    }
-
-    // The document's mass data replaces whatever the fixtures' densities gave.
+    // The document's mass data replaces whatever the fixtures' densities give.
     b2MassData massData;
     massData.mass = ReadFloat(members.mass, 0.0f);
     massData.center = ReadVec(members.massCenter, k_zero);
     massData.I = ReadFloat(members.inertia, 0.0f);
+    const b2MassData documentMass = massData;
     // A body without rotational inertia about its centre (a fixed rotation, or mass data
     // given so) is written with mass × |centre|², the inertia about the origin, which is all
     // rounding once the centre's part is taken off again: it is read back as no inertia.
@@ -812,10 +924,66 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
     massCheck.ZeroOrBetween("massData-mass", massData.mass, k_minMass, k_maxMass)
         .Within("massData-center", massData.center, k_maxCoordinate)
         .ZeroOrBetween("massData-I", inertiaUsed, k_minMass, k_maxInertia);
-    bool massDataSet = false;
+
+    // The library moves a body's velocity with its centre of mass (v += w x shift) as the
+    // mass data move the centre from the body origin; the document holds the velocity of
+    // the centre where it ends. An awake body gets it back afterwards; a sleeping one cannot
+    // be given a velocity without waking it, so it is created with the velocity that the
+    // library's own move of its centre (computed here as the library computes it, from the
+    // origin to the document's centre: the one move of a body whose fixtures give the
+    // document's mass data) turns into the document's.
+    const b2Vec2 documentVelocity = def.linearVelocity;
+    if (!def.awake && def.type == b2_dynamicBody && def.angularVelocity != 0.0f) {
+        if (massCheck.Passed() && physics::IsFinite(massData.center)) {
+            const b2Transform frame(def.position, b2Rot(def.angle));
+            const b2Vec2 shift =
+                b2Cross(def.angularVelocity, b2Mul(frame, massData.center) - def.position);
+            def.linearVelocity.x = VelocityBeforeShift(documentVelocity.x, shift.x);
+            def.linearVelocity.y = VelocityBeforeShift(documentVelocity.y, shift.y);
+        } else {
+            const b2Vec2 centre = b2Mul(b2Rot(def.angle), massData.center);
+            if (physics::IsFinite(centre)) {
+                def.linearVelocity -= b2Cross(def.angularVelocity, centre);
+            }
+        }
+    }
+    b2Body* body = physics::CreateBody(world, def);
+    if (body == nullptr) {
+        ReportSkipped(label(), NotFiniteReason(value, "a number that is not finite", "fixture"));
+        return nullptr;
+    }
+    if (!typeGiven) {
+        ReportChanged(label(), "no \"type\", read as static (0)");
+    }
+
+    std::string name = ReadString(members.name);
+    if (!name.empty()) {
+        m_nameOfBody[body] = name;
+    }
+
+    // The body's mass is computed once, from all its fixtures, not after each one.
+    physics::FixtureBatch batch(body);
+    if (const Json::Value* fixtures = ObjectList(messages(), members.fixture, "fixture", label)) {
+        ForEachLeadingElement(*fixtures, [&](const Json::Value& element, Json::ArrayIndex i) {
+            readFixture(body, element, bodyIndex, static_cast<int>(i), &batch);
+        });
+    }
+
+    // The fixtures' own mass first: when it is the document's, bit for bit (as for every
+    // body whose mass came from its fixtures), the library's inertia about the centre is
+    // kept as it computed it, where the document's inertia about the origin, taken back to
+    // the centre, would differ in its last bits.
+    batch.Finish();
+    b2MassData fromFixtures;
+    body->GetMassData(&fromFixtures);
+    const bool fixturesGiveIt = body->GetType() == b2_dynamicBody && fromFixtures.mass > 0.0f &&
+                                fromFixtures.mass == documentMass.mass &&
+                                fromFixtures.center == documentMass.center &&
+                                fromFixtures.I == documentMass.I;
+    bool massDataSet = fixturesGiveIt;
     if (!massCheck.Passed()) {
         ReportSkipped("mass data of " + label(), massCheck.Reason());
-    } else if (!(massDataSet = physics::SetMassData(body, massData))) {
+    } else if (!fixturesGiveIt && !(massDataSet = physics::SetMassData(body, massData))) {
         ReportSkipped(
             "mass data of " + label(),
             NotFiniteReason(value, "not finite, or an inertia too small for its mass and centre",
@@ -838,7 +1006,7 @@ b2Body* Veldrin::readBody(b2World* world, const Json::Value& value, int bodyInde
 // Fixtures
 
 b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int bodyIndex,
-                                int fixtureIndex) {
+                                int fixtureIndex, physics::FixtureBatch* batch) {
     if (value.isNull()) {
         return nullptr;
     }
@@ -876,6 +1044,45 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
     b2PolygonShape polygon;
 
     // The first shape kind present, in this order, is the fixture's shape.
+    const std::pair<const char*, const Json::Value*> shapes[] = {{"circle", members.circle},
+                                                                 {"edge", members.edge},
+                                                                 {"loop", members.loop},
+                                                                 {"chain", members.chain},
+                                                                 {"polygon", members.polygon}};
+    std::vector<const char*> held;
+    for (const auto& [key, member] : shapes) {
+        if (IsPresent(member)) {
+            held.push_back(key);
+        }
+    }
+    if (held.empty()) {
+        ReportSkipped(label(),
+                      "no shape (\"circle\", \"edge\", \"loop\", \"chain\" or \"polygon\")");
+        return nullptr;
+    }
+    if (held.size() > 1) {
+        std::string ignored;
+        for (size_t k = 1; k < held.size(); ++k) {
+            ignored += std::string(k > 1 ? ", " : "") + "\"" + held[k] + "\"";
+        }
+        ReportChanged(label(), "it holds more than one shape; kept \"" + std::string(held[0]) +
+                                   "\", ignored " + ignored);
+    }
+    // A vertex list whose x and y lists differ in length reads a missing component as 0.
+    auto reportUnevenVertices = [&](const Json::Value* vertices) {
+        if (vertices == nullptr || !vertices->isObject()) {
+            return;
+        }
+        const Json::Value* xs = Member(*vertices, "x");
+        const Json::Value* ys = Member(*vertices, "y");
+        const Json::ArrayIndex xCount = xs != nullptr && xs->isArray() ? xs->size() : 0;
+        const Json::ArrayIndex yCount = ys != nullptr && ys->isArray() ? ys->size() : 0;
+        if (xCount != yCount) {
+            ReportChanged(label(), "\"vertices\" holds " + std::to_string(xCount) + " x and " +
+                                       std::to_string(yCount) + " y values; read " +
+                                       std::to_string(xCount) + " vertices, a missing y as 0");
+        }
+    };
     if (IsPresent(members.circle)) {
         const ShapeMembers shape = FindMembers(*members.circle, k_shapeSlots);
         circle.m_radius = ReadFloat(shape.radius, 0.0f);
@@ -905,6 +1112,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         def.shape = &edge;
     } else if (IsPresent(members.loop)) {
         const ShapeMembers shape = FindMembers(*members.loop, k_shapeSlots);
+        reportUnevenVertices(shape.vertices);
         std::vector<b2Vec2> vertices = ReadVertices(shape.vertices);
         CheckVertices(check, vertices.data(), vertices.size());
         if (!physics::CreateLoop(&chain, vertices.data(), static_cast<int32>(vertices.size()))) {
@@ -915,6 +1123,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         def.shape = &chain;
     } else if (IsPresent(members.chain)) {
         const ShapeMembers shape = FindMembers(*members.chain, k_shapeSlots);
+        reportUnevenVertices(shape.vertices);
         std::vector<b2Vec2> vertices = ReadVertices(shape.vertices);
         bool hasPrev = ReadBool(shape.hasPrevVertex, false);
         bool hasNext = ReadBool(shape.hasNextVertex, false);
@@ -932,6 +1141,7 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
         def.shape = &chain;
     } else if (IsPresent(members.polygon)) {
         const ShapeMembers shape = FindMembers(*members.polygon, k_shapeSlots);
+        reportUnevenVertices(shape.vertices);
         Json::ArrayIndex count = VecArrayLength(shape.vertices);
         if (count < 3 || count > static_cast<Json::ArrayIndex>(b2_maxPolygonVertices)) {
             ReportSkipped(label(), "polygon has " + std::to_string(count) + " vertices, not 3 to " +
@@ -948,16 +1158,24 @@ b2Fixture* Veldrin::readFixture(b2Body* body, const Json::Value& value, int body
             return nullptr;
         }
         StartAtFirstVertex(polygon, vertices[0]);
+        const bool asGiven = SameVertices(polygon, vertices, count);
+        if (!asGiven) {
+            ReportChanged(label(), "polygon of " + std::to_string(count) +
+                                       " vertices is not convex and counter-clockwise; read as "
+                                       "its convex hull of " +
+                                       std::to_string(polygon.m_count) + " vertices");
+        }
+        if (IsPresent(shape.normals) && !(asGiven && TakeNormals(polygon, shape.normals))) {
+            ReportChanged(label(), "\"normals\" ignored: not the unit normals of its faces");
+        }
         def.shape = &polygon;
-    } else {
-        return nullptr;  // no shape: no fixture
     }
     if (!check.Passed()) {
         ReportSkipped(label(), check.Reason());
         return nullptr;
     }
 
-    b2Fixture* fixture = physics::CreateFixture(body, def);
+    b2Fixture* fixture = batch != nullptr ? batch->Create(def) : physics::CreateFixture(body, def);
     if (fixture == nullptr) {
         const bool finite = physics::IsFinite(def.density) && physics::IsFinite(def.friction) &&
                             physics::IsFinite(def.restitution) &&
@@ -987,16 +1205,36 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
 
     const JointObject object(value);
     const JointMembers members = object.Common();
+    std::string type = ReadString(members.type);
+    auto label = [jointIndex, &type] { return JointLabel(jointIndex, type); };
+    if (!joint_kinds::VisitKindNamed(type, [](auto) {})) {
+        ReportSkipped(Numbered("joint", jointIndex),
+                      IsPresent(members.type)
+                          ? "unknown type " + Json::valueToQuotedString(type.c_str())
+                          : std::string("no \"type\""));
+        return nullptr;
+    }
     // A body index outside the bodies read, or not an index at all, skips the joint.
     int indexA = 0;
     int indexB = 0;
-    if (!ReadInt(members.bodyA, 0, indexA) || !ReadInt(members.bodyB, 0, indexB) ||
-        static_cast<size_t>(static_cast<unsigned>(indexA)) >= m_createdBodies.size() ||
-        static_cast<size_t>(static_cast<unsigned>(indexB)) >= m_createdBodies.size()) {
-        return nullptr;
+    const size_t bodyCount = m_createdBodies.size();
+    auto bodyRefusal = [bodyCount](const char* key, const Json::Value* member, int& index) {
+        if (!ReadInt(member, 0, index)) {
+            return "\"" + std::string(key) + "\" is not a body number";
+        }
+        if (static_cast<size_t>(static_cast<unsigned>(index)) >= bodyCount) {
+            return "\"" + std::string(key) + "\" is " + std::to_string(index) +
+                   ", not a body of the document (" + std::to_string(bodyCount) + " bodies)";
+        }
+        return std::string();
+    };
+    for (const std::string& refusal : {bodyRefusal("bodyA", members.bodyA, indexA),
+                                       bodyRefusal("bodyB", members.bodyB, indexB)}) {
+        if (!refusal.empty()) {
+            ReportSkipped(label(), refusal);
+            return nullptr;
+        }
     }
-    std::string type = ReadString(members.type);
-    auto label = [jointIndex, &type] { return JointLabel(jointIndex, type); };
     b2Body* bodyA = m_createdBodies[static_cast<size_t>(indexA)];
     b2Body* bodyB = m_createdBodies[static_cast<size_t>(indexB)];
     const bool bodiesCreated = bodyA != nullptr && bodyB != nullptr;
@@ -1033,9 +1271,7 @@ b2Joint* Veldrin::readJoint(b2World* world, const Json::Value& value, int jointI
             }
         }
     };
-    if (!joint_kinds::VisitKindNamed(type, readKind)) {
-        return nullptr;  // a kind this format does not know
-    }
+    joint_kinds::VisitKindNamed(type, readKind);
 
     if (refusal != nullptr || !gearRefusal.empty()) {
         ReportSkipped(label(), refusal != nullptr ? std::string(refusal) : gearRefusal);

@@ -3,10 +3,12 @@
 // The document is produced once, by the Emit* functions below, into a sink: TreeSink builds
 // the JsonCpp value tree (b2j), TextSink streams the styled text of that same tree
 // (writeToString) without building it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "serialization/FileOutput.h"
 #include "serialization/JointKinds.h"
@@ -194,6 +196,20 @@ private:
 // ---------------------------------------------------------------------------------------
 // The document, written once for both sinks
 
+// Whether each face normal is the one the library computes from the face's vertices.
+bool NormalsFollowVertices(const b2PolygonShape& polygon) {
+    for (int32 i = 0; i < polygon.m_count; ++i) {
+        const b2Vec2& a = polygon.m_vertices[i];
+        const b2Vec2& b = polygon.m_vertices[i + 1 < polygon.m_count ? i + 1 : 0];
+        b2Vec2 normal = b2Cross(b - a, 1.0f);
+        normal.Normalize();
+        if (!(normal == polygon.m_normals[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Sink>
 void EmitFixture(Veldrin& veldrin, b2Fixture* fixture, Sink& sink) {
     std::string name = veldrin.getFixtureName(fixture);
@@ -258,6 +274,11 @@ void EmitFixture(Veldrin& veldrin, b2Fixture* fixture, Sink& sink) {
         case b2Shape::e_polygon: {
             auto* polygon = static_cast<const b2PolygonShape*>(shape);
             sink.BeginObject("polygon");
+            // The normals only where the reader, which computes them from the vertices,
+            // would not find these (a box made at an angle has them rotated).
+            if (!NormalsFollowVertices(*polygon)) {
+                sink.VecArray("normals", polygon->m_normals, polygon->m_count);
+            }
             sink.VecArray("vertices", polygon->m_vertices, polygon->m_count);
             sink.EndObject();
             break;
@@ -352,9 +373,16 @@ void EmitBody(Veldrin& veldrin, b2Body* body, Sink& sink) {
     }
 
     // The hidden back side of a two-sided chain or edge belongs to its visible fixture.
+    // Oldest first, as they were created: the reader creating them in document order then
+    // gives the library's list (newest first) back as it was.
     if (physics::VisibleFixtureCount(body) > 0) {
-        sink.BeginArray("fixture");
+        std::vector<b2Fixture*> fixtures;
         for (b2Fixture* fixture : physics::Fixtures(body)) {
+            fixtures.push_back(fixture);
+        }
+        std::reverse(fixtures.begin(), fixtures.end());
+        sink.BeginArray("fixture");
+        for (b2Fixture* fixture : fixtures) {
             sink.BeginObject(nullptr);
             EmitFixture(veldrin, fixture, sink);
             sink.EndObject();
@@ -367,6 +395,10 @@ template <typename Joint, typename Def, typename Sink>
 void EmitField(Veldrin& veldrin, Joint& joint, const joint_kinds::Field<Def, Joint>& field,
                Sink& sink) {
     using joint_kinds::Encoding;
+    if (field.optional && field.encoding == Encoding::Number &&
+        field.writtenNumber(joint) == 0.0f) {
+        return;
+    }
     switch (field.encoding) {
         case Encoding::Flag:
             sink.Bool(field.key, field.writtenFlag(joint));
@@ -430,10 +462,21 @@ void Veldrin::emitWorld(b2World* world, Sink& sink) {
     sink.Bool("continuousPhysics", world->GetContinuousPhysics());
     sink.Bool("subStepping", world->GetSubStepping());
 
-    if (world->GetBodyCount() > 0) {
+    // Bodies and joints oldest first, as they were created (the library lists them newest
+    // first), so that a reader creating them in document order gives the lists back as they
+    // were; the marker tells such a document from one written before, whose lists are newest
+    // first.
+    sink.String(k_listOrderKey, k_listOrderCreation);
+
+    std::vector<b2Body*> bodies;
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        bodies.push_back(body);
+    }
+    std::reverse(bodies.begin(), bodies.end());
+    if (!bodies.empty()) {
         sink.BeginArray("body");
         int32 bodyIndex = 0;
-        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        for (b2Body* body : bodies) {
             m_indexOfBody[body] = bodyIndex++;
             sink.BeginObject(nullptr);
             EmitBody(*this, body, sink);
@@ -442,22 +485,23 @@ void Veldrin::emitWorld(b2World* world, Sink& sink) {
         sink.EndArray();
     }
 
-    // Gear joints last: they refer to the joints they couple by number.
-    if (world->GetJointCount() > 0) {
+    // Gear joints keep their place too: numbered before any is written, a gear names the
+    // joints it couples wherever they stand (always before it, unless a joint was rebuilt
+    // for a later gear; the reader waits for such a one).
+    std::vector<b2Joint*> joints;
+    for (b2Joint* joint = world->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
+        joints.push_back(joint);
+    }
+    std::reverse(joints.begin(), joints.end());
+    for (size_t i = 0; i < joints.size(); ++i) {
+        m_indexOfJoint[joints[i]] = static_cast<int32>(i);
+    }
+    if (!joints.empty()) {
         sink.BeginArray("joint");
-        int32 jointIndex = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            bool gearPass = pass == 1;
-            for (b2Joint* joint = world->GetJointList(); joint != nullptr;
-                 joint = joint->GetNext()) {
-                if ((joint->GetType() == e_gearJoint) != gearPass) {
-                    continue;
-                }
-                sink.BeginObject(nullptr);
-                EmitJoint(*this, joint, sink);
-                sink.EndObject();
-                m_indexOfJoint[joint] = jointIndex++;
-            }
+        for (b2Joint* joint : joints) {
+            sink.BeginObject(nullptr);
+            EmitJoint(*this, joint, sink);
+            sink.EndObject();
         }
         sink.EndArray();
     }

@@ -78,44 +78,30 @@ private:
     std::vector<std::string> m_faults;
 };
 
-// The world's lists in document order. The document lists bodies, each body's fixtures and
-// the joints (gear joints last) in the live world's list order; the reader creates them in
-// that order and the library puts each new object first, so a world read back holds them
-// reversed.
-std::vector<b2Body*> BodiesInDocumentOrder(b2World* world, bool readBack) {
+// The world's lists as the library holds them. The document lists bodies, each body's
+// fixtures and the joints in creation order and the reader creates them in that order, so
+// a world read back holds them as the live world does.
+std::vector<b2Body*> BodiesInListOrder(b2World* world) {
     std::vector<b2Body*> bodies;
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
         bodies.push_back(body);
     }
-    if (readBack) {
-        std::reverse(bodies.begin(), bodies.end());
-    }
     return bodies;
 }
 
-std::vector<b2Fixture*> FixturesInDocumentOrder(b2Body* body, bool readBack) {
+std::vector<b2Fixture*> FixturesInListOrder(b2Body* body) {
     std::vector<b2Fixture*> fixtures;
     for (b2Fixture* fixture : physics::Fixtures(body)) {
         fixtures.push_back(fixture);
     }
-    if (readBack) {
-        std::reverse(fixtures.begin(), fixtures.end());
-    }
     return fixtures;
 }
 
-std::vector<b2Joint*> JointsInDocumentOrder(b2World* world, bool readBack) {
+std::vector<b2Joint*> JointsInListOrder(b2World* world) {
     std::vector<b2Joint*> joints;
     for (b2Joint* joint = world->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
         joints.push_back(joint);
     }
-    if (readBack) {
-        // Creation order: the reader made every other joint, then the gears.
-        std::reverse(joints.begin(), joints.end());
-        return joints;
-    }
-    std::stable_partition(joints.begin(), joints.end(),
-                          [](b2Joint* joint) { return joint->GetType() != e_gearJoint; });
     return joints;
 }
 
@@ -216,8 +202,7 @@ void CompareFixture(Comparison& check, const std::string& path, const b2Fixture*
     CompareShape(check, path, live->GetShape(), read->GetShape());
 }
 
-void CompareBody(Comparison& check, const std::string& path, b2Body* live, b2Body* read,
-                 bool reversed) {
+void CompareBody(Comparison& check, const std::string& path, b2Body* live, b2Body* read) {
     check.Same(path + " type", static_cast<int>(live->GetType()),
                static_cast<int>(read->GetType()));
     check.Vec(path + " position", live->GetPosition(), read->GetPosition());
@@ -236,8 +221,8 @@ void CompareBody(Comparison& check, const std::string& path, b2Body* live, b2Bod
     check.Vec(path + " centre of mass", live->GetLocalCenter(), read->GetLocalCenter());
     check.Float(path + " inertia", live->GetInertia(), read->GetInertia());
 
-    std::vector<b2Fixture*> a = FixturesInDocumentOrder(live, false);
-    std::vector<b2Fixture*> b = FixturesInDocumentOrder(read, reversed);
+    std::vector<b2Fixture*> a = FixturesInListOrder(live);
+    std::vector<b2Fixture*> b = FixturesInListOrder(read);
     check.Same(path + " fixture count", a.size(), b.size());
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         CompareFixture(check, path + " fixture " + std::to_string(i), a[i], b[i]);
@@ -355,6 +340,7 @@ void CompareJointKind(Comparison& check, const std::string& path, b2Joint* live,
             auto* b = static_cast<b2WeldJoint*>(read);
             CompareLocalAnchors(check, path, a, b);
             check.Float(path + " reference angle", a->GetReferenceAngle(), b->GetReferenceAngle());
+            CompareSpring(check, path, physics::GetSpring(a), physics::GetSpring(b));
             break;
         }
         case e_frictionJoint: {
@@ -370,9 +356,7 @@ void CompareJointKind(Comparison& check, const std::string& path, b2Joint* live,
     }
 }
 
-// `reversed`: the copy was read once from the live world's document and holds its lists
-// reversed; a copy read from a copy's document holds them in the live order again.
-void CompareWorlds(Comparison& check, b2World* live, b2World* read, bool reversed) {
+void CompareWorlds(Comparison& check, b2World* live, b2World* read) {
     check.Vec("gravity", live->GetGravity(), read->GetGravity());
     check.Same("allow sleeping", live->GetAllowSleeping(), read->GetAllowSleeping());
     check.Same("auto clear forces", live->GetAutoClearForces(), read->GetAutoClearForces());
@@ -383,18 +367,18 @@ void CompareWorlds(Comparison& check, b2World* live, b2World* read, bool reverse
                physics::VisibleFixtureCount(read));
     check.Same("proxy count", physics::VisibleProxyCount(live), physics::VisibleProxyCount(read));
 
-    std::vector<b2Body*> liveBodies = BodiesInDocumentOrder(live, false);
-    std::vector<b2Body*> readBodies = BodiesInDocumentOrder(read, reversed);
+    std::vector<b2Body*> liveBodies = BodiesInListOrder(live);
+    std::vector<b2Body*> readBodies = BodiesInListOrder(read);
     check.Same("body count", liveBodies.size(), readBodies.size());
     if (liveBodies.size() != readBodies.size()) {
         return;  // the order no longer pairs them
     }
     for (size_t i = 0; i < liveBodies.size(); ++i) {
-        CompareBody(check, "body " + std::to_string(i), liveBodies[i], readBodies[i], reversed);
+        CompareBody(check, "body " + std::to_string(i), liveBodies[i], readBodies[i]);
     }
 
-    std::vector<b2Joint*> liveJoints = JointsInDocumentOrder(live, false);
-    std::vector<b2Joint*> readJoints = JointsInDocumentOrder(read, reversed);
+    std::vector<b2Joint*> liveJoints = JointsInListOrder(live);
+    std::vector<b2Joint*> readJoints = JointsInListOrder(read);
     check.Same("joint count", liveJoints.size(), readJoints.size());
     if (liveJoints.size() != readJoints.size()) {
         return;
@@ -421,27 +405,15 @@ void CompareWorlds(Comparison& check, b2World* live, b2World* read, bool reverse
 
 // How far apart the paired bodies are: the largest distance between their origins or
 // difference of their angles.
-float Drift(b2World* live, b2World* read, bool reversed) {
-    std::vector<b2Body*> a = BodiesInDocumentOrder(live, false);
-    std::vector<b2Body*> b = BodiesInDocumentOrder(read, reversed);
+float Drift(b2World* live, b2World* read) {
+    std::vector<b2Body*> a = BodiesInListOrder(live);
+    std::vector<b2Body*> b = BodiesInListOrder(read);
     float drift = 0.0f;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         drift = std::max(drift, b2Distance(a[i]->GetPosition(), b[i]->GetPosition()));
         drift = std::max(drift, std::fabs(a[i]->GetAngle() - b[i]->GetAngle()));
     }
     return drift;
-}
-
-// What a world built by a scene holds that the document has no key for, or empty. The
-// format gives a weld joint no spring: a soft weld comes back rigid.
-std::string WhatTheDocumentCannotHold(b2World* world) {
-    for (b2Joint* joint = world->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
-        if (joint->GetType() == e_weldJoint &&
-            physics::GetSpring(static_cast<b2WeldJoint*>(joint)).frequencyHz > 0.0f) {
-            return "a soft weld joint, which the document holds rigid";
-        }
-    }
-    return std::string();
 }
 
 struct WorldDeleter {
@@ -478,9 +450,9 @@ protected:
         return read;
     }
 
-    void ExpectSameWorld(b2World* read, bool reversed, const std::string& when) {
+    void ExpectSameWorld(b2World* read, const std::string& when) {
         Comparison check;
-        CompareWorlds(check, m_scene->World(), read, reversed);
+        CompareWorlds(check, m_scene->World(), read);
         EXPECT_TRUE(check.Passed())
             << m_entry->name << ", " << when << ": fields lost or changed:\n"
             << check.Report();
@@ -488,21 +460,20 @@ protected:
 
     // Steps the live world and the copies by the library alone, without the scene's hooks;
     // returns how far each copy ends from the live world.
-    std::vector<float> StepBeside(const std::vector<std::pair<b2World*, bool>>& copies) {
+    std::vector<float> StepBeside(const std::vector<b2World*>& copies) {
         b2ContactListener noHooks;
         m_scene->World()->SetContactListener(&noHooks);
         const float timeStep = 1.0f / m_settings.hz;
         for (int i = 0; i < 60; ++i) {
             m_scene->World()->Step(timeStep, m_settings.velocityIterations,
                                    m_settings.positionIterations);
-            for (const auto& copy : copies) {
-                copy.first->Step(timeStep, m_settings.velocityIterations,
-                                 m_settings.positionIterations);
+            for (b2World* copy : copies) {
+                copy->Step(timeStep, m_settings.velocityIterations, m_settings.positionIterations);
             }
         }
         std::vector<float> drifts;
-        for (const auto& copy : copies) {
-            drifts.push_back(Drift(m_scene->World(), copy.first, copy.second));
+        for (b2World* copy : copies) {
+            drifts.push_back(Drift(m_scene->World(), copy));
             EXPECT_TRUE(std::isfinite(drifts.back()));
         }
         return drifts;
@@ -518,29 +489,23 @@ protected:
     std::unique_ptr<::Test> m_scene;
 };
 
-// The scene's world as built, and the copy of that copy, which holds the lists in the live
-// order again. With the order restored and no contacts yet, the second copy steps as the
-// scene's own world does: anything the document lost shows here as drift. What remains is
-// the rounding of inertia, which the document holds about the body origin; a linkage (Theo
-// Jansen's Walker) makes that 5e-4 in 60 steps.
+// The scene's world as built, and the copy of that copy. With the order kept and no
+// contacts yet, both copies step as the scene's own world does: anything the document lost
+// shows here as drift. What remains is the rounding of inertia, which the document holds
+// about the body origin; a linkage (Theo Jansen's Walker) makes that 5e-4 in 60 steps.
 TEST_P(CatalogueWorld, AsBuiltComesBackWholeAndStepsAlike) {
     WorldPtr once = Copy(m_scene->World(), "as built");
     ASSERT_NE(once, nullptr);
-    ExpectSameWorld(once.get(), true, "as built");
+    ExpectSameWorld(once.get(), "as built");
     WorldPtr twice = Copy(once.get(), "as built, copied twice");
     ASSERT_NE(twice, nullptr);
-    ExpectSameWorld(twice.get(), false, "as built, copied twice");
+    ExpectSameWorld(twice.get(), "as built, copied twice");
 
-    std::vector<float> drift = StepBeside({{once.get(), true}, {twice.get(), false}});
+    std::vector<float> drift = StepBeside({once.get(), twice.get()});
     Report("written at frame 0, 60 library steps, read once", drift[0]);
     Report("written at frame 0, 60 library steps, read twice", drift[1]);
-    const std::string notHeld = WhatTheDocumentCannotHold(m_scene->World());
-    if (notHeld.empty()) {
-        EXPECT_LT(drift[1], 1e-2f);
-    } else {
-        std::cout << "[ drift    ] " << m_entry->name << " drifts: it holds " << notHeld
-                  << std::endl;
-    }
+    EXPECT_LT(drift[0], 1e-2f);
+    EXPECT_LT(drift[1], 1e-2f);
 }
 
 // After 60 frames of the scene's own logic the world still comes back whole; stepped on,
@@ -549,12 +514,12 @@ TEST_P(CatalogueWorld, AfterSixtyFramesComesBackWhole) {
     Frames(60);
     WorldPtr once = Copy(m_scene->World(), "at frame 60");
     ASSERT_NE(once, nullptr);
-    ExpectSameWorld(once.get(), true, "at frame 60");
+    ExpectSameWorld(once.get(), "at frame 60");
     WorldPtr twice = Copy(once.get(), "at frame 60, copied twice");
     ASSERT_NE(twice, nullptr);
-    ExpectSameWorld(twice.get(), false, "at frame 60, copied twice");
+    ExpectSameWorld(twice.get(), "at frame 60, copied twice");
 
-    std::vector<float> drift = StepBeside({{once.get(), true}, {twice.get(), false}});
+    std::vector<float> drift = StepBeside({once.get(), twice.get()});
     Report("written at frame 60, 60 library steps, read once", drift[0]);
     Report("written at frame 60, 60 library steps, read twice", drift[1]);
 }

@@ -54,13 +54,19 @@ TEST(ExampleDocument, WritingItsWorldGivesItBack) {
     Veldrin veldrin(true);
     veldrin.setBodyName(world->GetBodyList(), "box");
     Json::Value written = veldrin.b2j(world.get());
+    // The example was written before documents kept the creation order: it lists the box
+    // (created last) first. This writer lists the ground first and says so.
     Json::Value expected = Parse(k_example);
+    std::swap(expected["body"][0], expected["body"][1]);
+    expected["joint"][0]["bodyA"] = 0;
+    expected["joint"][0]["bodyB"] = 1;
+    expected[Veldrin::k_listOrderKey] = Veldrin::k_listOrderCreation;
     // Same keys and values; the installed library's polygon inertia may differ from the
     // example's in the last bit.
     std::string where;
     EXPECT_TRUE(NearlyEqual(written, expected, where, "", 1e-6)) << where;
-    written["body"][0].removeMember("massData-I");
-    expected["body"][0].removeMember("massData-I");
+    written["body"][1].removeMember("massData-I");
+    expected["body"][1].removeMember("massData-I");
     EXPECT_TRUE(NearlyEqual(written, expected, where, "", 0.0)) << where;
     std::string text = veldrin.writeToString(world.get());
     EXPECT_NE(text.find("\"type\" : 2 //dynamic"), std::string::npos) << text;
@@ -91,12 +97,16 @@ TEST(ExampleDocument, ReadsIntoTheWorldItDescribes) {
     EXPECT_EQ(joint->GetBodyB(), box);
     EXPECT_EQ(joint->GetAnchorA(), b2Vec2(0.0f, 4.5f));
 
-    // Written back, the example's two bodies come in the reverse order.
+    // The example lists its bodies newest first, as documents written before the list order
+    // was kept: read as it always was, the box is created first, and written back it comes
+    // first again, now in the creation order the document says it keeps.
+    EXPECT_EQ(box->GetNext(), nullptr);  // the oldest body, last in the library's list
     Json::Value again = veldrin.b2j(world.get());
-    EXPECT_EQ(again["body"][0]["type"].asInt(), 0);
-    EXPECT_EQ(again["body"][1]["name"].asString(), "box");
-    EXPECT_EQ(again["joint"][0]["bodyA"].asInt(), 0);
-    EXPECT_EQ(again["joint"][0]["bodyB"].asInt(), 1);
+    EXPECT_EQ(again[Veldrin::k_listOrderKey], Veldrin::k_listOrderCreation);
+    EXPECT_EQ(again["body"][0]["name"].asString(), "box");
+    EXPECT_EQ(again["body"][1]["type"].asInt(), 0);
+    EXPECT_EQ(again["joint"][0]["bodyA"].asInt(), 1);
+    EXPECT_EQ(again["joint"][0]["bodyB"].asInt(), 0);
 }
 
 TEST(ExampleDocument, HexModeWritesBitsOfEveryOtherFloat) {
@@ -104,7 +114,7 @@ TEST(ExampleDocument, HexModeWritesBitsOfEveryOtherFloat) {
     Veldrin hex(false);
     Json::Value written = hex.b2j(world.get());
     EXPECT_EQ(written["gravity"], Parse(R"({"x": 0, "y": "C1200000"})"));
-    EXPECT_EQ(written["body"][0]["fixture"][0]["friction"], Json::Value("3E99999A"));
+    EXPECT_EQ(written["body"][1]["fixture"][0]["friction"], Json::Value("3E99999A"));
     // Read back in any mode, the hex document gives the same world as the readable one.
     Veldrin reader(true);
     WorldPtr fromHex = Read(reader, hex.writeToString(world.get()));
@@ -379,7 +389,8 @@ TEST(ReadDocument, FailuresAndTheirMessages) {
 
     output =
         CapturedOutput([&] { EXPECT_EQ(veldrin.readFromFile("/no/such/dir/w.json"), nullptr); });
-    EXPECT_EQ(output, "Could not open file /no/such/dir/w.json for reading\n");
+    EXPECT_EQ(output,
+              "Could not open file /no/such/dir/w.json for reading: No such file or directory\n");
 
     std::string path = testing::TempDir() + "veldrin_broken.json";
     std::ofstream(path) << "{ \"body\": [ ";
@@ -437,7 +448,8 @@ TEST(WriteDocument, KeysWrittenOnlyWhenTheyDifferFromTheirDefaults) {
     b2World world(b2Vec2(0.0f, 0.0f));
     Veldrin veldrin(true);
     Json::Value empty = veldrin.b2j(&world);
-    EXPECT_EQ(empty.getMemberNames().size(), 6u);  // the six world keys only
+    EXPECT_EQ(empty.getMemberNames().size(), 7u);  // the six world keys and the list order only
+    EXPECT_EQ(empty[Veldrin::k_listOrderKey], Veldrin::k_listOrderCreation);
     EXPECT_FALSE(empty.isMember("body"));
 
     b2Body* bare = sample_worlds::AddBody(&world, b2_staticBody, b2Vec2(0.0f, 0.0f));

@@ -198,9 +198,9 @@ TEST_F(NameTables, FixtureAndJointTablesAndEmptyNames) {
 
 TEST_F(NameTables, IndexLookupsFollowTheLastWrite) {
     veldrin.b2j(&world);
-    // The body list is most recent first.
-    EXPECT_EQ(veldrin.lookupBodyIndex(bodies[3]), 0);
-    EXPECT_EQ(veldrin.lookupBodyIndex(bodies[0]), 3);
+    // The document lists the bodies as they were created.
+    EXPECT_EQ(veldrin.lookupBodyIndex(bodies[0]), 0);
+    EXPECT_EQ(veldrin.lookupBodyIndex(bodies[3]), 3);
     b2Body* later = sample_worlds::AddBody(&world, b2_staticBody, b2Vec2(0.0f, 0.0f));
     EXPECT_EQ(veldrin.lookupBodyIndex(later), 0);
     EXPECT_EQ(veldrin.lookupJointIndex(nullptr), 0);

@@ -83,7 +83,8 @@ TEST(ReadFile, WhatIsNotARegularFileIsRefusedWithoutReading) {
         {"/dev/zero", "Could not read file /dev/zero: it is not a regular file\n"},
         {fifo, "Could not read file " + fifo + ": it is not a regular file\n"},
         {"/tmp", "Could not read file /tmp: it is a directory\n"},
-        {"/no/such/dir/w.json", "Could not open file /no/such/dir/w.json for reading\n"},
+        {"/no/such/dir/w.json",
+         "Could not open file /no/such/dir/w.json for reading: No such file or directory\n"},
     };
     Veldrin veldrin(true);
     for (const Case& c : cases) {

@@ -4,104 +4,63 @@
 namespace {
 
 using test_util::Bodies;
-using test_util::NearlyEqual;
 using test_util::Read;
 using test_util::WorldPtr;
 
-// The document a world read from `doc` writes: bodies, fixtures and joints in the reverse
-// order, with body and joint references renumbered to match.
-Json::Value Reversed(const Json::Value& doc) {
-    Json::Value result = doc;
-    const Json::Value& bodies = doc["body"];
-    int bodyCount = static_cast<int>(bodies.size());
-    for (int i = 0; i < bodyCount; ++i) {
-        Json::Value body = bodies[bodyCount - 1 - i];
-        if (body.isMember("fixture")) {
-            Json::Value fixtures(Json::arrayValue);
-            const Json::Value& original = body["fixture"];
-            for (int f = static_cast<int>(original.size()) - 1; f >= 0; --f) {
-                fixtures.append(original[f]);
-            }
-            body["fixture"] = fixtures;
-        }
-        result["body"][i] = body;
-    }
-    std::vector<Json::Value> plain;
-    std::vector<Json::Value> gears;
-    for (const Json::Value& joint : doc["joint"]) {
-        (joint["type"].asString() == "gear" ? gears : plain).push_back(joint);
-    }
-    int plainCount = static_cast<int>(plain.size());
-    Json::Value joints(Json::arrayValue);
-    auto renumbered = [&](Json::Value joint) {
-        joint["bodyA"] = bodyCount - 1 - joint["bodyA"].asInt();
-        joint["bodyB"] = bodyCount - 1 - joint["bodyB"].asInt();
-        if (joint["type"].asString() == "gear") {
-            joint["joint1"] = plainCount - 1 - joint["joint1"].asInt();
-            joint["joint2"] = plainCount - 1 - joint["joint2"].asInt();
-        }
-        return joint;
-    };
-    for (auto it = plain.rbegin(); it != plain.rend(); ++it) {
-        joints.append(renumbered(*it));
-    }
-    for (auto it = gears.rbegin(); it != gears.rend(); ++it) {
-        joints.append(renumbered(*it));
-    }
-    if (!joints.empty()) {
-        result["joint"] = joints;
-    }
-    return result;
-}
-
 class RoundTrip : public testing::TestWithParam<bool> {};
 
-TEST_P(RoundTrip, EveryKindComesBackInTheDocumentedOrder) {
+// The lists come back in their order, so the second write is the first, to the character,
+// and the copy steps exactly as the original.
+TEST_P(RoundTrip, EveryKindComesBackInItsOrder) {
     bool readable = GetParam();
     WorldPtr original = sample_worlds::BuildEveryKindWorld(2);
     Veldrin veldrin(readable);
     veldrin.setBodyName(original->GetBodyList(), "last made");
-    Json::Value first = veldrin.b2j(original.get());
+    const std::string firstText = veldrin.writeToString(original.get());
 
     std::string output;
-    WorldPtr once = Read(veldrin, veldrin.writeToString(original.get()), &output);
+    Veldrin reader(readable);
+    WorldPtr once = Read(reader, firstText, &output);
     ASSERT_NE(once, nullptr) << output;
     EXPECT_EQ(output.find("Skipped"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Changed"), std::string::npos) << output;
     EXPECT_EQ(once->GetBodyCount(), original->GetBodyCount());
     EXPECT_EQ(once->GetJointCount(), original->GetJointCount());
     EXPECT_EQ(physics::VisibleFixtureCount(once.get()),
               physics::VisibleFixtureCount(original.get()));
-    EXPECT_EQ(once->GetBodyList()->GetNext()->GetNext() != nullptr, true);
-    Json::Value second = veldrin.b2j(once.get());
-    std::string where;
-    Json::Value expected = Reversed(first);
-    test_util::NormalizePolygons(expected);
-    Json::Value secondNormalized = second;
-    test_util::NormalizePolygons(secondNormalized);
-    EXPECT_TRUE(NearlyEqual(expected, secondNormalized, where)) << where;
-    EXPECT_NE(veldrin.getBodyByName("last made"), nullptr);
+    EXPECT_EQ(reader.getBodyByName("last made"), once->GetBodyList());
+    EXPECT_EQ(reader.writeToString(once.get()), firstText);
 
-    WorldPtr twice = Read(veldrin, veldrin.writeToString(once.get()));
-    ASSERT_NE(twice, nullptr);
-    Json::Value third = veldrin.b2j(twice.get());
-    Json::Value firstNormalized = first;
-    test_util::NormalizePolygons(firstNormalized);
-    test_util::NormalizePolygons(third);
-    EXPECT_TRUE(NearlyEqual(firstNormalized, third, where)) << where;
-
-    // With the order restored, the copy steps like the original.
     for (int step = 0; step < 60; ++step) {
         original->Step(1.0f / 60.0f, 8, 3);
-        twice->Step(1.0f / 60.0f, 8, 3);
+        once->Step(1.0f / 60.0f, 8, 3);
     }
     std::vector<b2Body*> a = Bodies(original.get());
-    std::vector<b2Body*> b = Bodies(twice.get());
+    std::vector<b2Body*> b = Bodies(once.get());
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_NEAR(a[i]->GetPosition().x, b[i]->GetPosition().x, 1e-4) << "body " << i;
-        EXPECT_NEAR(a[i]->GetPosition().y, b[i]->GetPosition().y, 1e-4) << "body " << i;
-        EXPECT_NEAR(a[i]->GetAngle(), b[i]->GetAngle(), 1e-4) << "body " << i;
+        EXPECT_EQ(a[i]->GetPosition(), b[i]->GetPosition()) << "body " << i;
+        EXPECT_EQ(a[i]->GetAngle(), b[i]->GetAngle()) << "body " << i;
     }
+}
+
+// A document without the marker (every document written before it) reads as it always did,
+// its lists created in document order: one whose gears come last, as they always did, gives
+// the same world as with the marker.
+TEST_P(RoundTrip, DocumentWithoutTheListOrderReadsAsBefore) {
+    bool readable = GetParam();
+    WorldPtr original = sample_worlds::BuildEveryKindWorld(2);
+    Veldrin veldrin(readable);
+    const std::string firstText = veldrin.writeToString(original.get());
+    Json::Value first = veldrin.b2j(original.get());
+    ASSERT_EQ(first["joint"][first["joint"].size() - 1]["type"], "gear");
+    first.removeMember(Veldrin::k_listOrderKey);
+
+    std::string output;
+    WorldPtr once = Read(veldrin, Json::StyledWriter().write(first), &output);
+    ASSERT_NE(once, nullptr) << output;
+    EXPECT_EQ(output.find("Skipped"), std::string::npos) << output;
+    EXPECT_EQ(veldrin.writeToString(once.get()), firstText);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFloatModes, RoundTrip, testing::Values(true, false),
