@@ -14,41 +14,19 @@
 
 #include "test_util.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using sample_worlds::WorldPtr;
+using testsupport::ReadFile;
 
-// A directory of the test's own, removed with everything in it.
-class ScratchDirectory {
+// A directory of the test's own.
+class ScratchDirectory : public testsupport::ScratchDirectory {
 public:
-    ScratchDirectory() {
-        std::string pattern = testing::TempDir() + "veldrin_files_XXXXXX";
-        m_path = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-        EXPECT_FALSE(m_path.empty());
-    }
-    ~ScratchDirectory() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string m_path;
+    ScratchDirectory() : testsupport::ScratchDirectory("veldrin_files") {}
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using sample_worlds::WorldPtr;
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

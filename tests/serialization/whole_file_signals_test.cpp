@@ -16,39 +16,18 @@
 #include <vector>
 
 #include "serialization/FileOutput.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
 
-class Scratch {
+// A directory of the test's own.
+class Scratch : public testsupport::ScratchDirectory {
 public:
-    Scratch() {
-        std::string pattern = testing::TempDir() + "whole_file_XXXXXX";
-        m_path = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-        EXPECT_FALSE(m_path.empty());
-    }
-    ~Scratch() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string m_path;
+    Scratch() : ScratchDirectory("whole_file") {}
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct SignalCase {
     const char* name;
