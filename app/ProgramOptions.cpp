@@ -215,6 +215,9 @@ std::string ProgramUsage() {
            "when XDG_CONFIG_HOME is unset); it is written when the program ends. A file that\n"
            "cannot be written whole is not written (an earlier one stays), with a line on\n"
            "standard error, and the program then ends with status 1.\n"
+           "In the window, F12 writes the window's picture to scenelab-SCENE-STEP.png,\n"
+           "Shift+F12 the scene's picture to scenelab-SCENE-STEP.svg and Ctrl+S the world to\n"
+           "scenelab-SCENE-STEP.json, all in the working directory.\n"
            "Every other argument goes unchanged to the window toolkit, freeglut: for example\n"
            "-display DISPLAY, -geometry +X+Y, -iconic, -sync.\n";
 }
