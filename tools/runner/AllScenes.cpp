@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/TestEntries.h"
+#include "tools/runner/Jobs.h"
 #include "tools/runner/SceneRun.h"
 
 namespace runner {
@@ -36,22 +37,14 @@ TableRow RunSceneRow(const TestEntry* entries, int row, int frames,
     tableRow.row = row;
     tableRow.name = entries[row].name != nullptr ? entries[row].name : "";
 
-    int fds[2];
-    if (pipe(fds) != 0) {
-        tableRow.failure = std::string("not run: ") + std::strerror(errno);
-        return tableRow;
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
+    int fromChild = -1;
+    int toParent = -1;
+    const pid_t pid = ForkWithPipe(&fromChild, &toParent);
     if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
         tableRow.failure = std::string("not run: ") + std::strerror(errno);
         return tableRow;
     }
     if (pid == 0) {
-        close(fds[0]);
         alarm(timeLimit);
         // Whatever a scene prints would break the table.
         if (std::freopen("/dev/null", "w", stdout) == nullptr) {
@@ -77,15 +70,14 @@ TableRow RunSceneRow(const TestEntry* entries, int row, int frames,
         } else {
             std::snprintf(result.error, sizeof(result.error), "%s", error.c_str());
         }
-        const ssize_t written = write(fds[1], &result, sizeof(result));
+        const ssize_t written = write(toParent, &result, sizeof(result));
         _exit(written == static_cast<ssize_t>(sizeof(result)) ? 0 : 4);
     }
-    close(fds[1]);
     ChildResult result{};
     size_t received = 0;
     while (received < sizeof(result)) {
         const ssize_t n =
-            read(fds[0], reinterpret_cast<char*>(&result) + received, sizeof(result) - received);
+            read(fromChild, reinterpret_cast<char*>(&result) + received, sizeof(result) - received);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -94,7 +86,7 @@ TableRow RunSceneRow(const TestEntry* entries, int row, int frames,
         }
         received += static_cast<size_t>(n);
     }
-    close(fds[0]);
+    close(fromChild);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -50,6 +50,33 @@ int ProcessorCount() {
     return count > 0 ? static_cast<int>(count) : 1;
 }
 
+pid_t ForkWithPipe(int* fromChild, int* toParent) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        const int forkError = errno;
+        close(fds[0]);
+        close(fds[1]);
+        errno = forkError;
+        return -1;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        *fromChild = -1;
+        *toParent = fds[1];
+    } else {
+        close(fds[1]);
+        *fromChild = fds[0];
+        *toParent = -1;
+    }
+    return pid;
+}
+
 void RunJobs(int count, int jobs, const std::function<std::string(int index)>& work,
              const std::function<void(int index, const std::string& text)>& ready,
              const std::function<std::string(int index, int status)>& lost) {
@@ -79,32 +106,23 @@ void RunJobs(int count, int jobs, const std::function<std::string(int index)>& w
     while (nextReady < count) {
         while (next < count && static_cast<int>(running.size()) < jobs) {
             const int index = next++;
-            int fds[2];
-            if (pipe(fds) != 0) {
-                finish(index, lost(index, -1));
-                continue;
-            }
-            std::fflush(stdout);
-            std::fflush(stderr);
-            const pid_t pid = fork();
+            int fromChild = -1;
+            int toParent = -1;
+            const pid_t pid = ForkWithPipe(&fromChild, &toParent);
             if (pid < 0) {
-                close(fds[0]);
-                close(fds[1]);
                 finish(index, lost(index, -1));
                 continue;
             }
             if (pid == 0) {
-                close(fds[0]);
                 for (const auto& [fd, other] : running) {
                     close(fd);
                 }
                 const std::string text = work(index);
                 std::fflush(stdout);
                 std::fflush(stderr);
-                _exit(WriteAll(fds[1], text) ? 0 : 4);
+                _exit(WriteAll(toParent, text) ? 0 : 4);
             }
-            close(fds[1]);
-            running[fds[0]] = Running{index, pid, {}};
+            running[fromChild] = Running{index, pid, {}};
         }
         if (running.empty()) {
             continue;  // every item left was lost before it started

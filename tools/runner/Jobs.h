@@ -3,6 +3,8 @@
 // list's order, so that the output reads as if they had run one after another.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -10,6 +12,12 @@ namespace runner {
 
 // The number of processors the runner may use: the default of --jobs for --soak.
 int ProcessorCount();
+
+// Forks a child with a pipe to its parent, what was buffered for stdout and stderr written
+// first so that neither process writes it again. In the child (0 returned), `*toParent` is the
+// pipe's write end; in the parent (the child's pid), `*fromChild` is its read end. Returns -1,
+// with errno and no descriptor left open, when either the pipe or the fork fails.
+pid_t ForkWithPipe(int* fromChild, int* toParent);
 
 // Runs `work(i)` for i from 0 to count - 1, each in a forked child, up to `jobs` at a time.
 // The text `work` returns travels back through a pipe; `ready(i, text)` is called in the
