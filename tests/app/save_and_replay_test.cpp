@@ -17,6 +17,7 @@
 #include "serialization/Veldrin.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/document_bodies.h"
 #include "worlds/bodies.h"
 
 namespace {
@@ -50,19 +51,7 @@ TEST(SavedWorldFileName, KeepsTheSceneNameSafeForAFileInTheWorkingDirectory) {
 
 // --- Writing it ------------------------------------------------------------------------------
 
-int DynamicBodies(const std::string& document) {
-    Veldrin reader;
-    b2World* world = reader.readFromString(document);
-    if (world == nullptr) {
-        return -1;
-    }
-    int count = 0;
-    for (const b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-        count += body->GetType() == b2_dynamicBody ? 1 : 0;
-    }
-    delete world;
-    return count;
-}
+using testsupport::DynamicBodies;
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

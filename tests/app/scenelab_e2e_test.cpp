@@ -26,6 +26,7 @@
 #include "physics/physics.h"
 #include "serialization/Veldrin.h"
 #include "tests/support/child_process.h"
+#include "tests/support/document_bodies.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -1957,20 +1958,7 @@ TEST_F(ScenelabE2E, InATinyWindowThePanelIsAButtonThatOpensAndClosesIt) {
 
 // --- Saving the world from the window ------------------------------------------------------
 
-// The dynamic bodies of a world document, or -1 when it does not read.
-int DynamicBodies(const std::string& document) {
-    Veldrin reader;
-    b2World* world = reader.readFromString(document);
-    if (world == nullptr) {
-        return -1;
-    }
-    int count = 0;
-    for (const b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-        count += body->GetType() == b2_dynamicBody ? 1 : 0;
-    }
-    delete world;
-    return count;
-}
+using testsupport::DynamicBodies;
 
 // The path of the first file in `directory` whose name starts with `prefix`, once there is
 // one; empty if none came by the deadline.
