@@ -15,9 +15,9 @@
 #include "app/TimeControls.h"
 #include "physics/region.h"
 #include "serialization/Veldrin.h"
+#include "tests/app/document_bodies.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/child_process.h"
-#include "tests/support/document_bodies.h"
 #include "worlds/bodies.h"
 
 namespace {

@@ -25,8 +25,8 @@
 
 #include "physics/physics.h"
 #include "serialization/Veldrin.h"
+#include "tests/app/document_bodies.h"
 #include "tests/support/child_process.h"
-#include "tests/support/document_bodies.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
