@@ -36,8 +36,8 @@ struct GeometryRequest {
 // Reads a -geometry value; false when it is not one.
 bool ParseGeometry(const std::string& text, GeometryRequest* request);
 
-// Takes every "-geometry WxH+X+Y" (or "-geom WxH+X+Y") off argv, closing the gaps, and gives the last
-// one; false when there is none. One whose value is not a geometry is left for the toolkit,
+// Takes every "-geometry WxH+X+Y" (or "-geom WxH+X+Y") off argv, closing the gaps, and gives the
+// last one; false when there is none. One whose value is not a geometry is left for the toolkit,
 // which says so.
 bool TakeGeometry(int* argc, char** argv, GeometryRequest* request);
 
