@@ -18,8 +18,13 @@ void HoldFileSizeSignal() {
 }
 
 bool WriteFileWhole(const std::string& path, const std::string& text, std::string* error) {
-    const file_output::Result written =
-        file_output::WriteWhole(path.c_str(), [&text](std::ostream& file) { file << text; });
+    return WriteFileWhole(
+        path, [&text](std::ostream& file) { file << text; }, error);
+}
+
+bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& produce,
+                    std::string* error) {
+    const file_output::Result written = file_output::WriteWhole(path.c_str(), produce);
     if (written.outcome == file_output::Outcome::Written) {
         return true;
     }

@@ -2,6 +2,8 @@
 // file, dumps) whole or not at all, and the one form every file error of both takes.
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 // "Could not ACTION file PATH: REASON", as "Could not read file run.txt: No such file or
@@ -17,6 +19,9 @@ void HoldFileSizeSignal();
 // as it was when the write fails, and no temporary file is left). False with `error` in the
 // form of FileError when the file could not be written whole.
 bool WriteFileWhole(const std::string& path, const std::string& text, std::string* error);
+// The same for the text `produce` puts into its stream.
+bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& produce,
+                    std::string* error);
 
 // Why a recording to `path` would replace an earlier one (the script, or its FILE.end.json or
 // FILE.world.json beside it): "Could not write file PATH: it is already there (--force

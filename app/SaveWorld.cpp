@@ -1,12 +1,11 @@
 #include "app/SaveWorld.h"
 
 #include <cctype>
-#include <cstring>
 #include <ostream>
 
+#include "app/FileWriting.h"
 #include "physics/physics.h"
 #include "physics/region.h"
-#include "serialization/FileOutput.h"
 #include "serialization/Veldrin.h"
 
 namespace {
@@ -42,14 +41,10 @@ SavedWorld SaveWorldDocument(b2World* world, const std::string& path) {
         document = writer.writeToString(world);
     }
     if (document.empty()) {
-        saved.message =
-            "Could not write file " + path + ": the world could not be written as a document";
+        saved.message = FileError("write", path, "the world could not be written as a document");
         return saved;
     }
-    const file_output::Result result = file_output::WriteWhole(
-        path.c_str(), [&document](std::ostream& file) { file << document; });
-    if (result.outcome != file_output::Outcome::Written) {
-        saved.message = "Could not write file " + path + ": " + std::strerror(result.error);
+    if (!WriteFileWhole(path, document, &saved.message)) {
         return saved;
     }
     saved.written = true;

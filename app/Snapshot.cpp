@@ -2,14 +2,13 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 
+#include "app/FileWriting.h"
 #include "app/Shell.h"
 #include "framework/Test.h"
 #include "render/DebugDraw.h"
 #include "render/PngImage.h"
-#include "serialization/FileOutput.h"
 
 namespace {
 
@@ -21,22 +20,19 @@ bool WriteFile(const std::string& path,
                std::string* error) {
     std::string why;
     bool produced = true;
-    const file_output::Result written =
-        file_output::WriteWhole(path.c_str(), [&](std::ostream& out) {
+    const bool written = WriteFileWhole(
+        path,
+        [&](std::ostream& out) {
             produced = produce(out, &why);
             if (!produced) {
                 out.setstate(std::ios::badbit);  // the writer keeps no part of it
             }
-        });
+        },
+        error);
     if (!produced) {
-        *error = "Could not write file " + path + ": " + why;
-        return false;
+        *error = FileError("write", path, why);
     }
-    if (written.outcome != file_output::Outcome::Written) {
-        *error = "Could not write file " + path + ": " + std::strerror(written.error);
-        return false;
-    }
-    return true;
+    return produced && written;
 }
 
 }  // namespace

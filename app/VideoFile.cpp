@@ -16,7 +16,7 @@ extern "C" {
 #include <ostream>
 #include <vector>
 
-#include "serialization/FileOutput.h"
+#include "app/FileWriting.h"
 
 namespace {
 
@@ -338,16 +338,13 @@ bool VideoFile::Finish(std::string* error) {
         *error = e.path + ": " + AvError(result);
         return false;
     }
-    const file_output::Result written =
-        file_output::WriteWhole(e.path.c_str(), [&e](std::ostream& out) {
+    return WriteFileWhole(
+        e.path,
+        [&e](std::ostream& out) {
             out.write(reinterpret_cast<const char*>(e.file.data()),
                       static_cast<std::streamsize>(e.file.size()));
-        });
-    if (written.outcome != file_output::Outcome::Written) {
-        *error = "Could not write file " + e.path + ": " + std::strerror(written.error);
-        return false;
-    }
-    return true;
+        },
+        error);
 }
 
 int VideoFile::FramesWritten() const {

@@ -16,10 +16,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/FileWriting.h"
 #include "app/TestEntries.h"
 #include "framework/Test.h"
 #include "physics/physics.h"
-#include "serialization/FileOutput.h"
 #include "tools/runner/SceneRun.h"
 #include "tools/runner/SpreadOptions.h"
 
@@ -54,16 +54,6 @@ public:
 private:
     uint64_t m_hash = 14695981039346656037ull;
 };
-
-bool WriteFile(const std::string& path, const std::function<void(std::ostream&)>& produce,
-               std::string* error) {
-    const file_output::Result written = file_output::WriteWhole(path.c_str(), produce);
-    if (written.outcome != file_output::Outcome::Written) {
-        *error = "cannot write " + path + ": " + std::strerror(written.error);
-        return false;
-    }
-    return true;
-}
 
 struct Record {
     bool read = false;
@@ -208,14 +198,14 @@ bool WorldRecorder::Write(std::string* error) const {
     const Frames& frames = *m_frames;
     const std::string digests = m_sceneDirectory + "/" + k_digestsFile;
     const std::string bodies = m_sceneDirectory + "/" + k_bodiesFile;
-    return WriteFile(
+    return WriteFileWhole(
                bodies,
                [&frames](std::ostream& out) {
                    out.write(reinterpret_cast<const char*>(frames.places.data()),
                              static_cast<std::streamsize>(frames.places.size() * sizeof(float)));
                },
                error) &&
-           WriteFile(
+           WriteFileWhole(
                digests,
                [&frames](std::ostream& out) {
                    out << "scene " << frames.scene << "\nframes " << frames.digests.size() << "\n";
