@@ -6,7 +6,6 @@
 #include "app/FileReading.h"
 #include "app/SceneLookup.h"
 #include "framework/Random.h"
-#include "session/EventDelivery.h"
 
 using session::EventKind;
 using session::ScriptEvent;
@@ -15,11 +14,6 @@ namespace {
 
 bool IsEscape(const ScriptEvent& event) {
     return event.kind == EventKind::Key && event.key == 27;
-}
-
-bool IsTimeMove(const ScriptEvent& event) {
-    return event.kind == EventKind::Back || event.kind == EventKind::Timeline ||
-           event.kind == EventKind::Speed;
 }
 
 }  // namespace
@@ -114,17 +108,7 @@ void RecordingPlayback::Load(const std::function<void(int done, int total)>& pro
     // time asked for and done before the next input or step.
     for (int frame = 1; frame <= frames + 1; ++frame) {
         for (; next < events.size() && events[next].frame == frame; ++next) {
-            const ScriptEvent& event = events[next];
-            if (IsTimeMove(event)) {
-                m_time->Apply(event);
-                continue;
-            }
-            m_time->PerformRequest();
-            m_time->Record(event);
-            // Played, not new: no recording hears of it (a move in time hears it anew).
-            m_shell->SetInputsHeard(false);
-            session::DeliverScriptEvent(event, *m_shell);
-            m_shell->SetInputsHeard(true);
+            m_time->Play(events[next]);  // played, not new: no recording hears of it
         }
         if (frame > frames) {
             break;  // the frame of the Escape, which is not stepped

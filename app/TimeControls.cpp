@@ -190,6 +190,19 @@ void TimeControls::Apply(const session::ScriptEvent& event) {
     }
 }
 
+void TimeControls::Play(const session::ScriptEvent& event) {
+    if (event.kind == session::EventKind::Back || event.kind == session::EventKind::Timeline ||
+        event.kind == session::EventKind::Speed) {
+        Apply(event);
+        return;
+    }
+    PerformRequest();  // the moves before it come first
+    Record(event);
+    m_shell->SetInputsHeard(false);
+    session::DeliverScriptEvent(event, *m_shell);
+    m_shell->SetInputsHeard(true);
+}
+
 void TimeControls::AskBack(int steps) {
     const int from = HasRequest() ? m_requested : m_timeline.Current();
     m_requested = std::max(from - steps, 0);

@@ -48,6 +48,10 @@ public:
     // the user's moves are, and moves asked for one after another add up to one, done by
     // PerformRequest before the next input or frame.
     void Apply(const session::ScriptEvent& event);
+    // A script's event at the frame it stands at, as the runner and the program's --replay
+    // play it: a time event by Apply; any other after the moves asked before it, recorded on
+    // the time line and delivered to the shell as a played input, which no recording hears.
+    void Play(const session::ScriptEvent& event);
 
     // --- The user's moves: the keys and the panel ask, the frame loop acts before its steps,
     // so that the panel never sees the settings a replay leaves as its own changes ---

@@ -19,9 +19,6 @@
 
 namespace runner {
 
-using session::EventKind;
-using session::ScriptEvent;
-
 namespace {
 
 // The shell's window operations for the runner's own window. Quitting (Escape) ends the run
@@ -138,15 +135,7 @@ bool RunScene(const RunRequest& request, RunReport* report, std::string* error) 
     for (; frame <= request.frames; ++frame) {
         while (nextEvent < request.events.size() && request.events[nextEvent].frame == frame &&
                !window.quitRequested) {
-            const ScriptEvent& event = request.events[nextEvent];
-            if (event.kind == EventKind::Back || event.kind == EventKind::Timeline ||
-                event.kind == EventKind::Speed) {
-                time.Apply(event);
-            } else {
-                time.PerformRequest();  // the moves before it come first
-                time.Record(event);
-                session::DeliverScriptEvent(event, shell);
-            }
+            time.Play(request.events[nextEvent]);
             ++nextEvent;
         }
         if (window.quitRequested) {
